@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "diagrams/drawdiagrams.h"
+
+#include "diagrams/plotsurface.h"
+#include "model/fault.h"
+#include "model/laws.h"
+
+namespace wb {
+namespace {
+
+using M = DiagramMapping;
+
+constexpr QRgb Red = qRgb(255, 0, 0);
+constexpr QRgb Blue = qRgb(0, 0, 255);
+constexpr QRgb Black = qRgb(0, 0, 0);
+
+// Traces one curve from the pen's current point: for each step up to the
+// last, set the radius, evaluate q there and draw a line to its pixel.
+template <class Value>
+void traceCurve(ModelState& s, int& step, PlotCanvas& canvas, int firstStep, long double scale, Value&& value) {
+    for (step = firstStep; step != M::LastStep + 1; ++step) {
+        s.Radius = M::radiusAtStep(step);
+        canvas.lineTo(M::x(step), M::y(value(), scale));
+    }
+}
+
+void setPen(PlotCanvas& canvas, QRgb color, int width) {
+    canvas.setPenColor(color);
+    canvas.setPenWidth(width);
+}
+
+void drawVelocityDiagram(ModelState& s, int& step, PlotCanvas& canvas) {
+    setPen(canvas, Red, 1);
+    canvas.moveTo(M::OriginX, M::OriginY);
+    traceCurve(s, step, canvas, 1, M::VelocityScale, [&] {
+        s.VDisk = DiskVelocity(s, s.Radius);
+        s.MDisk = DiskMassFromVelocity(s.Radius, s.VDisk);
+        return s.VDisk;
+    });
+
+    setPen(canvas, Blue, 1);
+    canvas.moveTo(M::OriginX, M::OriginY);
+    traceCurve(s, step, canvas, 1, M::VelocityScale, [&] {
+        s.MHalo = HaloMass(s, s.Radius);
+        s.VDisk = HaloVelocity(s.Radius, s.MHalo);
+        return s.VDisk;
+    });
+
+    setPen(canvas, Black, 2);
+    canvas.moveTo(M::OriginX, M::OriginY);
+    traceCurve(s, step, canvas, 1, M::VelocityScale, [&] {
+        s.MTotal = DiskMassFromVelocity(s.Radius, DiskVelocity(s, s.Radius)) + HaloMass(s, s.Radius);
+        s.VDisk = TotalVelocity(s.Radius, s.MTotal);
+        return s.VDisk;
+    });
+}
+
+void drawMassDiagram(ModelState& s, int& step, PlotCanvas& canvas) {
+    setPen(canvas, Red, 2);
+    canvas.moveTo(M::OriginX, M::OriginY);
+    traceCurve(s, step, canvas, 1, M::MassScale, [&] { return s.MDisk = DiskMassEnclosed(s, s.Radius); });
+
+    // The halo curve starts one step late: its first line runs from the
+    // origin straight to the point at 124 pc.
+    setPen(canvas, Blue, 2);
+    canvas.moveTo(M::OriginX, M::OriginY);
+    traceCurve(s, step, canvas, 2, M::MassScale, [&] { return s.MHalo = HaloMass(s, s.Radius); });
+
+    canvas.setPenColor(Black); // keeps the width of the halo curve
+    canvas.moveTo(M::OriginX, M::OriginY);
+    traceCurve(s, step, canvas, 1, M::MassScale,
+               [&] { return s.MTotal = DiskMassEnclosed(s, s.Radius) + HaloMass(s, s.Radius); });
+}
+
+template <class Law>
+void drawDensityCurve(ModelState& s, int& step, PlotCanvas& canvas, QRgb color, Law law) {
+    setPen(canvas, color, 2);
+    // The curve begins level, at its value one step out.
+    s.Radius = M::radiusAtStep(1);
+    canvas.moveTo(M::OriginX, M::y(law(s, s.Radius), M::DensityScale));
+    traceCurve(s, step, canvas, 1, M::DensityScale, [&] { return law(s, s.Radius); });
+}
+
+void drawDensityDiagram(ModelState& s, int& step, PlotCanvas& canvas) {
+    drawDensityCurve(s, step, canvas, Red, DiskDensity);
+    drawDensityCurve(s, step, canvas, Blue, HaloDensity);
+}
+
+} // namespace
+
+long double DiagramMapping::radiusAtStep(int step) {
+    return static_cast<long double>(step * 62) * constants::MetresPerParsec;
+}
+
+long long DiagramMapping::y(long double q, long double scale) {
+    constexpr long long limit = 1LL << 62;
+    const long long offset = checked::roundToInt(q * scale);
+    if (offset >= limit || offset <= -limit) raiseFault(FaultKind::InvalidOperation);
+    return OriginY - offset;
+}
+
+void DrawDiagrams(ModelState& s, int& step, const NumberDisplay& display, DiagramView& view) {
+    PlotCanvas& canvas = view.plotCanvas();
+    canvas.refresh();
+
+    s.Radius = constants::BudgetRadius;
+    s.VDisk = DiskVelocity(s, s.Radius);
+    s.MDisk = DiskMassFromVelocity(s.Radius, s.VDisk);
+    s.MHalo = HaloMass(s, s.Radius);
+    s.MTotal = s.MDisk + s.MHalo;
+    view.showText(ValueField::Edit5, diskMassText(display, s.MDisk));
+    view.showText(ValueField::Edit8, haloMassText(display, s.MHalo));
+
+    view.setBarHeights(checked::roundToInt(s.MHalo * M::BarScale) + 1,
+                       checked::roundToInt(s.MDisk * M::BarScale) + 1);
+
+    if (view.diagramChecked(Diagram::Velocity)) drawVelocityDiagram(s, step, canvas);
+    if (view.diagramChecked(Diagram::Mass)) drawMassDiagram(s, step, canvas);
+    if (view.diagramChecked(Diagram::Density)) drawDensityDiagram(s, step, canvas);
+}
+
+} // namespace wb

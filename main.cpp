@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "ui/Unit1.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    wb::prepareApplication();
+    Form1 = new wb::TForm1;
+    Form1->setAttribute(Qt::WA_DeleteOnClose);
+    Form1->showMaximized();
+    return app.exec();
+}

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "model/fault.h"
+
+#include <cstdio>
+#include <string_view>
+
+namespace wb {
+
+const char* ModelFault::arithmeticText(FaultKind kind) {
+    switch (kind) {
+    case FaultKind::DivisionByZero:
+        return "Gleitkommadivision durch Null";
+    case FaultKind::InvalidOperation:
+        return "Ungültige Gleitkommaoperation";
+    case FaultKind::Overflow:
+        return "Gleitkommaüberlauf";
+    case FaultKind::LibraryDomain:
+        break;
+    }
+    return "";
+}
+
+ModelFault ModelFault::fromLibrary(const std::string& message, std::source_location where) {
+    std::string_view file = where.file_name();
+    if (const auto slash = file.find_last_of("/\\"); slash != std::string_view::npos) file.remove_prefix(slash + 1);
+    const std::string text =
+        message + " (" + std::string(file) + ", Zeile " + std::to_string(where.line()) + ")";
+    return ModelFault(FaultKind::LibraryDomain, text);
+}
+
+void raiseFault(FaultKind kind) { throw ModelFault(kind, ModelFault::arithmeticText(kind)); }
+
+long long checked::roundToInt(long double x) {
+    // 2^63: the first magnitude that no long long holds.
+    constexpr long double limit = 9223372036854775808.0L;
+    if (std::isnan(x)) raiseFault(FaultKind::InvalidOperation);
+    const long double r = std::nearbyint(x); // default rounding mode: halves to even
+    if (r >= limit || r < -limit) raiseFault(FaultKind::InvalidOperation);
+    return static_cast<long long>(r);
+}
+
+} // namespace wb

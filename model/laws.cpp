@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "model/laws.h"
+
+#include "model/bessel.h"
+#include "model/fault.h"
+
+#include <cmath>
+
+namespace wb {
+
+using namespace constants;
+
+long double DiskVelocity(const ModelState& s, long double r) {
+    const double y = static_cast<double>(checked::div(r, 2.0L * s.AD));
+    if (std::isinf(y)) raiseFault(FaultKind::Overflow);
+    // The order I0, K0, I1, K1 decides which fault a negative y reports.
+    const double i0 = bessel::I0(y);
+    const double k0 = bessel::K0(y);
+    const double i1 = bessel::I1(y);
+    const double k1 = bessel::K1(y);
+    const long double b = static_cast<long double>(i0) * k0 - static_cast<long double>(i1) * k1;
+    const long double ySquared = static_cast<long double>(y) * y;
+    return checked::sqrt(checked::finite(ySquared * (s.Rho0D * FourPiG * s.AD) * b));
+}
+
+long double DiskMassFromVelocity(long double r, long double v) { return checked::finite(v * v * r / G); }
+
+long double DiskMassEnclosed(const ModelState& s, long double r) {
+    const long double decay = checked::exp(-checked::div(r, s.AD));
+    return checked::finite((s.AD - decay * (r + s.AD)) * (TwoPi * s.Rho0D * s.DiskThickness * s.AD) /
+                           EnclosedMassDivisor);
+}
+
+long double HaloMass(const ModelState& s, long double r) {
+    if (s.IsoHalo) {
+        const long double core = r - std::atan(checked::div(r, s.AH)) * s.AH;
+        return checked::finite(s.AH * s.AH * (s.Rho0H * FourPi) * core);
+    }
+    const long double shape = checked::ln(checked::div(r + s.AH, s.AH)) - checked::div(r, r + s.AH);
+    return checked::finite(shape * (FourPi * s.Rho0H * s.AH * s.AH * s.AH));
+}
+
+long double HaloVelocity(long double r, long double m) { return checked::sqrt(checked::div(m * G, r)); }
+
+long double TotalVelocity(long double r, long double m) { return checked::sqrt(checked::div(m * G, r)); }
+
+long double DiskDensity(const ModelState& s, long double r) {
+    return checked::finite(checked::exp(-checked::div(r, s.AD)) * (s.Rho0D * DiskDensityScale));
+}
+
+long double HaloDensity(const ModelState& s, long double r) {
+    const long double x = checked::div(r, s.AH);
+    const long double numerator = s.Rho0H * HaloDensityUnit;
+    if (s.IsoHalo) return checked::div(numerator, checked::finite(x * x + 1.0L));
+    return checked::div(numerator, checked::finite((x + 1.0L) * (x + 1.0L) * x));
+}
+
+} // namespace wb

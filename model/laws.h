@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include "model/modelstate.h"
+
+// The laws of the disk and the halo. r is a radius in metres, the parameters
+// come from the ModelState; every fault is raised where it happens.
+namespace wb {
+
+// Thin exponential disk: v = sqrt(y^2 * 4 pi G Rho0D AD * (I0 K0 - I1 K1)),
+// y = r / (2 AD) rounded to double. m/s.
+long double DiskVelocity(const ModelState& s, long double r);
+
+// Mass of the sphere that gives velocity v at r: v^2 r / G. kg.
+long double DiskMassFromVelocity(long double r, long double v);
+
+// Disk mass within r for the cumulative diagram:
+// (AD - e^(-r/AD) (r + AD)) * 2 pi Rho0D d AD / 1.48112496e19. kg.
+long double DiskMassEnclosed(const ModelState& s, long double r);
+
+// Halo mass within r under the law IsoHalo selects. kg.
+//   isothermal: AH^2 * 4 pi Rho0H * (r - AH arctan(r/AH))
+//   NFW:        (ln((r + AH)/AH) - r/(r + AH)) * 4 pi Rho0H AH^3
+long double HaloMass(const ModelState& s, long double r);
+
+// sqrt(m G / r), m the halo mass at r. m/s.
+long double HaloVelocity(long double r, long double m);
+
+// sqrt(m G / r), m the disk mass from the disk velocity plus the halo mass. m/s.
+long double TotalVelocity(long double r, long double m);
+
+// Display density of the disk: e^(-r/AD) * Rho0D * 0.735.
+long double DiskDensity(const ModelState& s, long double r);
+
+// Display density of the halo in 1e-21 kg/m^3, x = r/AH:
+// isothermal Rho0H 1e21 / (x^2 + 1), NFW Rho0H 1e21 / ((x + 1)^2 x).
+long double HaloDensity(const ModelState& s, long double r);
+
+} // namespace wb

@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include "diagrams/drawdiagrams.h"
+#include "diagrams/plotsurface.h"
+#include "model/modelstate.h"
+#include "model/numberdisplay.h"
+#include "model/update.h"
+#include "ui/widgets.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+
+namespace wb {
+
+// The one window of the program: the chart with its curves, the four
+// parameter sliders, the mass budget at 30 kpc and the commands.
+class TForm1 : public QWidget, public DiagramView {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+
+    // Controls, named as everywhere else in the program (and as Qt object names).
+    PictureBox *Image1, *Image2, *Image3, *Image4, *Image6, *Image7;
+    PlotSurface* PaintBox1;
+    BevelPanel *Panel1, *Panel2, *Panel3, *Panel4, *Panel5;
+    QPushButton *Button1, *Button2, *Button3, *Button4, *Button5, *Button6, *Button7;
+    QGroupBox *GroupBox1, *GroupBox2, *GroupBox3, *GroupBox4;
+    QLabel *Label1, *Label2, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9, *Label10, *Label12, *Label13,
+        *Label14, *Label15, *Label16, *Label17;
+    QRadioButton *RadioButton1, *RadioButton2, *RadioButton3, *RadioButton4, *RadioButton5;
+    QScrollBar *ScrollBar1, *ScrollBar2, *ScrollBar3, *ScrollBar4;
+    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8;
+    BarShape *Shape1, *Shape2;
+
+    // Program state for the whole run.
+    ModelState Model;
+    BudgetShares Budget;
+    int Step = 0;
+    bool PresetBusy = false;
+
+    // Event handlers. A model fault propagates out of them; the connection
+    // that delivered the user's event catches it and reports it.
+    void FormCreate();
+    void ScrollBar1Change();
+    void ScrollBar2Change();
+    void ScrollBar3Change();
+    void ScrollBar4Change();
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+    void Button6Click();
+    void Button7Click();
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void RadioButton3Click();
+    void RadioButton4Click();
+    void RadioButton5Click();
+
+    // The two halves of an update, and the update itself.
+    void UpdateModel();
+    void DrawDiagrams();
+    void RunUpdate();
+
+    // Number of updates started so far.
+    int updateCount() const { return updateCount_; }
+
+    NumberDisplay& numberDisplay() { return display_; }
+
+    // Shows a fault to the user; by default a modal message box.
+    using ErrorPresenter = std::function<void(const QString& title, const QString& text)>;
+    void setErrorPresenter(ErrorPresenter presenter) { presentError_ = std::move(presenter); }
+
+    // Sets a slider or checks a radio button from code and runs its handler
+    // before returning, so a fault there ends the calling command too.
+    void setSliderPosition(QScrollBar* bar, int position);
+    void checkRadioButton(QRadioButton* button);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    using Handler = void (TForm1::*)();
+
+    void createControls();
+    void wireEvents();
+    void setTabOrder();
+    void readDecimalSeparator();
+    void runGuarded(Handler handler);
+    void reportFault(const std::exception& fault);
+    Handler handlerOf(QObject* control) const;
+
+    // DiagramView
+    int sliderPosition(int slider) const override;
+    bool isothermalChecked() const override;
+    void hideStartPictures() override;
+    void showText(ValueField field, const std::string& text) override;
+    bool diagramChecked(Diagram diagram) const override;
+    PlotCanvas& plotCanvas() override;
+    void setBarHeights(long long halo, long long disk) override;
+
+    NumberDisplay display_;
+    ErrorPresenter presentError_;
+    int updateCount_ = 0;
+};
+
+// Loads the bundled fonts and sets the style every window of the program uses.
+void prepareApplication();
+
+} // namespace wb
+
+extern wb::TForm1* Form1;

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "ui/widgets.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace wb {
+
+BevelPanel::BevelPanel(QColor fill, Bevel bevel, QWidget* parent) : QWidget(parent), fill_(fill), bevel_(bevel) {}
+
+void BevelPanel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), fill_);
+    if (bevel_ == Bevel::None) return;
+    const QColor light(255, 255, 255);
+    const QColor shadow(160, 160, 160);
+    const QColor topLeft = bevel_ == Bevel::Raised ? light : shadow;
+    const QColor bottomRight = bevel_ == Bevel::Raised ? shadow : light;
+    const int r = width() - 1;
+    const int b = height() - 1;
+    painter.setPen(topLeft);
+    painter.drawLine(0, 0, r, 0);
+    painter.drawLine(0, 0, 0, b);
+    painter.setPen(bottomRight);
+    painter.drawLine(r, 0, r, b);
+    painter.drawLine(0, b, r, b);
+}
+
+BarShape::BarShape(QColor fill, QWidget* parent) : QWidget(parent), fill_(fill) {}
+
+void BarShape::setBarHeight(long long height) {
+    barHeight_ = height;
+    // The widget itself cannot grow without bound; anything past the parent
+    // is cut off anyway.
+    const long long shown = std::clamp<long long>(height, 0, QWIDGETSIZE_MAX);
+    resize(width(), static_cast<int>(shown));
+}
+
+void BarShape::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(Qt::black);
+    painter.setBrush(fill_);
+    painter.drawRect(0, 0, width() - 1, height() - 1);
+}
+
+PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {}
+
+void PictureBox::setPicture(QImage picture) {
+    picture_ = std::move(picture);
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent* event) {
+    if (picture_.isNull()) return;
+    QPainter painter(this);
+    painter.drawImage(event->rect(), picture_, event->rect());
+}
+
+} // namespace wb

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+namespace wb {
+
+// A plain panel: one fill colour and an optional one-pixel bevel.
+class BevelPanel : public QWidget {
+    Q_OBJECT
+public:
+    enum class Bevel { None, Lowered, Raised };
+    BevelPanel(QColor fill, Bevel bevel, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor fill_;
+    Bevel bevel_;
+};
+
+// A filled rectangle with a black one-pixel outline whose height changes;
+// the top stays where it is, and the parent cuts off what reaches past it.
+class BarShape : public QWidget {
+    Q_OBJECT
+public:
+    BarShape(QColor fill, QWidget* parent);
+    void setBarHeight(long long height);
+    long long barHeight() const { return barHeight_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor fill_;
+    long long barHeight_ = 0;
+};
+
+// A fixed picture drawn from the top left corner, cut off at the control's
+// edges; an empty picture leaves what lies beneath visible.
+class PictureBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureBox(QWidget* parent);
+    void setPicture(QImage picture);
+    const QImage& picture() const { return picture_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage picture_;
+};
+
+} // namespace wb
