@@ -176,15 +176,11 @@ QWidget* createControl(const ControlRow& row, QWidget* parent) {
         break;
     }
     case Kind::ScrollBar: {
-        auto* bar = new QScrollBar(Qt::Horizontal, parent);
+        auto* bar = new FormScrollBar(parent);
         bar->setRange(row.minimum, row.maximum);
         bar->setValue(row.position);
         bar->setSingleStep(1);
         bar->setPageStep(10);
-        // Right and Left step up and down, and the bar takes the focus, as a
-        // scroll bar of a form does.
-        bar->setInvertedControls(false);
-        bar->setFocusPolicy(Qt::StrongFocus);
         widget = bar;
         break;
     }

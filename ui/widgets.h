@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QImage>
+#include <QScrollBar>
 #include <QWidget>
 
 namespace wb {
@@ -52,6 +53,18 @@ protected:
 
 private:
     QImage picture_;
+};
+
+// A horizontal scroll bar with the keys of a form's scroll bar: Left and Up
+// step down, Right and Down step up, PageUp and PageDown page, Home and End
+// jump to the ends. It takes the focus by click and by Tab.
+class FormScrollBar : public QScrollBar {
+    Q_OBJECT
+public:
+    explicit FormScrollBar(QWidget* parent);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 } // namespace wb

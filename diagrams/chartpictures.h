@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <QImage>
+
+namespace wb::charts {
+
+// Where the charts put a radius and a value: exactly where the plotter puts
+// them (origin (41, 487), one pixel per 62 pc, the plotter's value scales),
+// so that ticks, grid lines and data points agree with the curves.
+struct ChartMapping {
+    static int x(long double radiusKpc);
+    static int velocityY(long double kmPerSecond);
+    static int massY(long double units); // units of 10^10 solar masses
+    static int densityY(long double value);
+
+    // Nearest integer, halves to even, of a product of decimal readings:
+    // the binary noise of the factors is dropped first, so that 92 km/s at
+    // 2.375 px per km/s is the half 218.5 and rounds to 218.
+    static int round(long double pixels);
+};
+
+// The pictures of the window, drawn once at start-up.
+QImage velocityChart();     // 770 x 520, with the measured velocities
+QImage densityChart();      // 770 x 520
+QImage massChart();         // 770 x 520
+QImage sourceNote();        // 418 x 134
+QImage galaxyPhoto();       // 241 x 125
+QImage informationPage();   // 1017 x 680
+
+} // namespace wb::charts

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds Wirbelbahn and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/packages.sh
+ensure_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}"
+
+cmake --preset default
+cmake --build --preset default
+ctest --preset default
