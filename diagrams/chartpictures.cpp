@@ -33,10 +33,10 @@ constexpr int PlotLeft = 41, PlotRight = 758, PlotTop = 13, PlotBottom = 485;
 constexpr int FrameLeft = PlotLeft - 1, FrameRight = PlotRight + 1;
 constexpr int FrameTop = PlotTop - 1, FrameBottom = PlotBottom + 1;
 
-constexpr int LastRadiusTick = 40; // kpc; the axis ends at 44.5 kpc
-constexpr int RadiusCaptionAt = 35; // kpc; the caption takes this label's place
-constexpr int LegendRight = 638;    // left edge of the legend text of the right-hand legends
-constexpr int LegendLeft = 62;      // left edge of the mass chart's legend text
+constexpr int LastRadiusTick = 40;   // kpc; the axis ends at 44.5 kpc
+constexpr int RadiusCaptionAt = 35;  // kpc; the caption takes this label's place
+constexpr int RightLegendLeft = 638; // left edge of the legend text at the top right
+constexpr int LeftLegendLeft = 62;   // left edge of the mass chart's legend text
 constexpr int LegendFirstBaseline = 36;
 constexpr int LegendLineStep = 17;
 // Grid lines from this unit up would cross the mass chart's legend and begin
@@ -86,10 +86,10 @@ void drawUpwards(QPainter& p, const QFont& font, const QString& text, QPoint cen
 }
 
 void drawLegend(QPainter& p, int left, std::initializer_list<const char*> lines) {
+    p.setFont(sansFont(13, false));
+    p.setPen(QColor::fromRgb(Black));
     int baseline = LegendFirstBaseline;
     for (const char* line : lines) {
-        p.setFont(sansFont(13, false));
-        p.setPen(QColor::fromRgb(Black));
         p.drawText(left, baseline, QString::fromUtf8(line));
         baseline += LegendLineStep;
     }
@@ -119,14 +119,16 @@ void drawFrame(QPainter& p) {
         if (r == RadiusCaptionAt)
             drawInk(p, sansFont(14, true), QStringLiteral("Radius  (kpc)"), QPoint(x, 498), Qt::AlignHCenter);
         else
-            drawInk(p, sansFont(12, true), QString::number(r), QPoint(x, 508), Qt::AlignHCenter | Qt::AlignBottom);
+            drawInk(p, sansFont(12, true), QString::number(r), QPoint(x, 508),
+                    Qt::AlignHCenter | Qt::AlignBottom);
     }
 }
 
 // A tick of the value axis at row y, with its label to the left unless empty.
 void valueTick(QPainter& p, int y, const QString& label) {
     fill(p, FrameLeft - 4, y, FrameLeft - 1, y, Black);
-    if (!label.isEmpty()) drawInk(p, sansFont(12, true), label, QPoint(FrameLeft - 7, y), Qt::AlignRight | Qt::AlignVCenter);
+    if (!label.isEmpty())
+        drawInk(p, sansFont(12, true), label, QPoint(FrameLeft - 7, y), Qt::AlignRight | Qt::AlignVCenter);
 }
 
 // A filled diamond over an error bar with caps, all pixel-exact.
@@ -152,8 +154,11 @@ void drawMassCaption(QPainter& p, QPoint centre) {
         int pixels;
         int raise;
     };
-    const Piece pieces[] = {
-        {"kumulative Masse  (10", 15, 0}, {"10", 10, 6}, {" \u00b7 M", 15, 0}, {"Sonne", 10, -3}, {")", 15, 0}};
+    const Piece pieces[] = {{"kumulative Masse  (10", 15, 0},
+                            {"10", 10, 6},
+                            {" \u00b7 M", 15, 0},
+                            {"Sonne", 10, -3},
+                            {")", 15, 0}};
     int width = 0;
     for (const Piece& piece : pieces)
         width += QFontMetrics(serifFont(piece.pixels)).horizontalAdvance(QString::fromUtf8(piece.text));
@@ -211,8 +216,9 @@ QImage velocityChart() {
         valueTick(p, ChartMapping::velocityY(v), v == 100 ? QString() : QString::number(v));
     drawUpwards(p, sansFont(14, true), QStringLiteral("Geschwindigkeit  (km/s)"),
                 QPoint(12, ChartMapping::velocityY(100)));
-    drawLegend(p, LegendRight, {"Disk = rot", "Halo = blau", "Gesamt = schwarz"});
-    for (const MeasuredVelocity& m : MeasuredVelocities) drawMeasurement(p, m);
+    drawLegend(p, RightLegendLeft, {"Disk = rot", "Halo = blau", "Gesamt = schwarz"});
+    for (const MeasuredVelocity& m : MeasuredVelocities)
+        drawMeasurement(p, m);
     p.end();
     return image;
 }
@@ -224,8 +230,8 @@ QImage densityChart() {
     valueTick(p, ChartMapping::densityY(0), QStringLiteral("0"));
     valueTick(p, ChartMapping::densityY(0.5L), QString());
     valueTick(p, ChartMapping::densityY(1), QString());
-    drawUpwards(p, sansFont(14, true), QStringLiteral("Dichte"), QPoint(18, 110));
-    drawLegend(p, LegendRight, {"Disk = rot", "Halo = blau"});
+    drawUpwards(p, sansFont(14, true), QStringLiteral("Dichte"), QPoint(12, 110));
+    drawLegend(p, RightLegendLeft, {"Disk = rot", "Halo = blau"});
     p.end();
     return image;
 }
@@ -240,12 +246,12 @@ QImage massChart() {
         fill(p, left, y, PlotRight, y, unit % 5 == 0 ? LabelledGrid : PlainGrid);
     }
     for (int unit = 0; unit <= 25; unit += 5)
-        drawInk(p, sansFont(12, true), QString::number(unit), QPoint(FrameLeft - 5, ChartMapping::massY(unit)),
-                Qt::AlignRight | Qt::AlignVCenter);
+        drawInk(p, sansFont(12, true), QString::number(unit),
+                QPoint(FrameLeft - 7, ChartMapping::massY(unit)), Qt::AlignRight | Qt::AlignVCenter);
 
     drawMassCaption(p, QPoint(12, ChartMapping::massY(12.5L)));
 
-    drawLegend(p, LegendLeft, {"Disk = rot", "Halo = blau", "Gesamt = schwarz"});
+    drawLegend(p, LeftLegendLeft, {"Disk = rot", "Halo = blau", "Gesamt = schwarz"});
     p.end();
     return image;
 }

@@ -21,11 +21,11 @@ struct ChartMapping {
 };
 
 // The pictures of the window, drawn once at start-up.
-QImage velocityChart();     // 770 x 520, with the measured velocities
-QImage densityChart();      // 770 x 520
-QImage massChart();         // 770 x 520
-QImage sourceNote();        // 418 x 134
-QImage galaxyPhoto();       // 241 x 125
-QImage informationPage();   // 1017 x 680
+QImage velocityChart();   // 770 x 520, with the measured velocities
+QImage densityChart();    // 770 x 520
+QImage massChart();       // 770 x 520
+QImage sourceNote();      // 418 x 134
+QImage galaxyPhoto();     // 241 x 125
+QImage informationPage(); // 1017 x 680
 
 } // namespace wb::charts

@@ -5,6 +5,8 @@
 #include "model/fault.h"
 #include "model/laws.h"
 
+#include <array>
+
 namespace wb {
 namespace {
 
@@ -30,10 +32,14 @@ void setPen(PlotCanvas& canvas, QRgb color, int width) {
 }
 
 void drawVelocityDiagram(ModelState& s, int& step, PlotCanvas& canvas) {
+    // The total curve needs the disk velocity at the same radii as the disk
+    // curve: same value, and if it fails, the disk curve failed there first.
+    std::array<long double, M::LastStep + 1> diskVelocity;
+
     setPen(canvas, Red, 1);
     canvas.moveTo(M::OriginX, M::OriginY);
     traceCurve(s, step, canvas, 1, M::VelocityScale, [&] {
-        s.VDisk = DiskVelocity(s, s.Radius);
+        s.VDisk = diskVelocity[step] = DiskVelocity(s, s.Radius);
         s.MDisk = DiskMassFromVelocity(s.Radius, s.VDisk);
         return s.VDisk;
     });
@@ -49,7 +55,7 @@ void drawVelocityDiagram(ModelState& s, int& step, PlotCanvas& canvas) {
     setPen(canvas, Black, 2);
     canvas.moveTo(M::OriginX, M::OriginY);
     traceCurve(s, step, canvas, 1, M::VelocityScale, [&] {
-        s.MTotal = DiskMassFromVelocity(s.Radius, DiskVelocity(s, s.Radius)) + HaloMass(s, s.Radius);
+        s.MTotal = DiskMassFromVelocity(s.Radius, diskVelocity[step]) + HaloMass(s, s.Radius);
         s.VDisk = TotalVelocity(s.Radius, s.MTotal);
         return s.VDisk;
     });

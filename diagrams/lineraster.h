@@ -16,6 +16,44 @@ struct PixelBounds {
 // the ideal line rounded along the minor axis, so a clipped line has exactly
 // the pixels of the whole one, and the work is bounded by the size of
 // `bounds`, however far outside it the ends lie.
+namespace detail {
+
+// floor((2 * offset * num + den) / (2 * den)): offset * num / den rounded
+// half up, in integers. Exact while the operands stay below 2^30 or so.
+inline long long roundedRatio(long long offset, long long num, long long den) {
+    long long n = 2 * offset * num + den;
+    long long d = 2 * den;
+    if (d < 0) {
+        n = -n;
+        d = -d;
+    }
+    return n >= 0 ? n / d : -((-n + d - 1) / d);
+}
+
+// The same at extended precision, for ends far apart.
+inline long long roundedRatio(long double offset, long double num, long double den) {
+    return static_cast<long long>(std::floor(offset * num / den + 0.5L));
+}
+
+// Steps along the major axis from `from` to `to`, placing each pixel on the
+// minor axis.
+template <class Number, class Plot>
+void walk(long long major0, long long minor0, Number dMajor, Number dMinor, long long from, long long to,
+          long long minorLow, long long minorHigh, Plot&& plot) {
+    for (long long major = from; major <= to; ++major) {
+        const Number offset = static_cast<Number>(major) - static_cast<Number>(major0);
+        const long long minor = minor0 + roundedRatio(offset, dMinor, dMajor);
+        if (minor >= minorLow && minor <= minorHigh) plot(major, minor);
+    }
+}
+
+} // namespace detail
+
+// Calls plot(x, y) for each pixel of the straight line from (x0, y0) to
+// (x1, y1), both ends included, that lies within `bounds`. Each pixel sits on
+// the ideal line rounded along the minor axis, so a clipped line has exactly
+// the pixels of the whole one, and the work is bounded by the size of
+// `bounds`, however far outside it the ends lie.
 template <class Plot>
 void rasterizeLine(long long x0, long long y0, long long x1, long long y1, const PixelBounds& bounds, Plot&& plot) {
     // Differences at extended precision: exact for any pair of 64-bit ends.
@@ -25,20 +63,28 @@ void rasterizeLine(long long x0, long long y0, long long x1, long long y1, const
         if (bounds.contains(x0, y0)) plot(x0, y0);
         return;
     }
+    // Integer arithmetic for the usual short segments, extended precision for
+    // the rest; one line always takes one of the two throughout.
+    constexpr long double small = 1 << 30;
+    const bool exactInIntegers = std::fabs(dx) < small && std::fabs(dy) < small;
     if (std::fabs(dx) >= std::fabs(dy)) {
         const long long from = std::max(std::min(x0, x1), bounds.left);
         const long long to = std::min(std::max(x0, x1), bounds.right);
-        for (long long x = from; x <= to; ++x) {
-            const long double y = y0 + std::floor((x - static_cast<long double>(x0)) * dy / dx + 0.5L);
-            if (y >= bounds.top && y <= bounds.bottom) plot(x, static_cast<long long>(y));
-        }
+        const auto plotXY = [&](long long x, long long y) { plot(x, y); };
+        if (exactInIntegers)
+            detail::walk<long long>(x0, y0, static_cast<long long>(dx), static_cast<long long>(dy), from, to,
+                                    bounds.top, bounds.bottom, plotXY);
+        else
+            detail::walk<long double>(x0, y0, dx, dy, from, to, bounds.top, bounds.bottom, plotXY);
     } else {
         const long long from = std::max(std::min(y0, y1), bounds.top);
         const long long to = std::min(std::max(y0, y1), bounds.bottom);
-        for (long long y = from; y <= to; ++y) {
-            const long double x = x0 + std::floor((y - static_cast<long double>(y0)) * dx / dy + 0.5L);
-            if (x >= bounds.left && x <= bounds.right) plot(static_cast<long long>(x), y);
-        }
+        const auto plotYX = [&](long long y, long long x) { plot(x, y); };
+        if (exactInIntegers)
+            detail::walk<long long>(y0, x0, static_cast<long long>(dy), static_cast<long long>(dx), from, to,
+                                    bounds.left, bounds.right, plotYX);
+        else
+            detail::walk<long double>(y0, x0, dy, dx, from, to, bounds.left, bounds.right, plotYX);
     }
 }
 

@@ -7,9 +7,9 @@ namespace wb {
 
 // One measured rotation velocity of NGC 3198 with its error bar.
 struct MeasuredVelocity {
-    long double radius;   // kpc
-    long double velocity; // km/s
-    long double barTop;   // km/s, upper end of the error bar
+    long double radius;    // kpc
+    long double velocity;  // km/s
+    long double barTop;    // km/s, upper end of the error bar
     long double barBottom; // km/s, lower end of the error bar
 };
 

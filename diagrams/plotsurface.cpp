@@ -8,7 +8,10 @@
 
 namespace wb {
 
-PlotCanvas::PlotCanvas() : image_(Width, Height, QImage::Format_ARGB32_Premultiplied) { refresh(); }
+PlotCanvas::PlotCanvas() : image_(Width, Height, QImage::Format_ARGB32_Premultiplied) {
+    Q_ASSERT(image_.bytesPerLine() == Width * 4);
+    refresh();
+}
 
 void PlotCanvas::refresh() { image_.fill(Qt::transparent); }
 
@@ -22,17 +25,17 @@ void PlotCanvas::lineTo(long long x, long long y) {
     // so pixels up to w - 1 outside the surface can still reach into it.
     const long long reach = penWidth_ - 1;
     const PixelBounds bounds{-reach, -reach, Width - 1, Height - 1};
-    rasterizeLine(penX_, penY_, x, y, bounds, [this](long long px, long long py) { stamp(px, py); });
-    moveTo(x, y);
-}
-
-void PlotCanvas::stamp(long long x, long long y) {
+    // Straight into the pixels: the image is ours alone, and the surface is
+    // four bytes a pixel without padding.
+    auto* const pixels = reinterpret_cast<QRgb*>(image_.bits());
     const QRgb color = penColor_ | 0xff000000u;
-    for (long long row = std::max(y, 0LL); row < std::min(y + penWidth_, static_cast<long long>(Height)); ++row) {
-        auto* line = reinterpret_cast<QRgb*>(image_.scanLine(static_cast<int>(row)));
-        for (long long col = std::max(x, 0LL); col < std::min(x + penWidth_, static_cast<long long>(Width)); ++col)
-            line[col] = color;
-    }
+    const int width = penWidth_;
+    rasterizeLine(penX_, penY_, x, y, bounds, [&](long long px, long long py) {
+        for (long long row = std::max(py, 0LL); row < std::min(py + width, static_cast<long long>(Height)); ++row)
+            for (long long col = std::max(px, 0LL); col < std::min(px + width, static_cast<long long>(Width)); ++col)
+                pixels[row * Width + col] = color;
+    });
+    moveTo(x, y);
 }
 
 PlotSurface::PlotSurface(QWidget* parent) : QWidget(parent) {

@@ -30,8 +30,6 @@ public:
     const QImage& image() const { return image_; }
 
 private:
-    void stamp(long long x, long long y);
-
     QImage image_;
     long long penX_ = 0;
     long long penY_ = 0;

@@ -12,6 +12,20 @@
 namespace wb::bessel {
 namespace {
 
+// ALGLIB's public functions set up a fresh error state with setjmp on every
+// call, which costs as much as the function itself at the rate the diagrams
+// call them. The core functions take a state that lasts for the run; the
+// public ones are still called for arguments the library rejects, so that
+// its own error reaches the user.
+alglib_impl::ae_state& sharedState() {
+    static alglib_impl::ae_state* state = [] {
+        static alglib_impl::ae_state s;
+        alglib_impl::ae_state_init(&s);
+        return &s;
+    }();
+    return *state;
+}
+
 // ALGLIB returns an infinite value where exp(|y|) leaves the double range; the
 // true I0/I1 may still fit, so it is formed once more from the expansion.
 double recoverOverflow(int nu, double y) {
@@ -40,16 +54,17 @@ long double largeArgumentI(int nu, long double y) {
 }
 
 double I0(double y) {
-    const double value = alglib::besseli0(y);
+    const double value = alglib_impl::besseli0(y, &sharedState());
     return std::isinf(value) ? recoverOverflow(0, y) : value;
 }
 
 double I1(double y) {
-    const double value = alglib::besseli1(y);
+    const double value = alglib_impl::besseli1(y, &sharedState());
     return std::isinf(value) ? recoverOverflow(1, y) : value;
 }
 
 double K0(double y) {
+    if (y > 0) return alglib_impl::besselk0(y, &sharedState());
     try {
         return alglib::besselk0(y);
     } catch (const alglib::ap_error& error) {
@@ -58,6 +73,7 @@ double K0(double y) {
 }
 
 double K1(double y) {
+    if (y > 0) return alglib_impl::besselk1(y, &sharedState());
     try {
         return alglib::besselk1(y);
     } catch (const alglib::ap_error& error) {

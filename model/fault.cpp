@@ -33,10 +33,9 @@ void raiseFault(FaultKind kind) { throw ModelFault(kind, ModelFault::arithmeticT
 long long checked::roundToInt(long double x) {
     // 2^63: the first magnitude that no long long holds.
     constexpr long double limit = 9223372036854775808.0L;
-    if (std::isnan(x)) raiseFault(FaultKind::InvalidOperation);
-    const long double r = std::nearbyint(x); // default rounding mode: halves to even
-    if (r >= limit || r < -limit) raiseFault(FaultKind::InvalidOperation);
-    return static_cast<long long>(r);
+    // Anything at or past the limit rounds out of range; NaN fails both tests.
+    if (!(x > -limit && x < limit)) raiseFault(FaultKind::InvalidOperation);
+    return std::llrint(x); // default rounding mode: halves to even
 }
 
 } // namespace wb

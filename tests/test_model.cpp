@@ -35,7 +35,8 @@ constexpr const char* DivisionByZeroText = "Gleitkommadivision durch Null";
 constexpr const char* InvalidOperationText = "Ungültige Gleitkommaoperation";
 constexpr const char* OverflowText = "Gleitkommaüberlauf";
 // Library messages carry the reporting place, whose line number may move.
-constexpr const char* K0DomainPattern = R"(Domain error in BesselK0: x<=0 \(bessel\.cpp, Zeile [1-9][0-9]*\))";
+constexpr const char* K0DomainPattern =
+    R"(Domain error in BesselK0: x<=0 \(bessel\.cpp, Zeile [1-9][0-9]*\))";
 constexpr const char* K1DomainPattern = R"(Domain error in K1 \(bessel\.cpp, Zeile [1-9][0-9]*\))";
 
 struct Positions {
@@ -56,7 +57,9 @@ ModelState stateAt(Positions p, bool isothermal) {
 }
 
 // The plotter's radius of a step: the integer product step * 62 in parsecs.
-long double stepRadius(int step) { return static_cast<long double>(step * 62) * Parsec; }
+long double stepRadius(int step) {
+    return static_cast<long double>(step * 62) * Parsec;
+}
 
 std::string show(long double x) {
     char buffer[64];
@@ -66,8 +69,8 @@ std::string show(long double x) {
 
 // Zero is expected exactly; anything else to the given relative tolerance.
 testing::AssertionResult relativelyNear(long double actual, long double expected, long double tolerance) {
-    const bool ok = expected == 0.0L ? actual == 0.0L
-                                     : std::fabs(actual - expected) <= tolerance * std::fabs(expected);
+    const bool ok =
+        expected == 0.0L ? actual == 0.0L : std::fabs(actual - expected) <= tolerance * std::fabs(expected);
     if (ok) return testing::AssertionSuccess();
     return testing::AssertionFailure() << "got " << show(actual) << ", expected " << show(expected)
                                        << " (relative tolerance " << show(tolerance) << ")";
@@ -101,9 +104,9 @@ testing::AssertionResult raises(const std::function<void()>& action, ExpectedFau
                                 ? std::regex_match(text, std::regex(expected.text))
                                 : text == expected.text;
         if (fault.kind() == expected.kind && textOk) return testing::AssertionSuccess();
-        return testing::AssertionFailure() << "raised " << kindName(fault.kind()) << " \"" << text
-                                           << "\", expected " << kindName(expected.kind) << " \""
-                                           << expected.text << "\"";
+        return testing::AssertionFailure()
+               << "raised " << kindName(fault.kind()) << " \"" << text << "\", expected "
+               << kindName(expected.kind) << " \"" << expected.text << "\"";
     }
     return testing::AssertionFailure() << "no fault, expected " << kindName(expected.kind);
 }
@@ -114,7 +117,8 @@ testing::AssertionResult computesFinite(const std::function<long double()>& acti
         if (std::isfinite(value)) return testing::AssertionSuccess();
         return testing::AssertionFailure() << "computed " << show(value);
     } catch (const wb::ModelFault& fault) {
-        return testing::AssertionFailure() << "raised " << kindName(fault.kind()) << " \"" << fault.what() << "\"";
+        return testing::AssertionFailure()
+               << "raised " << kindName(fault.kind()) << " \"" << fault.what() << "\"";
     }
 }
 
@@ -149,6 +153,19 @@ TEST(ParameterMapping, SliderPositionsGiveDocumentedParameters) {
     }
 }
 
+// The rounding of each step is part of the result, so it is pinned bit for bit
+// over every position of each slider.
+TEST(ParameterMapping, FollowsTheOrderOfOperationsExactly) {
+    for (int p = 1; p <= 200; ++p)
+        ASSERT_EQ(wb::diskDensityFromSlider(p), p / 100.0L) << p;
+    for (int p = -240; p <= 600; ++p)
+        ASSERT_EQ(wb::diskScaleFromSlider(p), (p / 200.0L + 1.0L) * 2200.0L * 3.0856778e16L) << p;
+    for (int p = -1000; p <= 2000; ++p)
+        ASSERT_EQ(wb::haloDensityFromSlider(p), (p / 1000.0L + 1.0L) * 1.01e-21L) << p;
+    for (int p = -600; p <= 2500; ++p)
+        ASSERT_EQ(wb::haloScaleFromSlider(p), (p / 500.0L + 1.0L) * 5300.0L * 3.0856778e16L) << p;
+}
+
 // ---------------------------------------------------------------- laws
 
 long double totalVelocityAt(const ModelState& s, long double r) {
@@ -170,8 +187,9 @@ TEST(Laws, MatchDocumentedAndReferenceValues) {
     const ModelState iso = stateAt({143, 44, -380, 180}, true);
     const ModelState nfw = stateAt({115, 42, -830, 1950}, false);
     const long double r = ThirtyKpc;
-    // The Bessel functions are doubles; the rest is extended precision.
-    const long double bessel = 1e-12L;
+    // The Bessel functions are doubles, and I0 K0 - I1 K1 cancels to about a
+    // sixtieth near y = 5.6; the rest is extended precision.
+    const long double bessel = 1e-13L;
     const long double extended = 1e-15L;
 
     const LawCase cases[] = {
@@ -182,19 +200,20 @@ TEST(Laws, MatchDocumentedAndReferenceValues) {
          bessel, 6.436e40L, 0.0005e40L},
         {"DiskMassFromVelocity alone", [&] { return wb::DiskMassFromVelocity(r, 1.0e5L); },
          1.0e10L * 9.2570334e20L / 6.674e-11L, extended},
-        {"isothermal halo mass, ISO", [&] { return wb::HaloMass(iso, r); }, 2.447661725909180962e41L, extended,
-         2.448e41L, 0.0005e41L},
+        {"isothermal halo mass, ISO", [&] { return wb::HaloMass(iso, r); }, 2.447661725909180962e41L,
+         extended, 2.448e41L, 0.0005e41L},
         {"halo velocity, ISO", [&] { return wb::HaloVelocity(r, wb::HaloMass(iso, r)); },
          132841.2288002931327L, extended},
-        {"total velocity, ISO", [&] { return totalVelocityAt(iso, r); }, 149288.6601661800720L, bessel, 149.3e3L,
-         50.0L},
-        {"disk velocity, NFW preset", [&] { return wb::DiskVelocity(nfw, r); }, 60561.32764746741519L, bessel},
+        {"total velocity, ISO", [&] { return totalVelocityAt(iso, r); }, 149288.6601661800720L, bessel,
+         149.3e3L, 50.0L},
+        {"disk velocity, NFW preset", [&] { return wb::DiskVelocity(nfw, r); }, 60561.32764746741519L,
+         bessel},
         {"NFW halo mass, NFW", [&] { return wb::HaloMass(nfw, r); }, 2.574522856367231428e41L, extended,
          2.575e41L, 0.0005e41L},
         {"halo velocity, NFW", [&] { return wb::HaloVelocity(r, wb::HaloMass(nfw, r)); },
          136240.2907286508228L, extended},
-        {"total velocity, NFW", [&] { return totalVelocityAt(nfw, r); }, 149094.2360530788610L, bessel, 149.1e3L,
-         50.0L},
+        {"total velocity, NFW", [&] { return totalVelocityAt(nfw, r); }, 149094.2360530788610L, bessel,
+         149.1e3L, 50.0L},
         // (AD - e^-1 2 AD) 2 pi Rho0D d AD / 1.48112496e19
         {"enclosed disk mass at r = AD", [&] { return wb::DiskMassEnclosed(iso, iso.AD); },
          1.696333965274560004e40L, extended},
@@ -209,12 +228,13 @@ TEST(Laws, MatchDocumentedAndReferenceValues) {
          extended},
         {"disk density at r = 2 AD", [&] { return wb::DiskDensity(iso, 2.0L * iso.AD); },
          0.1422441494458417698L, extended},
-        {"isothermal halo density at r = AH", [&] { return wb::HaloDensity(iso, iso.AH); }, 0.3131L, extended},
+        {"isothermal halo density at r = AH", [&] { return wb::HaloDensity(iso, iso.AH); }, 0.3131L,
+         extended},
         {"isothermal halo density at r = 3 AH", [&] { return wb::HaloDensity(iso, 3.0L * iso.AH); }, 0.06262L,
          extended},
         {"NFW halo density at r = AH", [&] { return wb::HaloDensity(nfw, nfw.AH); }, 0.042925L, extended},
-        {"NFW halo density at r = 3 AH", [&] { return wb::HaloDensity(nfw, 3.0L * nfw.AH); },
-         0.1717L / 48.0L, extended},
+        {"NFW halo density at r = 3 AH", [&] { return wb::HaloDensity(nfw, 3.0L * nfw.AH); }, 0.1717L / 48.0L,
+         extended},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -351,9 +371,9 @@ struct BesselCase {
 
 TEST(Bessel, FirstKindBeyondAlglibsRangeStaysAccurate) {
     const BesselCase cases[] = {
-        {0, 710.0, 3.345334558619655968e306L},    {0, 713.0, 6.705128263670996673e307L},
-        {0, 713.98, 1.785325134768229065e308L},   {1, 710.0, 3.342977858509762869e306L},
-        {1, 713.0, 6.700424559186402502e307L},    {0, -710.0, 3.345334558619655968e306L},
+        {0, 710.0, 3.345334558619655968e306L},   {0, 713.0, 6.705128263670996673e307L},
+        {0, 713.98, 1.785325134768229065e308L},  {1, 710.0, 3.342977858509762869e306L},
+        {1, 713.0, 6.700424559186402502e307L},   {0, -710.0, 3.345334558619655968e306L},
         {1, -710.0, -3.342977858509762869e306L},
     };
     for (const auto& c : cases) {
@@ -363,8 +383,8 @@ TEST(Bessel, FirstKindBeyondAlglibsRangeStaysAccurate) {
         double value = 0.0;
         ASSERT_NO_THROW(value = c.order == 0 ? wb::bessel::I0(c.y) : wb::bessel::I1(c.y));
         EXPECT_TRUE(relativelyNear(value, c.reference, 2e-15L));
-        EXPECT_TRUE(relativelyNear(wb::bessel::largeArgumentI(c.order, std::fabs(c.y)), std::fabs(c.reference),
-                                   1e-17L))
+        EXPECT_TRUE(relativelyNear(wb::bessel::largeArgumentI(c.order, std::fabs(c.y)),
+                                   std::fabs(c.reference), 1e-17L))
             << "expansion at extended precision";
     }
 }
@@ -406,7 +426,9 @@ TEST(Bessel, FaultsOfTheWrappers) {
 
 // ---------------------------------------------------------------- update
 
-std::string fieldName(wb::ValueField field) { return "Edit" + std::to_string(static_cast<int>(field) + 1); }
+std::string fieldName(wb::ValueField field) {
+    return "Edit" + std::to_string(static_cast<int>(field) + 1);
+}
 
 class RecordingView : public wb::ModelView {
 public:
@@ -439,7 +461,7 @@ public:
         texts[fieldName(field)] = text;
     }
 
-    std::vector<std::string> calls;          // of the last update
+    std::vector<std::string> calls;           // of the last update
     std::map<std::string, std::string> texts; // what the fields show
 private:
     Positions positions_{};
@@ -463,50 +485,92 @@ TEST(UpdateModel, WritesParametersAndBudgetInOrder) {
         {"Start, isothermal",
          {143, 44, -1000, 180},
          true,
-         {{"Edit1", "1,43"}, {"Edit2", "2,68"}, {"Edit3", "0,00E+00"}, {"Edit4", "7,21"},
-          {"Edit5", "32,1"}, {"Edit8", "0,0"}, {"Edit6", "0"}, {"Edit7", "100"}},
+         {{"Edit1", "1,43"},
+          {"Edit2", "2,68"},
+          {"Edit3", "0,00E+00"},
+          {"Edit4", "7,21"},
+          {"Edit5", "32,1"},
+          {"Edit8", "0,0"},
+          {"Edit6", "0"},
+          {"Edit7", "100"}},
          0,
          100},
         {"Start, NFW",
          {143, 44, -1000, 180},
          false,
-         {{"Edit1", "1,43"}, {"Edit2", "2,68"}, {"Edit3", "0,00E+00"}, {"Edit4", "7,21"},
-          {"Edit5", "32,1"}, {"Edit8", "0,0"}, {"Edit6", "0"}, {"Edit7", "100"}},
+         {{"Edit1", "1,43"},
+          {"Edit2", "2,68"},
+          {"Edit3", "0,00E+00"},
+          {"Edit4", "7,21"},
+          {"Edit5", "32,1"},
+          {"Edit8", "0,0"},
+          {"Edit6", "0"},
+          {"Edit7", "100"}},
          0,
          100},
         {"ISO",
          {143, 44, -380, 180},
          true,
-         {{"Edit1", "1,43"}, {"Edit2", "2,68"}, {"Edit3", "6,26E-22"}, {"Edit4", "7,21"},
-          {"Edit5", "32,1"}, {"Edit8", "122,0"}, {"Edit6", "79"}, {"Edit7", "21"}},
+         {{"Edit1", "1,43"},
+          {"Edit2", "2,68"},
+          {"Edit3", "6,26E-22"},
+          {"Edit4", "7,21"},
+          {"Edit5", "32,1"},
+          {"Edit8", "122,0"},
+          {"Edit6", "79"},
+          {"Edit7", "21"}},
          79,
          21},
         {"NFW",
          {115, 42, -830, 1950},
          false,
-         {{"Edit1", "1,15"}, {"Edit2", "2,66"}, {"Edit3", "1,72E-22"}, {"Edit4", "25,97"},
-          {"Edit5", "25,3"}, {"Edit8", "129,0"}, {"Edit6", "84"}, {"Edit7", "16"}},
+         {{"Edit1", "1,15"},
+          {"Edit2", "2,66"},
+          {"Edit3", "1,72E-22"},
+          {"Edit4", "25,97"},
+          {"Edit5", "25,3"},
+          {"Edit8", "129,0"},
+          {"Edit6", "84"},
+          {"Edit7", "16"}},
          84,
          16},
         {"design",
          {120, 34, -1000, -245},
          true,
-         {{"Edit1", "1,20"}, {"Edit2", "2,57"}, {"Edit3", "0,00E+00"}, {"Edit4", "2,70"},
-          {"Edit5", "24,6"}, {"Edit8", "0,0"}, {"Edit6", "0"}, {"Edit7", "100"}},
+         {{"Edit1", "1,20"},
+          {"Edit2", "2,57"},
+          {"Edit3", "0,00E+00"},
+          {"Edit4", "2,70"},
+          {"Edit5", "24,6"},
+          {"Edit8", "0,0"},
+          {"Edit6", "0"},
+          {"Edit7", "100"}},
          0,
          100},
         {"disk value -0.064 shows a sign",
          {1, -100, -1000, 180},
          true,
-         {{"Edit1", "0,01"}, {"Edit2", "1,10"}, {"Edit3", "0,00E+00"}, {"Edit4", "7,21"},
-          {"Edit5", "-0,1"}, {"Edit8", "0,0"}, {"Edit6", "0"}, {"Edit7", "100"}},
+         {{"Edit1", "0,01"},
+          {"Edit2", "1,10"},
+          {"Edit3", "0,00E+00"},
+          {"Edit4", "7,21"},
+          {"Edit5", "-0,1"},
+          {"Edit8", "0,0"},
+          {"Edit6", "0"},
+          {"Edit7", "100"}},
          0,
          100},
         {"halo of 3365.6 units in exponent form",
          {143, 44, 2000, 2500},
          true,
-         {{"Edit1", "1,43"}, {"Edit2", "2,68"}, {"Edit3", "3,03E-21"}, {"Edit4", "31,80"},
-          {"Edit5", "32,1"}, {"Edit8", "3,37E3"}, {"Edit6", "99"}, {"Edit7", "1"}},
+         {{"Edit1", "1,43"},
+          {"Edit2", "2,68"},
+          {"Edit3", "3,03E-21"},
+          {"Edit4", "31,80"},
+          {"Edit5", "32,1"},
+          {"Edit8", "3,37E3"},
+          {"Edit6", "99"},
+          {"Edit7", "1"}},
          99,
          1},
     };
@@ -538,20 +602,47 @@ struct UpdateFaultCase {
 
 TEST(UpdateModel, FaultStopsAfterTheParameterFields) {
     const UpdateFaultCase cases[] = {
-        {"disk scale 0", {143, -200, -380, 180}, true, {FaultKind::DivisionByZero, DivisionByZeroText},
+        {"disk scale 0",
+         {143, -200, -380, 180},
+         true,
+         {FaultKind::DivisionByZero, DivisionByZeroText},
          {{"Edit2", "0,00"}}},
-        {"disk scale -11 pc", {143, -201, -380, 180}, true, {FaultKind::Overflow, OverflowText},
+        {"disk scale -11 pc",
+         {143, -201, -380, 180},
+         true,
+         {FaultKind::Overflow, OverflowText},
          {{"Edit2", "-0,01"}}},
-        {"disk scale -22 pc", {143, -202, -380, 180}, true, {FaultKind::LibraryDomain, K0DomainPattern},
+        {"disk scale -22 pc",
+         {143, -202, -380, 180},
+         true,
+         {FaultKind::LibraryDomain, K0DomainPattern},
          {{"Edit2", "-0,02"}}},
-        {"disk scale 11 pc", {143, -199, -380, 180}, true, {FaultKind::Overflow, OverflowText},
+        {"disk scale 11 pc",
+         {143, -199, -380, 180},
+         true,
+         {FaultKind::Overflow, OverflowText},
          {{"Edit2", "0,01"}}},
-        {"halo scale 0, isothermal, empty halo", {143, 44, -1000, -500}, true,
-         {FaultKind::DivisionByZero, DivisionByZeroText}, {{"Edit3", "0,00E+00"}, {"Edit4", "0,00"}}},
-        {"halo scale 0, NFW", {143, 44, -380, -500}, false, {FaultKind::DivisionByZero, DivisionByZeroText},
+        {"halo scale 0, isothermal, empty halo",
+         {143, 44, -1000, -500},
+         true,
+         {FaultKind::DivisionByZero, DivisionByZeroText},
+         {{"Edit3", "0,00E+00"}, {"Edit4", "0,00"}}},
+        {"halo scale 0, NFW",
+         {143, 44, -380, -500},
+         false,
+         {FaultKind::DivisionByZero, DivisionByZeroText},
          {{"Edit4", "0,00"}}},
-        {"halo scale -530 pc, NFW", {143, 44, -380, -550}, false,
-         {FaultKind::InvalidOperation, InvalidOperationText}, {{"Edit4", "-0,53"}}},
+        {"halo scale -530 pc, NFW",
+         {143, 44, -380, -550},
+         false,
+         {FaultKind::InvalidOperation, InvalidOperationText},
+         {{"Edit4", "-0,53"}}},
+        // The halo mass is taken before the disk velocity, so its fault is the one reported.
+        {"both scales faulty, NFW",
+         {143, -200, -380, -550},
+         false,
+         {FaultKind::InvalidOperation, InvalidOperationText},
+         {{"Edit2", "0,00"}, {"Edit4", "-0,53"}}},
     };
     const wb::NumberDisplay display(",");
     const std::vector<std::string> parameterWrites{"hide", "Edit1", "Edit2", "Edit3", "Edit4"};
@@ -563,7 +654,8 @@ TEST(UpdateModel, FaultStopsAfterTheParameterFields) {
         wb::BudgetShares shares;
         ASSERT_NO_THROW(wb::UpdateModel(state, shares, display, view));
         auto expected = view.texts;
-        for (const auto& [field, text] : c.changed) expected[field] = text;
+        for (const auto& [field, text] : c.changed)
+            expected[field] = text;
 
         view.set(c.positions, c.isothermal);
         EXPECT_TRUE(raises([&] { wb::UpdateModel(state, shares, display, view); }, c.fault));
@@ -628,9 +720,9 @@ struct ExponentCase {
 
 TEST(NumberDisplay, Exponent) {
     const ExponentCase cases[] = {
-        {6.262e-22L, "6,26E-22"},  {1.717e-22L, "1,72E-22"}, {0.0L, "0,00E+00"},
-        {1.01e-21L, "1,01E-21"},   {3.03e-21L, "3,03E-21"},  {12345.0L, "1,23E+04"},
-        {1.0L, "1,00E+00"},        {9.996e5L, "1,00E+06"},   {1.255e-3L, "1,26E-03"},
+        {6.262e-22L, "6,26E-22"},   {1.717e-22L, "1,72E-22"}, {0.0L, "0,00E+00"},
+        {1.01e-21L, "1,01E-21"},    {3.03e-21L, "3,03E-21"},  {12345.0L, "1,23E+04"},
+        {1.0L, "1,00E+00"},         {9.996e5L, "1,00E+06"},   {1.255e-3L, "1,26E-03"},
         {-6.262e-22L, "-6,26E-22"}, {1.5e-300L, "1,50E-300"}, {2.5e300L, "2,50E+300"},
     };
     const wb::NumberDisplay display(",");
@@ -659,9 +751,10 @@ TEST(Rounding, HalvesGoToTheEvenNeighbour) {
         long double value;
         long long rounded;
     } cases[] = {{0.5L, 0}, {1.5L, 2}, {2.5L, 2}, {-0.5L, 0}, {-1.5L, -2}, {20.82L, 21}, {79.18L, 79}};
-    for (const auto& c : cases) EXPECT_EQ(wb::checked::roundToInt(c.value), c.rounded) << show(c.value);
-    EXPECT_TRUE(raises([] { wb::checked::roundToInt(1e19L); },
-                       {FaultKind::InvalidOperation, InvalidOperationText}));
+    for (const auto& c : cases)
+        EXPECT_EQ(wb::checked::roundToInt(c.value), c.rounded) << show(c.value);
+    EXPECT_TRUE(
+        raises([] { wb::checked::roundToInt(1e19L); }, {FaultKind::InvalidOperation, InvalidOperationText}));
 }
 
 } // namespace

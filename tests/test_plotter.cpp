@@ -1,17 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The curves and bars of the three diagrams, drawn on a bare canvas.
-#include "diagrams/drawdiagrams.h"
 #include "diagrams/lineraster.h"
-#include "diagrams/plotsurface.h"
-#include "model/fault.h"
+#include "fakeview.h"
 #include "model/laws.h"
 
 #include <QGuiApplication>
 #include <QTest>
-
-#include <array>
-#include <map>
-#include <optional>
 
 using namespace wb;
 
@@ -22,61 +16,14 @@ constexpr QRgb Blue = qRgb(0, 0, 255);
 constexpr QRgb Black = qRgb(0, 0, 0);
 constexpr QRgb Empty = 0;
 
-struct Positions {
-    int diskDensity, diskScale, haloDensity, haloScale;
-};
-constexpr Positions StartPreset{143, 44, -1000, 180};
-constexpr Positions IsoPreset{143, 44, -380, 180};
-constexpr Positions NfwPreset{115, 42, -830, 1950};
+using testing::IsoPreset;
+using testing::NfwPreset;
+using testing::StartPreset;
 
-// The window as the plotter sees it, without the window.
-class FakeView : public DiagramView {
-public:
-    Positions positions = IsoPreset;
-    bool isothermal = true;
-    Diagram diagram = Diagram::Velocity;
-    std::map<ValueField, std::string> texts;
-    long long haloBar = 41, diskBar = 41;
-    PlotCanvas canvas;
+// The fake window's plotter, read back pixel by pixel.
+struct Plotter : testing::Plotter {
+    using testing::Plotter::Plotter;
 
-    int sliderPosition(int slider) const override {
-        const int values[] = {positions.diskDensity, positions.diskScale, positions.haloDensity,
-                              positions.haloScale};
-        return values[slider - 1];
-    }
-    bool isothermalChecked() const override { return isothermal; }
-    void hideStartPictures() override {}
-    void showText(ValueField field, const std::string& text) override { texts[field] = text; }
-    bool diagramChecked(Diagram d) const override { return d == diagram; }
-    PlotCanvas& plotCanvas() override { return canvas; }
-    void setBarHeights(long long halo, long long disk) override {
-        haloBar = halo;
-        diskBar = disk;
-    }
-};
-
-struct Plotter {
-    FakeView view;
-    ModelState state;
-    BudgetShares shares;
-    int step = 0;
-    NumberDisplay display{","};
-
-    Plotter(Positions p, bool isothermal, Diagram diagram) {
-        view.positions = p;
-        view.isothermal = isothermal;
-        view.diagram = diagram;
-    }
-    // An update; returns the fault text if one stopped it.
-    std::optional<std::string> update() {
-        try {
-            UpdateModel(state, shares, display, view);
-            DrawDiagrams(state, step, display, view);
-        } catch (const ModelFault& fault) {
-            return std::string(fault.what());
-        }
-        return std::nullopt;
-    }
     QRgb pixel(int x, int y) const {
         const QRgb p = view.canvas.image().pixel(x, y);
         return qAlpha(p) == 0 ? Empty : p;

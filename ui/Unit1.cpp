@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/Unit1.h"
 
+#include "diagrams/chartpictures.h"
 #include "ui/errorreport.h"
 
 #include <QApplication>
@@ -19,6 +20,12 @@
 #include <QStyleFactory>
 
 wb::TForm1* Form1 = nullptr;
+
+// The resources live in the static library, whose unreferenced objects the
+// linker drops; this reference keeps them (fonts and pictures) in every
+// program that prepares the application. The macro must stand outside any
+// namespace.
+static void registerResources() { Q_INIT_RESOURCE(assets); }
 
 namespace wb {
 namespace {
@@ -221,6 +228,7 @@ void bind(QWidget* form, T*& member, const char* name) {
 } // namespace
 
 void prepareApplication() {
+    registerResources();
     for (const char* file : {":/fonts/LiberationSans-Regular.ttf", ":/fonts/LiberationSans-Bold.ttf",
                              ":/fonts/LiberationSerif-Regular.ttf", ":/fonts/LiberationSerif-Bold.ttf",
                              ":/fonts/LiberationSerif-Italic.ttf"})
@@ -240,6 +248,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
 
     createControls();
+    showPictures();
     setTabOrder();
     wireEvents();
     readDecimalSeparator();
@@ -272,6 +281,15 @@ void TForm1::createControls() {
     // The surface keeps its curves, so it must lie over every chart that can
     // be shown beneath it, not only over the first.
     PaintBox1->stackUnder(Image6);
+}
+
+void TForm1::showPictures() {
+    Image1->setPicture(charts::velocityChart());
+    Image2->setPicture(charts::densityChart());
+    Image3->setPicture(charts::massChart());
+    Image4->setPicture(charts::galaxyPhoto());
+    Image6->setPicture(charts::sourceNote());
+    Image7->setPicture(charts::informationPage());
 }
 
 void TForm1::setTabOrder() {

@@ -93,6 +93,7 @@ private:
     using Handler = void (TForm1::*)();
 
     void createControls();
+    void showPictures();
     void wireEvents();
     void setTabOrder();
     void readDecimalSeparator();

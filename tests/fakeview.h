@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+// The window as the model update and the plotter see it, without a window:
+// slider positions and radio buttons to read, texts, bars and a canvas to
+// write.
+#include "diagrams/drawdiagrams.h"
+#include "diagrams/plotsurface.h"
+#include "model/fault.h"
+#include "model/update.h"
+
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace wb::testing {
+
+using Positions = std::array<int, 4>;
+
+inline constexpr Positions DesignPositions{120, 34, -1000, -245};
+inline constexpr Positions StartPreset{143, 44, -1000, 180};
+inline constexpr Positions IsoPreset{143, 44, -380, 180};
+inline constexpr Positions NfwPreset{115, 42, -830, 1950};
+
+class FakeView : public DiagramView {
+public:
+    Positions positions = IsoPreset;
+    bool isothermal = true;
+    Diagram diagram = Diagram::Velocity;
+    std::map<ValueField, std::string> texts;
+    long long haloBar = 41, diskBar = 41;
+    int pictureHides = 0;
+    PlotCanvas canvas;
+
+    int sliderPosition(int slider) const override { return positions[slider - 1]; }
+    bool isothermalChecked() const override { return isothermal; }
+    void hideStartPictures() override { ++pictureHides; }
+    void showText(ValueField field, const std::string& text) override { texts[field] = text; }
+    bool diagramChecked(Diagram d) const override { return d == diagram; }
+    PlotCanvas& plotCanvas() override { return canvas; }
+    void setBarHeights(long long halo, long long disk) override {
+        haloBar = halo;
+        diskBar = disk;
+    }
+};
+
+// A fake window with the program state of a run: one update computes the
+// model and draws the selected diagram.
+struct Plotter {
+    FakeView view;
+    ModelState state;
+    BudgetShares shares;
+    int step = 0;
+    NumberDisplay display{","};
+
+    Plotter(Positions positions, bool isothermal, Diagram diagram) {
+        view.positions = positions;
+        view.isothermal = isothermal;
+        view.diagram = diagram;
+    }
+
+    // Runs an update; returns the fault's text if one stopped it.
+    std::optional<std::string> update() {
+        try {
+            UpdateModel(state, shares, display, view);
+            DrawDiagrams(state, step, display, view);
+        } catch (const ModelFault& fault) {
+            return std::string(fault.what());
+        }
+        return std::nullopt;
+    }
+};
+
+} // namespace wb::testing

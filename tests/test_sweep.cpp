@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Every position of every slider, alone and from four starting sets, under
+// both halo laws and for all three diagrams.
+#include "sweep.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace wb;
+using namespace wb::testing;
+
+namespace {
+
+const char* diagramName(Diagram d) {
+    return d == Diagram::Velocity ? "velocity" : d == Diagram::Mass ? "mass" : "density";
+}
+
+struct SweepCase {
+    int slider; // 0 to 3
+    bool isothermal;
+    Diagram diagram;
+};
+
+class SliderSweep : public ::testing::TestWithParam<SweepCase> {};
+
+// One plotter is dragged through the whole range, as the window would be:
+// each position either completes or stops with its own fault, and the first
+// valid position after a fault shows exactly what a fresh update shows.
+TEST_P(SliderSweep, EveryPositionCompletesOrReportsItsFault) {
+    const SweepCase c = GetParam();
+    for (const Positions& base : BasePositions) {
+        Plotter dragged(base, c.isothermal, c.diagram);
+        bool afterFault = false;
+        for (int position = SliderRanges[c.slider].minimum; position <= SliderRanges[c.slider].maximum;
+             ++position) {
+            Positions p = base;
+            p[c.slider] = position;
+            dragged.view.positions = p;
+            SCOPED_TRACE(::testing::Message() << "positions " << p[0] << ", " << p[1] << ", " << p[2] << ", "
+                                              << p[3] << (c.isothermal ? " isothermal " : " NFW ")
+                                              << diagramName(c.diagram));
+            const auto fault = dragged.update();
+            const auto expected = expectedFault(p, c.isothermal, c.diagram);
+            ASSERT_EQ(fault.has_value(), expected.has_value()) << (fault ? *fault : std::string("no fault"));
+            if (fault) {
+                ASSERT_TRUE(faultMatches(*fault, *expected)) << *fault;
+                afterFault = true;
+                continue;
+            }
+            // Bars of finite height, within what a widget can hold.
+            ASSERT_GE(dragged.view.haloBar, 1);
+            ASSERT_GE(dragged.view.diskBar, 1);
+            ASSERT_LT(dragged.view.haloBar, 100000);
+            if (afterFault) {
+                Plotter fresh(p, c.isothermal, c.diagram);
+                ASSERT_FALSE(fresh.update());
+                ASSERT_EQ(dragged.view.texts, fresh.view.texts);
+                ASSERT_TRUE(dragged.view.canvas.image() == fresh.view.canvas.image());
+                afterFault = false;
+            }
+        }
+    }
+}
+
+std::vector<SweepCase> allCases() {
+    std::vector<SweepCase> cases;
+    for (int slider = 0; slider < 4; ++slider)
+        for (bool isothermal : {true, false})
+            for (Diagram diagram : {Diagram::Velocity, Diagram::Mass, Diagram::Density})
+                cases.push_back({slider, isothermal, diagram});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllSliders, SliderSweep, ::testing::ValuesIn(allCases()),
+                         [](const ::testing::TestParamInfo<SweepCase>& info) {
+                             return "ScrollBar" + std::to_string(info.param.slider + 1) +
+                                    (info.param.isothermal ? "_Isothermal_" : "_Nfw_") +
+                                    diagramName(info.param.diagram);
+                         });
+
+} // namespace
