@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The main window: its controls, the update cycle and the error display.
 #include "model/fault.h"
-#include "ui/Unit1.h"
 #include "ui/errorreport.h"
+#include "windowfixture.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -17,57 +17,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include <memory>
-
 using namespace wb;
 
 namespace {
 
-constexpr QRgb Red = qRgb(255, 0, 0);
-constexpr QRgb Blue = qRgb(0, 0, 255);
-constexpr QRgb Black = qRgb(0, 0, 0);
-
-using Positions = std::array<int, 4>;
-
-struct Fault {
-    QString title, text;
-};
-
-// A shown window with the German decimal comma whose faults are collected
-// instead of shown in a modal box.
-struct Window {
-    std::unique_ptr<TForm1> form = std::make_unique<TForm1>();
-    QList<Fault> faults;
-
-    Window() {
-        form->numberDisplay().setSeparator(",");
-        form->setErrorPresenter([this](const QString& title, const QString& text) { faults << Fault{title, text}; });
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    }
-    TForm1* operator->() const { return form.get(); }
-
-    QStringList fields() const {
-        QStringList texts;
-        for (QLineEdit* edit : {form->Edit1, form->Edit2, form->Edit3, form->Edit4, form->Edit5, form->Edit8,
-                                form->Edit6, form->Edit7})
-            texts << edit->text();
-        return texts;
-    }
-    QRgb curvePixel(int x, int y) const { return form->PaintBox1->canvas().image().pixel(x, y) | 0u; }
-    // The window as it looks on the screen, in plot surface pixels.
-    QImage screen() const { return form->grab().toImage(); }
-    QRgb screenPixel(const QImage& shot, int x, int y) const { return shot.pixel(8 + x, 8 + y); }
-};
-
-// Sets all four sliders without running updates.
-void placeSliders(TForm1* form, Positions positions) {
-    const std::array<QScrollBar*, 4> bars{form->ScrollBar1, form->ScrollBar2, form->ScrollBar3, form->ScrollBar4};
-    for (int i = 0; i < 4; ++i) {
-        const QSignalBlocker blocker(bars[i]);
-        bars[i]->setValue(positions[i]);
-    }
-}
+using namespace wb::testing;
 
 QPoint thumbCentre(QScrollBar* bar) {
     QStyleOptionSlider option;
