@@ -5,7 +5,7 @@
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libalglib-dev libgtest-dev libbenchmark-dev)
 # A virtual X display, input events and screenshots for the end-to-end test
 # and for running on a machine without a display.
-DISPLAY_PACKAGES=(xvfb xdotool x11-apps imagemagick)
+DISPLAY_PACKAGES=(xvfb xauth xdotool imagemagick)
 
 ensure_packages() {
     local missing=()

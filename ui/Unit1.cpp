@@ -184,6 +184,12 @@ QWidget* createControl(const ControlRow& row, QWidget* parent) {
     }
     case Kind::ScrollBar: {
         auto* bar = new FormScrollBar(parent);
+        // The arrows take the text colour, which would be the group box's yellow.
+        QPalette arrows = bar->palette();
+        arrows.setColor(QPalette::WindowText, Qt::black);
+        arrows.setColor(QPalette::ButtonText, Qt::black);
+        bar->setPalette(arrows);
+
         bar->setRange(row.minimum, row.maximum);
         bar->setValue(row.position);
         bar->setSingleStep(1);
