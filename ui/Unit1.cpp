@@ -416,35 +416,31 @@ void TForm1::ScrollBar4Change() {
     if (!PresetBusy) RunUpdate();
 }
 
+void TForm1::setSliderPositions(const std::array<int, 4>& positions) {
+    setSliderPosition(ScrollBar1, positions[0]);
+    setSliderPosition(ScrollBar2, positions[1]);
+    setSliderPosition(ScrollBar3, positions[2]);
+    setSliderPosition(ScrollBar4, positions[3]);
+}
+
+void TForm1::showExample(QRadioButton* haloLaw, const std::array<int, 4>& positions) {
+    // Up to five controls change, but only the one update at the end runs.
+    PresetBusy = true;
+    const auto release = qScopeGuard([this] { PresetBusy = false; });
+    checkRadioButton(haloLaw);
+    setSliderPositions(positions);
+    RunUpdate();
+}
+
+// Each slider that changes runs its own update first.
 void TForm1::Button1Click() {
-    setSliderPosition(ScrollBar1, 143);
-    setSliderPosition(ScrollBar2, 44);
-    setSliderPosition(ScrollBar3, -1000);
-    setSliderPosition(ScrollBar4, 180);
+    setSliderPositions({143, 44, -1000, 180});
     RunUpdate();
 }
 
-void TForm1::Button3Click() {
-    PresetBusy = true;
-    const auto release = qScopeGuard([this] { PresetBusy = false; });
-    checkRadioButton(RadioButton4);
-    setSliderPosition(ScrollBar1, 143);
-    setSliderPosition(ScrollBar2, 44);
-    setSliderPosition(ScrollBar3, -380);
-    setSliderPosition(ScrollBar4, 180);
-    RunUpdate();
-}
+void TForm1::Button3Click() { showExample(RadioButton4, {143, 44, -380, 180}); }
 
-void TForm1::Button6Click() {
-    PresetBusy = true;
-    const auto release = qScopeGuard([this] { PresetBusy = false; });
-    checkRadioButton(RadioButton5);
-    setSliderPosition(ScrollBar1, 115);
-    setSliderPosition(ScrollBar2, 42);
-    setSliderPosition(ScrollBar3, -830);
-    setSliderPosition(ScrollBar4, 1950);
-    RunUpdate();
-}
+void TForm1::Button6Click() { showExample(RadioButton5, {115, 42, -830, 1950}); }
 
 void TForm1::Button4Click() {
     Image6->hide();

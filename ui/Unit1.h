@@ -10,6 +10,7 @@
 
 #include <QWidget>
 
+#include <array>
 #include <functional>
 
 class QGroupBox;
@@ -85,6 +86,7 @@ public:
     // before returning, so a fault there ends the calling command too.
     void setSliderPosition(QScrollBar* bar, int position);
     void checkRadioButton(QRadioButton* button);
+    void setSliderPositions(const std::array<int, 4>& positions);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -94,6 +96,7 @@ private:
 
     void createControls();
     void showPictures();
+    void showExample(QRadioButton* haloLaw, const std::array<int, 4>& positions);
     void wireEvents();
     void setTabOrder();
     void readDecimalSeparator();
