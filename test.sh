@@ -8,3 +8,8 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${DISPLAY_PACKAGES[@]}"
 cmake --preset default
 cmake --build --preset default
 ctest --preset default
+
+# The same suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+cmake --preset asan
+cmake --build --preset asan
+ctest --preset asan

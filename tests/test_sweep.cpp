@@ -22,6 +22,10 @@ struct SweepCase {
     Diagram diagram;
 };
 
+void PrintTo(const SweepCase& c, std::ostream* out) {
+    *out << "ScrollBar" << c.slider + 1 << (c.isothermal ? " isothermal " : " NFW ") << diagramName(c.diagram);
+}
+
 class SliderSweep : public ::testing::TestWithParam<SweepCase> {};
 
 // One plotter is dragged through the whole range, as the window would be:
