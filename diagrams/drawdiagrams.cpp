@@ -31,10 +31,14 @@ void setPen(PlotCanvas& canvas, QRgb color, int width) {
     canvas.setPenWidth(width);
 }
 
+// The total curves need the disk and halo values of the two curves before
+// them at the same radii: the same values, and where one of them fails, that
+// curve failed there first and the total curve never runs.
+using StepValues = std::array<long double, M::LastStep + 1>;
+
 void drawVelocityDiagram(ModelState& s, int& step, PlotCanvas& canvas) {
-    // The total curve needs the disk velocity at the same radii as the disk
-    // curve: same value, and if it fails, the disk curve failed there first.
-    std::array<long double, M::LastStep + 1> diskVelocity;
+    StepValues diskVelocity;
+    StepValues haloMass;
 
     setPen(canvas, Red, 1);
     canvas.moveTo(M::OriginX, M::OriginY);
@@ -47,7 +51,7 @@ void drawVelocityDiagram(ModelState& s, int& step, PlotCanvas& canvas) {
     setPen(canvas, Blue, 1);
     canvas.moveTo(M::OriginX, M::OriginY);
     traceCurve(s, step, canvas, 1, M::VelocityScale, [&] {
-        s.MHalo = HaloMass(s, s.Radius);
+        s.MHalo = haloMass[step] = HaloMass(s, s.Radius);
         s.VDisk = HaloVelocity(s.Radius, s.MHalo);
         return s.VDisk;
     });
@@ -55,27 +59,34 @@ void drawVelocityDiagram(ModelState& s, int& step, PlotCanvas& canvas) {
     setPen(canvas, Black, 2);
     canvas.moveTo(M::OriginX, M::OriginY);
     traceCurve(s, step, canvas, 1, M::VelocityScale, [&] {
-        s.MTotal = DiskMassFromVelocity(s.Radius, diskVelocity[step]) + HaloMass(s, s.Radius);
+        s.MTotal = DiskMassFromVelocity(s.Radius, diskVelocity[step]) + haloMass[step];
         s.VDisk = TotalVelocity(s.Radius, s.MTotal);
         return s.VDisk;
     });
 }
 
 void drawMassDiagram(ModelState& s, int& step, PlotCanvas& canvas) {
+    StepValues diskMass;
+    StepValues haloMass;
+
     setPen(canvas, Red, 2);
     canvas.moveTo(M::OriginX, M::OriginY);
-    traceCurve(s, step, canvas, 1, M::MassScale, [&] { return s.MDisk = DiskMassEnclosed(s, s.Radius); });
+    traceCurve(s, step, canvas, 1, M::MassScale,
+               [&] { return s.MDisk = diskMass[step] = DiskMassEnclosed(s, s.Radius); });
 
     // The halo curve starts one step late: its first line runs from the
     // origin straight to the point at 124 pc.
     setPen(canvas, Blue, 2);
     canvas.moveTo(M::OriginX, M::OriginY);
-    traceCurve(s, step, canvas, 2, M::MassScale, [&] { return s.MHalo = HaloMass(s, s.Radius); });
+    traceCurve(s, step, canvas, 2, M::MassScale,
+               [&] { return s.MHalo = haloMass[step] = HaloMass(s, s.Radius); });
 
     canvas.setPenColor(Black); // keeps the width of the halo curve
     canvas.moveTo(M::OriginX, M::OriginY);
-    traceCurve(s, step, canvas, 1, M::MassScale,
-               [&] { return s.MTotal = DiskMassEnclosed(s, s.Radius) + HaloMass(s, s.Radius); });
+    traceCurve(s, step, canvas, 1, M::MassScale, [&] {
+        const long double halo = step == 1 ? HaloMass(s, s.Radius) : haloMass[step];
+        return s.MTotal = diskMass[step] + halo;
+    });
 }
 
 template <class Law>

@@ -11,11 +11,6 @@ struct PixelBounds {
     bool contains(long long x, long long y) const { return x >= left && x <= right && y >= top && y <= bottom; }
 };
 
-// Calls plot(x, y) for each pixel of the straight line from (x0, y0) to
-// (x1, y1), both ends included, that lies within `bounds`. Each pixel sits on
-// the ideal line rounded along the minor axis, so a clipped line has exactly
-// the pixels of the whole one, and the work is bounded by the size of
-// `bounds`, however far outside it the ends lie.
 namespace detail {
 
 // floor((2 * offset * num + den) / (2 * den)): offset * num / den rounded
@@ -47,6 +42,29 @@ void walk(long long major0, long long minor0, Number dMajor, Number dMinor, long
     }
 }
 
+// Draws the line with differences of type Number: integers for ends near the
+// surface, extended precision (exact for any two 64-bit ends) for the rest.
+template <class Number, class Plot>
+void rasterize(long long x0, long long y0, long long x1, long long y1, const PixelBounds& bounds, Plot&& plot) {
+    const Number dx = static_cast<Number>(x1) - static_cast<Number>(x0);
+    const Number dy = static_cast<Number>(y1) - static_cast<Number>(y0);
+    if (dx == 0 && dy == 0) {
+        if (bounds.contains(x0, y0)) plot(x0, y0);
+        return;
+    }
+    const auto magnitude = [](Number v) { return v < 0 ? -v : v; };
+    if (magnitude(dx) >= magnitude(dy)) {
+        const long long from = std::max(std::min(x0, x1), bounds.left);
+        const long long to = std::min(std::max(x0, x1), bounds.right);
+        walk<Number>(x0, y0, dx, dy, from, to, bounds.top, bounds.bottom, plot);
+    } else {
+        const long long from = std::max(std::min(y0, y1), bounds.top);
+        const long long to = std::min(std::max(y0, y1), bounds.bottom);
+        walk<Number>(y0, x0, dy, dx, from, to, bounds.left, bounds.right,
+                     [&](long long y, long long x) { plot(x, y); });
+    }
+}
+
 } // namespace detail
 
 // Calls plot(x, y) for each pixel of the straight line from (x0, y0) to
@@ -56,36 +74,13 @@ void walk(long long major0, long long minor0, Number dMajor, Number dMinor, long
 // `bounds`, however far outside it the ends lie.
 template <class Plot>
 void rasterizeLine(long long x0, long long y0, long long x1, long long y1, const PixelBounds& bounds, Plot&& plot) {
-    // Differences at extended precision: exact for any pair of 64-bit ends.
-    const long double dx = static_cast<long double>(x1) - static_cast<long double>(x0);
-    const long double dy = static_cast<long double>(y1) - static_cast<long double>(y0);
-    if (dx == 0 && dy == 0) {
-        if (bounds.contains(x0, y0)) plot(x0, y0);
-        return;
-    }
-    // Integer arithmetic for the usual short segments, extended precision for
-    // the rest; one line always takes one of the two throughout.
-    constexpr long double small = 1 << 30;
-    const bool exactInIntegers = std::fabs(dx) < small && std::fabs(dy) < small;
-    if (std::fabs(dx) >= std::fabs(dy)) {
-        const long long from = std::max(std::min(x0, x1), bounds.left);
-        const long long to = std::min(std::max(x0, x1), bounds.right);
-        const auto plotXY = [&](long long x, long long y) { plot(x, y); };
-        if (exactInIntegers)
-            detail::walk<long long>(x0, y0, static_cast<long long>(dx), static_cast<long long>(dy), from, to,
-                                    bounds.top, bounds.bottom, plotXY);
-        else
-            detail::walk<long double>(x0, y0, dx, dy, from, to, bounds.top, bounds.bottom, plotXY);
-    } else {
-        const long long from = std::max(std::min(y0, y1), bounds.top);
-        const long long to = std::min(std::max(y0, y1), bounds.bottom);
-        const auto plotYX = [&](long long y, long long x) { plot(x, y); };
-        if (exactInIntegers)
-            detail::walk<long long>(y0, x0, static_cast<long long>(dy), static_cast<long long>(dx), from, to,
-                                    bounds.left, bounds.right, plotYX);
-        else
-            detail::walk<long double>(y0, x0, dy, dx, from, to, bounds.left, bounds.right, plotYX);
-    }
+    // Integer products stay exact while the differences are below 2^30.
+    constexpr long long near = 1LL << 29;
+    const auto isNear = [](long long v) { return v > -near && v < near; };
+    if (isNear(x0) && isNear(y0) && isNear(x1) && isNear(y1))
+        detail::rasterize<long long>(x0, y0, x1, y1, bounds, plot);
+    else
+        detail::rasterize<long double>(x0, y0, x1, y1, bounds, plot);
 }
 
 } // namespace wb

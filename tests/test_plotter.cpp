@@ -5,6 +5,7 @@
 #include "model/laws.h"
 
 #include <QGuiApplication>
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace wb;
@@ -58,6 +59,7 @@ private slots:
     void otherDiagramsDoNotFailWhereTheVelocityDiagramDoes();
     void budgetFieldsAreWrittenAgain();
     void linesFarOutsideAreClippedExactly();
+    void integerAndExtendedLinesAgree();
     void extremeEndsAreSafe();
     void mappingRefusesRowsNoIntegerHolds();
 };
@@ -194,6 +196,22 @@ void PlotterTest::linesFarOutsideAreClippedExactly() {
         });
         QVERIFY(!whole.isEmpty());
         QCOMPARE(clipped, whole);
+    }
+}
+
+void PlotterTest::integerAndExtendedLinesAgree() {
+    // Ends near the surface take integer arithmetic, far ones extended
+    // precision; both must give the same pixels, ties included.
+    const PixelBounds surface{0, 0, 769, 519};
+    QRandomGenerator random(1985);
+    for (int i = 0; i < 20000; ++i) {
+        const auto coordinate = [&] { return static_cast<long long>(random.bounded(-3000, 3000)); };
+        const long long x0 = coordinate(), y0 = coordinate(), x1 = coordinate(), y1 = coordinate();
+        QList<QPair<long long, long long>> integer, extended;
+        detail::rasterize<long long>(x0, y0, x1, y1, surface, [&](long long x, long long y) { integer << qMakePair(x, y); });
+        detail::rasterize<long double>(x0, y0, x1, y1, surface,
+                                       [&](long long x, long long y) { extended << qMakePair(x, y); });
+        QVERIFY2(integer == extended, qPrintable(QStringLiteral("%1,%2 to %3,%4").arg(x0).arg(y0).arg(x1).arg(y1)));
     }
 }
 

@@ -50,6 +50,10 @@ PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {}
 
 void PictureBox::setPicture(QImage picture) {
     picture_ = std::move(picture);
+    // A picture that covers the control hides whatever lies beneath, which
+    // then need not be painted first: that matters on every update of the chart.
+    const bool covers = !picture_.hasAlphaChannel() && picture_.width() >= width() && picture_.height() >= height();
+    setAttribute(Qt::WA_OpaquePaintEvent, covers);
     update();
 }
 
