@@ -11,6 +11,7 @@
 // Everything runs on the offscreen platform with one 1920 x 1080 screen, so the
 // maximized window covers as much as on a common desktop.
 #include "diagrams/drawdiagrams.h"
+#include "fakeview.h"
 #include "diagrams/plotsurface.h"
 #include "model/fault.h"
 #include "model/modelstate.h"
@@ -47,8 +48,7 @@ extern char** environ;
 
 namespace {
 
-using Positions = std::array<int, 4>;
-constexpr Positions IsoPreset{143, 44, -380, 180};
+using wb::testing::IsoPreset;
 
 // Halo density positions a drag runs over; every one of them is a valid model.
 constexpr int DragLow = -380;
@@ -76,29 +76,12 @@ std::vector<double> velocityUpdateArguments() {
 }
 
 // The window as the model and the plotter see it, without the window.
-class FakeView : public wb::DiagramView {
-public:
-    explicit FakeView(wb::Diagram shown)
-        : diagram_(shown) {}
-
-    int sliderPosition(int slider) const override { return IsoPreset[slider - 1]; }
-    bool isothermalChecked() const override { return true; }
-    void hideStartPictures() override {}
-    void showText(wb::ValueField field, const std::string& text) override {
-        texts_[static_cast<int>(field)] = text;
+struct FakeView : wb::testing::FakeView {
+    explicit FakeView(wb::Diagram shown) {
+        positions = IsoPreset;
+        isothermal = true;
+        diagram = shown;
     }
-    bool diagramChecked(wb::Diagram diagram) const override { return diagram == diagram_; }
-    wb::PlotCanvas& plotCanvas() override { return canvas_; }
-    void setBarHeights(long long halo, long long disk) override {
-        haloBar_ = halo;
-        diskBar_ = disk;
-    }
-
-private:
-    wb::Diagram diagram_;
-    std::array<std::string, 8> texts_;
-    long long haloBar_ = 0, diskBar_ = 0;
-    wb::PlotCanvas canvas_;
 };
 
 void settle() {
