@@ -21,8 +21,6 @@ public:
 
     void setPenWidth(int width) { penWidth_ = width; }
     void setPenColor(QRgb color) { penColor_ = color; }
-    int penWidth() const { return penWidth_; }
-    QRgb penColor() const { return penColor_; }
 
     void moveTo(long long x, long long y);
     void lineTo(long long x, long long y);

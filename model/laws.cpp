@@ -40,9 +40,16 @@ long double HaloMass(const ModelState& s, long double r) {
     return checked::finite(shape * (FourPi * s.Rho0H * s.AH * s.AH * s.AH));
 }
 
-long double HaloVelocity(long double r, long double m) { return checked::sqrt(checked::div(m * G, r)); }
+namespace {
 
-long double TotalVelocity(long double r, long double m) { return checked::sqrt(checked::div(m * G, r)); }
+// The orbital velocity at r around a sphere of mass m: sqrt(m G / r).
+long double circularVelocity(long double r, long double m) { return checked::sqrt(checked::div(m * G, r)); }
+
+} // namespace
+
+long double HaloVelocity(long double r, long double m) { return circularVelocity(r, m); }
+
+long double TotalVelocity(long double r, long double m) { return circularVelocity(r, m); }
 
 long double DiskDensity(const ModelState& s, long double r) {
     return checked::finite(checked::exp(-checked::div(r, s.AD)) * (s.Rho0D * DiskDensityScale));

@@ -30,12 +30,11 @@ public:
     Diagram diagram = Diagram::Velocity;
     std::map<ValueField, std::string> texts;
     long long haloBar = 41, diskBar = 41;
-    int pictureHides = 0;
     PlotCanvas canvas;
 
     int sliderPosition(int slider) const override { return positions[slider - 1]; }
     bool isothermalChecked() const override { return isothermal; }
-    void hideStartPictures() override { ++pictureHides; }
+    void hideStartPictures() override {}
     void showText(ValueField field, const std::string& text) override { texts[field] = text; }
     bool diagramChecked(Diagram d) const override { return d == diagram; }
     PlotCanvas& plotCanvas() override { return canvas; }
