@@ -31,9 +31,7 @@ alglib_impl::ae_state& sharedState() {
 double recoverOverflow(int nu, double y) {
     long double value = largeArgumentI(nu, std::fabs(static_cast<long double>(y)));
     if (nu == 1 && y < 0) value = -value;
-    const double rounded = static_cast<double>(value);
-    if (std::isinf(rounded)) raiseFault(FaultKind::Overflow);
-    return rounded;
+    return checked::toDouble(value);
 }
 
 } // namespace

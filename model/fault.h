@@ -67,6 +67,17 @@ inline long double finite(long double x) {
     return x;
 }
 
+// Rounds to double precision; a value that would round to infinity is an
+// overflow (the cast itself would be undefined there).
+inline double toDouble(long double x) {
+    // DBL_MAX plus half a unit in its last place: the first value that
+    // rounds up to infinity.
+    constexpr long double firstInfinite = 0x1p1024L - 0x1p970L;
+    if (std::fabs(x) >= firstInfinite) raiseFault(FaultKind::Overflow);
+    if (std::isnan(x)) raiseFault(FaultKind::InvalidOperation);
+    return static_cast<double>(x);
+}
+
 // Round to the nearest integer, halves to even, into a 64-bit integer; a value
 // outside the integer's range is an invalid operation, as it is for the FPU.
 long long roundToInt(long double x);

@@ -11,8 +11,7 @@ namespace wb {
 using namespace constants;
 
 long double DiskVelocity(const ModelState& s, long double r) {
-    const double y = static_cast<double>(checked::div(r, 2.0L * s.AD));
-    if (std::isinf(y)) raiseFault(FaultKind::Overflow);
+    const double y = checked::toDouble(checked::div(r, 2.0L * s.AD));
     // The order I0, K0, I1, K1 decides which fault a negative y reports.
     const double i0 = bessel::I0(y);
     const double k0 = bessel::K0(y);

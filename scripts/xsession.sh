@@ -14,7 +14,6 @@ wb_start() {
     eval "$(xdotool getwindowgeometry --shell "$WB_WINDOW")"
     WB_X=$X
     WB_Y=$Y
-    wb_settle
 }
 
 wb_stop() {
@@ -25,31 +24,34 @@ wb_stop() {
     WB_PID=
 }
 
-# Lets the program handle what it was sent and repaint.
-wb_settle() { sleep "${WB_SETTLE:-0.4}"; }
+# wb_wait_until SECONDS COMMAND...: polls until the command succeeds; fails
+# when it has not within the time.
+wb_wait_until() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
 
 # wb_click X Y: a left click at window coordinates.
-wb_click() {
-    xdotool mousemove --sync $((WB_X + $1)) $((WB_Y + $2)) click 1
-    wb_settle
-}
+wb_click() { xdotool mousemove --sync $((WB_X + $1)) $((WB_Y + $2)) click 1; }
 
 # wb_keys KEY...: key presses for the main window.
-wb_keys() {
-    xdotool windowfocus --sync "$WB_WINDOW" key --delay 30 "$@"
-    wb_settle
-}
+wb_keys() { xdotool windowfocus --sync "$WB_WINDOW" key --delay 30 "$@"; }
 
-# wb_message_box: the id of an open message box of the program, or nothing.
-wb_message_box() { xdotool search --onlyvisible --name '^Wirbelbahn$' 2>/dev/null | head -n 1; }
+# wb_message_boxes: the ids of the program's open message boxes, one a line.
+wb_message_boxes() { xdotool search --onlyvisible --name '^Wirbelbahn$' 2>/dev/null; }
+wb_message_box_open() { [ -n "$(wb_message_boxes)" ]; }
+wb_no_message_box() { [ -z "$(wb_message_boxes)" ]; }
 
 # wb_close_message_box: presses Enter (OK) in the open message box.
 wb_close_message_box() {
     local box
-    box=$(wb_message_box)
+    box=$(wb_message_boxes | head -n 1)
     [ -n "$box" ] || return 1
     xdotool windowfocus --sync "$box" key Return
-    wb_settle
 }
 
 # wb_screenshot FILE: the window as shown on the screen.
@@ -57,3 +59,9 @@ wb_screenshot() { import -window "$WB_WINDOW" "$1"; }
 
 # wb_pixel FILE X Y: the colour at window coordinates, as RRGGBB.
 wb_pixel() { convert "$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6; }
+
+# wb_shows FILE X Y RRGGBB: takes a screenshot into FILE and tells whether it
+# has that colour there.
+wb_shows() {
+    wb_screenshot "$1" && [ "$(wb_pixel "$1" "$2" "$3" | tr a-f A-F)" = "$4" ]
+}

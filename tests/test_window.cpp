@@ -16,6 +16,7 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 using namespace wb;
 
@@ -23,7 +24,7 @@ namespace {
 
 using namespace wb::testing;
 
-QPoint thumbCentre(QScrollBar* bar) {
+QPoint partCentre(QScrollBar* bar, QStyle::SubControl part) {
     QStyleOptionSlider option;
     option.initFrom(bar);
     option.orientation = bar->orientation();
@@ -34,8 +35,10 @@ QPoint thumbCentre(QScrollBar* bar) {
     option.singleStep = bar->singleStep();
     option.pageStep = bar->pageStep();
     option.upsideDown = bar->invertedAppearance();
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar).center();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar).center();
 }
+
+QPoint thumbCentre(QScrollBar* bar) { return partCentre(bar, QStyle::SC_ScrollBarSlider); }
 
 } // namespace
 
@@ -50,6 +53,9 @@ private slots:
     void startsWithoutAnUpdate();
     void keyStepsRunAnUpdate();
     void pageClicksAndDragsRunOneUpdatePerPosition();
+    void wheelStepsOnePositionPerNotch();
+    void faultEndsAnArrowPress();
+    void faultEndsAThumbDrag();
     void codeSettingRunsTheHandlerOnce();
     void presetFieldTexts_data();
     void presetFieldTexts();
@@ -155,7 +161,7 @@ void WindowTest::controls() {
     QCOMPARE(control->parentWidget()->objectName(), parent);
     QCOMPARE(QString::fromLatin1(control->metaObject()->className()), className);
     QCOMPARE(control->geometry(), geometry);
-    QCOMPARE(control->isVisibleTo(window.form.get()) || !control->parentWidget()->isVisible(), visible);
+    QCOMPARE(control->isHidden(), !visible);
     QString shown;
     if (auto* b = qobject_cast<QAbstractButton*>(control)) shown = b->text();
     if (auto* l = qobject_cast<QLabel*>(control)) shown = l->text();
@@ -294,6 +300,53 @@ void WindowTest::pageClicksAndDragsRunOneUpdatePerPosition() {
     QVERIFY(last > 120);
     QTest::mouseRelease(disk, Qt::LeftButton, {}, start + QPoint(12, 0));
     QCOMPARE(window->updateCount(), updates);
+}
+
+void WindowTest::wheelStepsOnePositionPerNotch() {
+    Window window;
+    QScrollBar* bar = window->ScrollBar1;
+    const struct {
+        int delta, position;
+    } notches[] = {{-120, 121}, {-240, 123}, {120, 122}, {60, 122}, {60, 121}};
+    for (const auto& notch : notches) {
+        QWheelEvent wheel(QPointF(100, 4), bar->mapToGlobal(QPointF(100, 4)), {}, QPoint(0, notch.delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(bar, &wheel);
+        QCOMPARE(bar->value(), notch.position);
+    }
+    QCOMPARE(window->updateCount(), 5); // one per position reached
+}
+
+void WindowTest::faultEndsAnArrowPress() {
+    Window window;
+    placeSliders(window.form.get(), {143, -197, -380, 180});
+    QScrollBar* bar = window->ScrollBar2;
+    // -198 overflows in the velocity diagram. Holding the button down would
+    // repeat the step, but the fault's message box takes the release away.
+    QTest::mousePress(bar, Qt::LeftButton, {}, partCentre(bar, QStyle::SC_ScrollBarSubLine));
+    QCOMPARE(bar->value(), -198);
+    QCOMPARE(window.faults.size(), 1);
+    QTest::qWait(800); // past the repeat delay
+    QCOMPARE(bar->value(), -198);
+    QCOMPARE(window.faults.size(), 1);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, partCentre(bar, QStyle::SC_ScrollBarSubLine));
+}
+
+void WindowTest::faultEndsAThumbDrag() {
+    Window window;
+    placeSliders(window.form.get(), {143, -185, -380, 180});
+    QScrollBar* bar = window->ScrollBar2;
+    const QPoint start = thumbCentre(bar);
+    QTest::mousePress(bar, Qt::LeftButton, {}, start);
+    int dx = 0;
+    while (window.faults.isEmpty() && dx > -30) QTest::mouseMove(bar, start + QPoint(--dx, 0));
+    QCOMPARE(window.faults.size(), 1);
+    QVERIFY(!bar->isSliderDown());
+    // The thumb no longer follows the mouse.
+    const int stopped = bar->value();
+    QTest::mouseMove(bar, start + QPoint(dx - 5, 0));
+    QCOMPARE(bar->value(), stopped);
+    QCOMPARE(window.faults.size(), 1);
 }
 
 void WindowTest::codeSettingRunsTheHandlerOnce() {

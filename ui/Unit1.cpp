@@ -346,6 +346,10 @@ void TForm1::runGuarded(Handler handler) {
 }
 
 void TForm1::reportFault(const std::exception& fault) {
+    // A fault during a click on a slider's arrow or track, or during a drag,
+    // ends that press: the box takes the mouse release away.
+    for (QScrollBar* bar : {ScrollBar1, ScrollBar2, ScrollBar3, ScrollBar4})
+        static_cast<FormScrollBar*>(bar)->cancelPress();
     const QString title = applicationTitle(QCoreApplication::applicationFilePath());
     const QString text = messageWithPeriod(QString::fromUtf8(fault.what()));
     if (presentError_) {

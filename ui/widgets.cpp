@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/widgets.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -97,6 +99,30 @@ void FormScrollBar::keyPressEvent(QKeyEvent* event) {
     }
     triggerAction(action);
     event->accept();
+}
+
+void FormScrollBar::wheelEvent(QWheelEvent* event) {
+    // One position per notch, as an arrow click: a fast wheel must not skip
+    // positions (the toolkit's default moves three at a time).
+    const QPoint delta = event->angleDelta();
+    wheelRemainder_ += delta.y() != 0 ? delta.y() : delta.x();
+    constexpr int notch = 120;
+    while (wheelRemainder_ >= notch) {
+        wheelRemainder_ -= notch;
+        triggerAction(SliderSingleStepSub);
+    }
+    while (wheelRemainder_ <= -notch) {
+        wheelRemainder_ += notch;
+        triggerAction(SliderSingleStepAdd);
+    }
+    event->accept();
+}
+
+void FormScrollBar::cancelPress() {
+    if (repeatAction() == SliderNoAction && !isSliderDown()) return;
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), mapToGlobal(QPointF()), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &release);
 }
 
 } // namespace wb

@@ -57,14 +57,24 @@ private:
 
 // A horizontal scroll bar with the keys of a form's scroll bar: Left and Up
 // step down, Right and Down step up, PageUp and PageDown page, Home and End
-// jump to the ends. It takes the focus by click and by Tab.
+// jump to the ends. The wheel steps one position per notch. It takes the
+// focus by click and by Tab.
 class FormScrollBar : public QScrollBar {
     Q_OBJECT
 public:
     explicit FormScrollBar(QWidget* parent);
 
+    // Ends a mouse press on the bar as if the button had been released. A
+    // message box that opens during the press takes the release away, and
+    // the bar must then neither repeat its step nor go on following the mouse.
+    void cancelPress();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    int wheelRemainder_ = 0;
 };
 
 } // namespace wb
