@@ -11,8 +11,8 @@
 // Everything runs on the offscreen platform with one 1920 x 1080 screen, so the
 // maximized window covers as much as on a common desktop.
 #include "diagrams/drawdiagrams.h"
-#include "fakeview.h"
 #include "diagrams/plotsurface.h"
+#include "fakeview.h"
 #include "model/fault.h"
 #include "model/modelstate.h"
 #include "model/update.h"
@@ -317,8 +317,7 @@ long ownPeakKiB() {
 // parent its peak memory on the way.
 class FirstFrameExit : public QObject {
 public:
-    explicit FirstFrameExit(int reportFd)
-        : reportFd_(reportFd) {}
+    explicit FirstFrameExit(int reportFd) : reportFd_(reportFd) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {

@@ -19,7 +19,8 @@ constexpr QRgb Black = qRgb(0, 0, 0);
 // Traces one curve from the pen's current point: for each step up to the
 // last, set the radius, evaluate q there and draw a line to its pixel.
 template <class Value>
-void traceCurve(ModelState& s, int& step, PlotCanvas& canvas, int firstStep, long double scale, Value&& value) {
+void traceCurve(ModelState& s, int& step, PlotCanvas& canvas, int firstStep, long double scale,
+                Value&& value) {
     for (step = firstStep; step != M::LastStep + 1; ++step) {
         s.Radius = M::radiusAtStep(step);
         canvas.lineTo(M::x(step), M::y(value(), scale));

@@ -8,7 +8,9 @@ namespace wb {
 
 struct PixelBounds {
     long long left, top, right, bottom; // inclusive
-    bool contains(long long x, long long y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+    bool contains(long long x, long long y) const {
+        return x >= left && x <= right && y >= top && y <= bottom;
+    }
 };
 
 namespace detail {
@@ -45,7 +47,8 @@ void walk(long long major0, long long minor0, Number dMajor, Number dMinor, long
 // Draws the line with differences of type Number: integers for ends near the
 // surface, extended precision (exact for any two 64-bit ends) for the rest.
 template <class Number, class Plot>
-void rasterize(long long x0, long long y0, long long x1, long long y1, const PixelBounds& bounds, Plot&& plot) {
+void rasterize(long long x0, long long y0, long long x1, long long y1, const PixelBounds& bounds,
+               Plot&& plot) {
     const Number dx = static_cast<Number>(x1) - static_cast<Number>(x0);
     const Number dy = static_cast<Number>(y1) - static_cast<Number>(y0);
     if (dx == 0 && dy == 0) {
@@ -73,7 +76,8 @@ void rasterize(long long x0, long long y0, long long x1, long long y1, const Pix
 // the pixels of the whole one, and the work is bounded by the size of
 // `bounds`, however far outside it the ends lie.
 template <class Plot>
-void rasterizeLine(long long x0, long long y0, long long x1, long long y1, const PixelBounds& bounds, Plot&& plot) {
+void rasterizeLine(long long x0, long long y0, long long x1, long long y1, const PixelBounds& bounds,
+                   Plot&& plot) {
     // Integer products stay exact while the differences are below 2^30.
     constexpr long long near = 1LL << 29;
     const auto isNear = [](long long v) { return v > -near && v < near; };

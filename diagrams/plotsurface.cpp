@@ -13,7 +13,9 @@ PlotCanvas::PlotCanvas() : image_(Width, Height, QImage::Format_ARGB32_Premultip
     refresh();
 }
 
-void PlotCanvas::refresh() { image_.fill(Qt::transparent); }
+void PlotCanvas::refresh() {
+    image_.fill(Qt::transparent);
+}
 
 void PlotCanvas::moveTo(long long x, long long y) {
     penX_ = x;
@@ -31,8 +33,10 @@ void PlotCanvas::lineTo(long long x, long long y) {
     const QRgb color = penColor_ | 0xff000000u;
     const int width = penWidth_;
     rasterizeLine(penX_, penY_, x, y, bounds, [&](long long px, long long py) {
-        for (long long row = std::max(py, 0LL); row < std::min(py + width, static_cast<long long>(Height)); ++row)
-            for (long long col = std::max(px, 0LL); col < std::min(px + width, static_cast<long long>(Width)); ++col)
+        for (long long row = std::max(py, 0LL); row < std::min(py + width, static_cast<long long>(Height));
+             ++row)
+            for (long long col = std::max(px, 0LL); col < std::min(px + width, static_cast<long long>(Width));
+                 ++col)
                 pixels[row * Width + col] = color;
     });
     moveTo(x, y);

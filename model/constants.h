@@ -8,14 +8,14 @@ namespace wb::constants {
 
 inline constexpr long double MetresPerParsec = 3.0856778e16L;
 inline constexpr long double MetresPerKiloparsec = 3.0856778e19L; // display of lengths only
-inline constexpr long double G = 6.674e-11L;                       // m^3 kg^-1 s^-2
+inline constexpr long double G = 6.674e-11L;                      // m^3 kg^-1 s^-2
 inline constexpr long double FourPi = 12.566370614359172954L;
 inline constexpr long double FourPiG = 8.38679574802331203e-10L;
 inline constexpr long double TwoPi = 6.283185307179586477L;
-inline constexpr long double BudgetRadius = 9.2570334e20L;     // 30 kpc in metres
-inline constexpr long double DiskThickness = 1.5428389e19L;    // 0.5 kpc in metres
+inline constexpr long double BudgetRadius = 9.2570334e20L;  // 30 kpc in metres
+inline constexpr long double DiskThickness = 1.5428389e19L; // 0.5 kpc in metres
 inline constexpr long double EnclosedMassDivisor = 1.48112496e19L;
-inline constexpr long double KgPerMassUnit = 2e39L;            // 10^9 solar masses of 2e30 kg
+inline constexpr long double KgPerMassUnit = 2e39L; // 10^9 solar masses of 2e30 kg
 
 // Scaling of the two display densities.
 inline constexpr long double DiskDensityScale = 0.735L;

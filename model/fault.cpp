@@ -22,13 +22,16 @@ const char* ModelFault::arithmeticText(FaultKind kind) {
 
 ModelFault ModelFault::fromLibrary(const std::string& message, std::source_location where) {
     std::string_view file = where.file_name();
-    if (const auto slash = file.find_last_of("/\\"); slash != std::string_view::npos) file.remove_prefix(slash + 1);
+    if (const auto slash = file.find_last_of("/\\"); slash != std::string_view::npos)
+        file.remove_prefix(slash + 1);
     const std::string text =
         message + " (" + std::string(file) + ", Zeile " + std::to_string(where.line()) + ")";
     return ModelFault(FaultKind::LibraryDomain, text);
 }
 
-void raiseFault(FaultKind kind) { throw ModelFault(kind, ModelFault::arithmeticText(kind)); }
+void raiseFault(FaultKind kind) {
+    throw ModelFault(kind, ModelFault::arithmeticText(kind));
+}
 
 long long checked::roundToInt(long double x) {
     // 2^63: the first magnitude that no long long holds.

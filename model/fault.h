@@ -37,7 +37,8 @@ private:
 namespace checked {
 
 inline long double div(long double a, long double b) {
-    if (b == 0.0L) raiseFault(a == 0.0L || std::isnan(a) ? FaultKind::InvalidOperation : FaultKind::DivisionByZero);
+    if (b == 0.0L)
+        raiseFault(a == 0.0L || std::isnan(a) ? FaultKind::InvalidOperation : FaultKind::DivisionByZero);
     const long double q = a / b;
     if (std::isinf(q)) raiseFault(FaultKind::Overflow);
     return q;

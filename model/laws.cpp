@@ -22,7 +22,9 @@ long double DiskVelocity(const ModelState& s, long double r) {
     return checked::sqrt(checked::finite(ySquared * (s.Rho0D * FourPiG * s.AD) * b));
 }
 
-long double DiskMassFromVelocity(long double r, long double v) { return checked::finite(v * v * r / G); }
+long double DiskMassFromVelocity(long double r, long double v) {
+    return checked::finite(v * v * r / G);
+}
 
 long double DiskMassEnclosed(const ModelState& s, long double r) {
     const long double decay = checked::exp(-checked::div(r, s.AD));
@@ -42,13 +44,19 @@ long double HaloMass(const ModelState& s, long double r) {
 namespace {
 
 // The orbital velocity at r around a sphere of mass m: sqrt(m G / r).
-long double circularVelocity(long double r, long double m) { return checked::sqrt(checked::div(m * G, r)); }
+long double circularVelocity(long double r, long double m) {
+    return checked::sqrt(checked::div(m * G, r));
+}
 
 } // namespace
 
-long double HaloVelocity(long double r, long double m) { return circularVelocity(r, m); }
+long double HaloVelocity(long double r, long double m) {
+    return circularVelocity(r, m);
+}
 
-long double TotalVelocity(long double r, long double m) { return circularVelocity(r, m); }
+long double TotalVelocity(long double r, long double m) {
+    return circularVelocity(r, m);
+}
 
 long double DiskDensity(const ModelState& s, long double r) {
     return checked::finite(checked::exp(-checked::div(r, s.AD)) * (s.Rho0D * DiskDensityScale));

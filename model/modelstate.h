@@ -9,12 +9,12 @@ namespace wb {
 // Radius, VDisk, MDisk, MHalo and MTotal are scratch values: whoever reads
 // one has set it first.
 struct ModelState {
-    long double Rho0D = 0.0L;  // central surface density of the disk, kg/m^2
-    long double AD = 0.0L;     // scale length of the disk, m
-    long double Rho0H = 0.0L;  // central density of the halo, kg/m^3
-    long double AH = 0.0L;     // scale length of the halo, m
+    long double Rho0D = 0.0L;                             // central surface density of the disk, kg/m^2
+    long double AD = 0.0L;                                // scale length of the disk, m
+    long double Rho0H = 0.0L;                             // central density of the halo, kg/m^3
+    long double AH = 0.0L;                                // scale length of the halo, m
     long double DiskThickness = constants::DiskThickness; // m
-    bool IsoHalo = true;       // isothermal halo law, else Navarro-Frenk-White
+    bool IsoHalo = true;                                  // isothermal halo law, else Navarro-Frenk-White
 
     long double Radius = 0.0L; // m
     long double VDisk = 0.0L;  // m/s
@@ -25,7 +25,9 @@ struct ModelState {
 
 // Slider positions to physical parameters. The order of operations is part of
 // the result: divide, add one, scale by the base value, then by the parsec.
-inline long double diskDensityFromSlider(int position) { return position / 100.0L; }
+inline long double diskDensityFromSlider(int position) {
+    return position / 100.0L;
+}
 
 inline long double diskScaleFromSlider(int position) {
     return (position / 200.0L + 1.0L) * constants::DiskScaleBaseParsec * constants::MetresPerParsec;

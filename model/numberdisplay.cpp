@@ -37,7 +37,8 @@ Decimal roundTo(Decimal d, int count) {
         d.digits.resize(count);
         if (up) {
             int i = count - 1;
-            while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
+            while (i >= 0 && d.digits[i] == '9')
+                d.digits[i--] = '0';
             if (i >= 0) {
                 ++d.digits[i];
             } else {
@@ -46,7 +47,8 @@ Decimal roundTo(Decimal d, int count) {
             }
         }
     }
-    while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+    while (!d.digits.empty() && d.digits.back() == '0')
+        d.digits.pop_back();
     return d;
 }
 
@@ -77,10 +79,12 @@ std::string NumberDisplay::fixed(long double value, int precision, int decimals)
     if (d.exponent <= 0) {
         text += "0";
     } else {
-        for (int i = 0; i < d.exponent; ++i) text += digitAt(d, i);
+        for (int i = 0; i < d.exponent; ++i)
+            text += digitAt(d, i);
     }
     text += separator_;
-    for (int i = 0; i < decimals; ++i) text += digitAt(d, d.exponent + i);
+    for (int i = 0; i < decimals; ++i)
+        text += digitAt(d, d.exponent + i);
     return text;
 }
 
@@ -89,11 +93,14 @@ std::string NumberDisplay::exponent(long double value, int precision, int expone
     std::string text = (value < 0 && !d.isZero()) ? "-" : "";
     text += digitAt(d, 0);
     text += separator_;
-    for (int i = 1; i < precision; ++i) text += digitAt(d, i);
+    for (int i = 1; i < precision; ++i)
+        text += digitAt(d, i);
     const int power = d.isZero() ? 0 : d.exponent - 1;
     return text + "E" + exponentText(power, exponentDigits, true);
 }
 
-std::string NumberDisplay::integer(long long value) { return std::to_string(value); }
+std::string NumberDisplay::integer(long long value) {
+    return std::to_string(value);
+}
 
 } // namespace wb

@@ -30,7 +30,8 @@ int legendInk(const Window& window) {
     const QImage shot = window.screen();
     int ink = 0;
     for (int y = 20; y < 100; ++y)
-        for (int x = 600; x < 750; ++x) ink += qGray(window.screenPixel(shot, x, y)) < 100;
+        for (int x = 600; x < 750; ++x)
+            ink += qGray(window.screenPixel(shot, x, y)) < 100;
     return ink;
 }
 
@@ -122,7 +123,8 @@ void CommandTest::startStopsAtTheFirstFailingNestedUpdate() {
     // command ends there, and the later sliders keep their positions.
     QCOMPARE(window->updateCount(), 1);
     QCOMPARE(window.faults.size(), 1);
-    QVERIFY(window.faults[0].text.startsWith(QStringLiteral("Domain error in BesselK0: x<=0 (bessel.cpp, Zeile ")));
+    QVERIFY(window.faults[0].text.startsWith(
+        QStringLiteral("Domain error in BesselK0: x<=0 (bessel.cpp, Zeile ")));
     QCOMPARE(sliders(window.form.get()), (Positions{143, -220, 500, 900}));
     QCOMPARE(window->Edit1->text(), QStringLiteral("1,43"));
 }

@@ -91,8 +91,8 @@ void PlotterTest::massCurvesAndBarsOfTheIsothermalExample() {
     QCOMPARE(plot.view.diskBar, 40);
     QCOMPARE(plot.view.haloBar, 148);
     // The halo curve's first line runs from the origin straight to step 2.
-    const long long y2 = DiagramMapping::y(HaloMass(plot.state, DiagramMapping::radiusAtStep(2)),
-                                           DiagramMapping::MassScale);
+    const long long y2 =
+        DiagramMapping::y(HaloMass(plot.state, DiagramMapping::radiusAtStep(2)), DiagramMapping::MassScale);
     QCOMPARE(y2, 487LL);
     QCOMPARE(plot.pixel(42, 487), Black); // the total curve, drawn last, covers it
 }
@@ -117,7 +117,8 @@ void PlotterTest::nfwDensityEntersTheSurfaceAtStep52() {
     QVERIFY(haloRow(51) < 0);
     QCOMPARE(haloRow(52), 5LL);
     QCOMPARE(plot.pixel(93, 5), Blue);
-    for (int x = 0; x < 92; ++x) QVERIFY2(plot.rowsOf(x, Blue).isEmpty(), qPrintable(QString::number(x)));
+    for (int x = 0; x < 92; ++x)
+        QVERIFY2(plot.rowsOf(x, Blue).isEmpty(), qPrintable(QString::number(x)));
 }
 
 void PlotterTest::withoutHaloTheTotalCurveIsTheDiskCurve() {
@@ -125,8 +126,10 @@ void PlotterTest::withoutHaloTheTotalCurveIsTheDiskCurve() {
         Plotter plot(StartPreset, isothermal, Diagram::Velocity);
         QVERIFY(!plot.update());
         // The halo lies on the zero line; the wide black total covers the red disk curve.
-        for (int x = 79; x <= 759; x += 37) QCOMPARE(plot.pixel(x, 487), Blue);
-        for (int x = 0; x < PlotCanvas::Width; ++x) QVERIFY(plot.rowsOf(x, Red).isEmpty());
+        for (int x = 79; x <= 759; x += 37)
+            QCOMPARE(plot.pixel(x, 487), Blue);
+        for (int x = 0; x < PlotCanvas::Width; ++x)
+            QVERIFY(plot.rowsOf(x, Red).isEmpty());
         QCOMPARE(plot.pixel(525, 487 - 162), Black); // 68.12 km/s at 30 kpc
     }
 }
@@ -177,7 +180,8 @@ void PlotterTest::budgetFieldsAreWrittenAgain() {
     QVERIFY(!plot.update());
     plot.view.texts.clear();
     DrawDiagrams(plot.state, plot.step, plot.display, plot.view);
-    const std::map<ValueField, std::string> expected{{ValueField::Edit5, "32,1"}, {ValueField::Edit8, "122,0"}};
+    const std::map<ValueField, std::string> expected{{ValueField::Edit5, "32,1"},
+                                                     {ValueField::Edit8, "122,0"}};
     QCOMPARE(plot.view.texts, expected);
 }
 
@@ -190,7 +194,9 @@ void PlotterTest::linesFarOutsideAreClippedExactly() {
     } lines[] = {{92, -31007, 93, 5}, {-5000, 600, 900, -40}, {41, 487, 759, 126}, {300, 40000, 301, -40000}};
     for (const auto& l : lines) {
         QSet<QPair<long long, long long>> clipped, whole;
-        rasterizeLine(l.x0, l.y0, l.x1, l.y1, surface, [&](long long x, long long y) { clipped.insert({x, y}); });
+        rasterizeLine(l.x0, l.y0, l.x1, l.y1, surface, [&](long long x, long long y) {
+            clipped.insert({x, y});
+        });
         rasterizeLine(l.x0, l.y0, l.x1, l.y1, everything, [&](long long x, long long y) {
             if (surface.contains(x, y)) whole.insert({x, y});
         });
@@ -208,10 +214,12 @@ void PlotterTest::integerAndExtendedLinesAgree() {
         const auto coordinate = [&] { return static_cast<long long>(random.bounded(-3000, 3000)); };
         const long long x0 = coordinate(), y0 = coordinate(), x1 = coordinate(), y1 = coordinate();
         QList<QPair<long long, long long>> integer, extended;
-        detail::rasterize<long long>(x0, y0, x1, y1, surface, [&](long long x, long long y) { integer << qMakePair(x, y); });
+        detail::rasterize<long long>(x0, y0, x1, y1, surface,
+                                     [&](long long x, long long y) { integer << qMakePair(x, y); });
         detail::rasterize<long double>(x0, y0, x1, y1, surface,
                                        [&](long long x, long long y) { extended << qMakePair(x, y); });
-        QVERIFY2(integer == extended, qPrintable(QStringLiteral("%1,%2 to %3,%4").arg(x0).arg(y0).arg(x1).arg(y1)));
+        QVERIFY2(integer == extended,
+                 qPrintable(QStringLiteral("%1,%2 to %3,%4").arg(x0).arg(y0).arg(x1).arg(y1)));
     }
 }
 
@@ -229,7 +237,8 @@ void PlotterTest::extremeEndsAreSafe() {
     canvas.lineTo(far, far);
     int drawn = 0;
     for (int y = 0; y < PlotCanvas::Height; ++y)
-        for (int x = 0; x < PlotCanvas::Width; ++x) drawn += canvas.image().pixel(x, y) != 0;
+        for (int x = 0; x < PlotCanvas::Width; ++x)
+            drawn += canvas.image().pixel(x, y) != 0;
     // Column 100 and its neighbour, and the diagonal two pixels wide.
     QCOMPARE(canvas.image().pixel(100, 0), Blue);
     QCOMPARE(canvas.image().pixel(101, 519), Blue);

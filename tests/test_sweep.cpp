@@ -23,7 +23,8 @@ struct SweepCase {
 };
 
 void PrintTo(const SweepCase& c, std::ostream* out) {
-    *out << "ScrollBar" << c.slider + 1 << (c.isothermal ? " isothermal " : " NFW ") << diagramName(c.diagram);
+    *out << "ScrollBar" << c.slider + 1 << (c.isothermal ? " isothermal " : " NFW ")
+         << diagramName(c.diagram);
 }
 
 class SliderSweep : public ::testing::TestWithParam<SweepCase> {};
@@ -41,9 +42,9 @@ TEST_P(SliderSweep, EveryPositionCompletesOrReportsItsFault) {
             Positions p = base;
             p[c.slider] = position;
             dragged.view.positions = p;
-            SCOPED_TRACE(::testing::Message() << "positions " << p[0] << ", " << p[1] << ", " << p[2] << ", "
-                                              << p[3] << (c.isothermal ? " isothermal " : " NFW ")
-                                              << diagramName(c.diagram));
+            SCOPED_TRACE(::testing::Message()
+                         << "positions " << p[0] << ", " << p[1] << ", " << p[2] << ", " << p[3]
+                         << (c.isothermal ? " isothermal " : " NFW ") << diagramName(c.diagram));
             const auto fault = dragged.update();
             const auto expected = expectedFault(p, c.isothermal, c.diagram);
             ASSERT_EQ(fault.has_value(), expected.has_value()) << (fault ? *fault : std::string("no fault"));

@@ -38,7 +38,9 @@ QPoint partCentre(QScrollBar* bar, QStyle::SubControl part) {
     return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar).center();
 }
 
-QPoint thumbCentre(QScrollBar* bar) { return partCentre(bar, QStyle::SC_ScrollBarSlider); }
+QPoint thumbCentre(QScrollBar* bar) {
+    return partCentre(bar, QStyle::SC_ScrollBarSlider);
+}
 
 } // namespace
 
@@ -69,7 +71,9 @@ private slots:
     void localeChangeRereadsTheSeparator();
 };
 
-void WindowTest::initTestCase() { prepareApplication(); }
+void WindowTest::initTestCase() {
+    prepareApplication();
+}
 
 void WindowTest::controls_data() {
     QTest::addColumn<QString>("parent");
@@ -80,8 +84,8 @@ void WindowTest::controls_data() {
     QTest::addColumn<bool>("bold");
     QTest::addColumn<bool>("visible");
 
-    const auto row = [](const char* name, const char* parent, const char* cls, QRect geometry, const char* text,
-                        int px, bool bold, bool visible = true) {
+    const auto row = [](const char* name, const char* parent, const char* cls, QRect geometry,
+                        const char* text, int px, bool bold, bool visible = true) {
         QTest::newRow(name) << QString::fromLatin1(parent) << QString::fromLatin1(cls) << geometry
                             << QString::fromUtf8(text) << px << bold << visible;
     };
@@ -100,16 +104,17 @@ void WindowTest::controls_data() {
     row("GroupBox1", "Panel1", "QGroupBox", {334, 8, 313, 201}, "Parameter des Galaxienhalos", 13, true);
     row("Label6", "GroupBox1", "QLabel", {16, 97, 198, 16}, "Anfangsdichte des Halos  (kg/m³)", 13, false);
     row("Label7", "GroupBox1", "QLabel", {16, 145, 177, 16}, "Skalenlänge des Halos  (kpc)", 13, false);
-    row("RadioButton4", "GroupBox1", "QRadioButton", {16, 32, 281, 17}, "Dichtefunktion einer isothermen Gaskugel",
-        13, false);
-    row("RadioButton5", "GroupBox1", "QRadioButton", {16, 56, 273, 17}, "Dichtefunktion nach  Navarro-Frenk-White",
-        13, false);
+    row("RadioButton4", "GroupBox1", "QRadioButton", {16, 32, 281, 17},
+        "Dichtefunktion einer isothermen Gaskugel", 13, false);
+    row("RadioButton5", "GroupBox1", "QRadioButton", {16, 56, 273, 17},
+        "Dichtefunktion nach  Navarro-Frenk-White", 13, false);
     row("ScrollBar3", "GroupBox1", "wb::FormScrollBar", {17, 120, 200, 9}, "", 0, false);
     row("ScrollBar4", "GroupBox1", "wb::FormScrollBar", {17, 168, 200, 9}, "", 0, false);
     row("Edit3", "GroupBox1", "QLineEdit", {232, 112, 65, 22}, "", 13, false);
     row("Edit4", "GroupBox1", "QLineEdit", {232, 158, 65, 22}, "", 13, false);
     row("GroupBox2", "Panel1", "QGroupBox", {8, 8, 313, 201}, "Parameter der Galaxienscheibe", 13, true);
-    row("Label2", "GroupBox2", "QLabel", {16, 81, 252, 16}, "Anfangsflächendichte der Scheibe  (kg/m²)", 13, false);
+    row("Label2", "GroupBox2", "QLabel", {16, 81, 252, 16}, "Anfangsflächendichte der Scheibe  (kg/m²)", 13,
+        false);
     row("Label5", "GroupBox2", "QLabel", {16, 145, 188, 16}, "Skalenlänge der Scheibe  (kpc)", 13, false);
     row("Label1", "GroupBox2", "QLabel", {16, 49, 186, 16}, "Dicke der Scheibe:   d = 0,5 kpc", 13, false);
     row("ScrollBar1", "GroupBox2", "wb::FormScrollBar", {16, 112, 200, 9}, "", 0, false);
@@ -120,7 +125,8 @@ void WindowTest::controls_data() {
     row("Panel4", "Form1", "wb::BevelPanel", {784, 8, 241, 745}, "", 0, false);
     row("Image4", "Panel4", "wb::PictureBox", {1, 1, 239, 125}, "", 0, false);
     row("GroupBox3", "Panel4", "QGroupBox", {8, 136, 225, 113}, "Diagramme", 13, true);
-    row("RadioButton1", "GroupBox3", "QRadioButton", {16, 32, 177, 17}, "Rotationsgeschwindigkeit", 13, false);
+    row("RadioButton1", "GroupBox3", "QRadioButton", {16, 32, 177, 17}, "Rotationsgeschwindigkeit", 13,
+        false);
     row("RadioButton2", "GroupBox3", "QRadioButton", {16, 56, 137, 17}, "Dichtefunktionen", 13, false);
     row("RadioButton3", "GroupBox3", "QRadioButton", {16, 80, 161, 17}, "Massen (kumulativ)", 13, false);
     row("GroupBox4", "Panel4", "QGroupBox", {8, 256, 225, 457}, "Massenverteilung bei 30 kpc", 13, true);
@@ -193,8 +199,10 @@ void WindowTest::sliderSettings() {
         QCOMPARE(s.bar->orientation(), Qt::Horizontal);
         QVERIFY(s.bar->focusPolicy() & Qt::TabFocus);
     }
-    for (QLineEdit* edit : {window->Edit1, window->Edit2, window->Edit3, window->Edit4}) QVERIFY(edit->isReadOnly());
-    for (QLineEdit* edit : {window->Edit5, window->Edit6, window->Edit7, window->Edit8}) QVERIFY(!edit->isReadOnly());
+    for (QLineEdit* edit : {window->Edit1, window->Edit2, window->Edit3, window->Edit4})
+        QVERIFY(edit->isReadOnly());
+    for (QLineEdit* edit : {window->Edit5, window->Edit6, window->Edit7, window->Edit8})
+        QVERIFY(!edit->isReadOnly());
     QVERIFY(window->RadioButton1->isChecked());
     QVERIFY(window->RadioButton4->isChecked());
     QCOMPARE(window->windowTitle(), QStringLiteral("Die Wirbelbahn der Galaxie NGC3198"));
@@ -211,21 +219,21 @@ void WindowTest::creationAndKeyboardOrder() {
     QCOMPARE(window->children().last(), window->Panel2);
     QVERIFY(index(window->PaintBox1) > index(window->Image3)); // curves over every chart
 
-    const QList<QWidget*> expected{window->Button1,      window->Button3,      window->Button4,
-                                   window->Button2,      window->Button5,      window->RadioButton4,
-                                   window->RadioButton5, window->ScrollBar3,   window->ScrollBar4,
-                                   window->Edit3,        window->Edit4,        window->ScrollBar1,
-                                   window->Edit1,        window->ScrollBar2,   window->Edit2,
-                                   window->Button6,      window->RadioButton1, window->RadioButton2,
-                                   window->RadioButton3, window->Edit7,        window->Edit6,
-                                   window->Edit5,        window->Edit8,        window->Button7};
+    const QList<QWidget*> expected{
+        window->Button1,      window->Button3,      window->Button4,      window->Button2,
+        window->Button5,      window->RadioButton4, window->RadioButton5, window->ScrollBar3,
+        window->ScrollBar4,   window->Edit3,        window->Edit4,        window->ScrollBar1,
+        window->Edit1,        window->ScrollBar2,   window->Edit2,        window->Button6,
+        window->RadioButton1, window->RadioButton2, window->RadioButton3, window->Edit7,
+        window->Edit6,        window->Edit5,        window->Edit8,        window->Button7};
     const auto nextTabStop = [](QWidget* w) {
         do
             w = w->nextInFocusChain();
         while (!(w->focusPolicy() & Qt::TabFocus));
         return w;
     };
-    for (int i = 0; i + 1 < expected.size(); ++i) QCOMPARE(nextTabStop(expected[i]), expected[i + 1]);
+    for (int i = 0; i + 1 < expected.size(); ++i)
+        QCOMPARE(nextTabStop(expected[i]), expected[i + 1]);
 }
 
 void WindowTest::startsWithoutAnUpdate() {
@@ -250,7 +258,7 @@ void WindowTest::keyStepsRunAnUpdate() {
     QCOMPARE(window->Edit7->text(), QStringLiteral("100"));
     QVERIFY(!window->Image6->isVisible());
     QVERIFY(!window->Panel5->isVisible());
-    QCOMPARE(window->Shape1->height(), 1);     // no halo
+    QCOMPARE(window->Shape1->height(), 1); // no halo
     QVERIFY(window->Shape2->height() > 1);
     QCOMPARE(window.curvePixel(300, 487), Blue | 0xff000000u); // the empty halo's curve
 
@@ -309,8 +317,8 @@ void WindowTest::wheelStepsOnePositionPerNotch() {
         int delta, position;
     } notches[] = {{-120, 121}, {-240, 123}, {120, 122}, {60, 122}, {60, 121}};
     for (const auto& notch : notches) {
-        QWheelEvent wheel(QPointF(100, 4), bar->mapToGlobal(QPointF(100, 4)), {}, QPoint(0, notch.delta), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(100, 4), bar->mapToGlobal(QPointF(100, 4)), {}, QPoint(0, notch.delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(bar, &wheel);
         QCOMPARE(bar->value(), notch.position);
     }
@@ -339,7 +347,8 @@ void WindowTest::faultEndsAThumbDrag() {
     const QPoint start = thumbCentre(bar);
     QTest::mousePress(bar, Qt::LeftButton, {}, start);
     int dx = 0;
-    while (window.faults.isEmpty() && dx > -30) QTest::mouseMove(bar, start + QPoint(--dx, 0));
+    while (window.faults.isEmpty() && dx > -30)
+        QTest::mouseMove(bar, start + QPoint(--dx, 0));
     QCOMPARE(window.faults.size(), 1);
     QVERIFY(!bar->isSliderDown());
     // The thumb no longer follows the mouse.
@@ -376,9 +385,11 @@ void WindowTest::presetFieldTexts_data() {
     QTest::newRow("nfw") << Positions{115, 42, -830, 1950} << false
                          << QStringList{"1,15", "2,66", "1,72E-22", "25,97", "25,3", "129,0", "84", "16"};
     QTest::newRow("negative disk") << Positions{1, -100, -1000, -245} << true
-                                   << QStringList{"0,01", "1,10", "0,00E+00", "2,70", "-0,1", "0,0", "0", "100"};
+                                   << QStringList{"0,01", "1,10", "0,00E+00", "2,70",
+                                                  "-0,1", "0,0",  "0",        "100"};
     QTest::newRow("heavy halo") << Positions{143, 44, 2000, 2500} << true
-                                << QStringList{"1,43", "2,68", "3,03E-21", "31,80", "32,1", "3,37E3", "99", "1"};
+                                << QStringList{"1,43", "2,68",   "3,03E-21", "31,80",
+                                               "32,1", "3,37E3", "99",       "1"};
 }
 
 void WindowTest::presetFieldTexts() {
@@ -476,13 +487,14 @@ void WindowTest::faultTextsAndPeriods() {
     const struct {
         const char* text;
         const char* shown;
-    } messages[] = {{"Gleitkommaüberlauf", "Gleitkommaüberlauf."},
-                    {"Domain error in K1 (bessel.cpp, Zeile 12)", "Domain error in K1 (bessel.cpp, Zeile 12)"},
-                    {"Fertig.", "Fertig."},
-                    {"Warum?", "Warum?."},
-                    {"Wert 7", "Wert 7."},
-                    {"Liste,", "Liste,"},
-                    {"", ""}};
+    } messages[] = {
+        {"Gleitkommaüberlauf", "Gleitkommaüberlauf."},
+        {"Domain error in K1 (bessel.cpp, Zeile 12)", "Domain error in K1 (bessel.cpp, Zeile 12)"},
+        {"Fertig.", "Fertig."},
+        {"Warum?", "Warum?."},
+        {"Wert 7", "Wert 7."},
+        {"Liste,", "Liste,"},
+        {"", ""}};
     for (const auto& m : messages)
         QCOMPARE(messageWithPeriod(QString::fromUtf8(m.text)), QString::fromUtf8(m.shown));
 

@@ -18,7 +18,8 @@ QList<int> samplePositions(int slider) {
     const SliderRange range = SliderRanges[slider];
     QList<int> positions;
     for (int p = range.minimum; p <= range.maximum; ++p) {
-        const bool nearFault = (slider == 1 && p >= -204 && p <= -195) || (slider == 3 && p >= -503 && p <= -497);
+        const bool nearFault =
+            (slider == 1 && p >= -204 && p <= -195) || (slider == 3 && p >= -503 && p <= -497);
         if ((p - range.minimum) % 9 == 0 || p == range.maximum || nearFault) positions << p;
     }
     return positions;
@@ -51,7 +52,8 @@ void WindowSweepTest::sweep_data() {
     for (int slider = 0; slider < 4; ++slider)
         for (bool isothermal : {true, false})
             for (Diagram diagram : {Diagram::Velocity, Diagram::Mass, Diagram::Density})
-                QTest::addRow("ScrollBar%d %s %d", slider + 1, isothermal ? "isothermal" : "NFW", int(diagram))
+                QTest::addRow("ScrollBar%d %s %d", slider + 1, isothermal ? "isothermal" : "NFW",
+                              int(diagram))
                     << slider << isothermal << int(diagram);
 }
 
@@ -65,10 +67,12 @@ void WindowSweepTest::sweep() {
         Window window;
         placeSliders(window.form.get(), base);
         (isothermal ? window->RadioButton4 : window->RadioButton5)->click();
-        QRadioButton* const diagramButtons[] = {window->RadioButton1, window->RadioButton3, window->RadioButton2};
+        QRadioButton* const diagramButtons[] = {window->RadioButton1, window->RadioButton3,
+                                                window->RadioButton2};
         diagramButtons[diagram]->click();
 
-        QScrollBar* const bars[] = {window->ScrollBar1, window->ScrollBar2, window->ScrollBar3, window->ScrollBar4};
+        QScrollBar* const bars[] = {window->ScrollBar1, window->ScrollBar2, window->ScrollBar3,
+                                    window->ScrollBar4};
         bool afterFault = false;
         for (int position : samplePositions(slider)) {
             Positions p = base;

@@ -32,7 +32,9 @@ struct Window {
 
     Window() {
         form->numberDisplay().setSeparator(",");
-        form->setErrorPresenter([this](const QString& title, const QString& text) { faults << Fault{title, text}; });
+        form->setErrorPresenter([this](const QString& title, const QString& text) {
+            faults << Fault{title, text};
+        });
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -53,7 +55,8 @@ struct Window {
 
 // Sets all four sliders without running updates.
 inline void placeSliders(TForm1* form, Positions positions) {
-    const std::array<QScrollBar*, 4> bars{form->ScrollBar1, form->ScrollBar2, form->ScrollBar3, form->ScrollBar4};
+    const std::array<QScrollBar*, 4> bars{form->ScrollBar1, form->ScrollBar2, form->ScrollBar3,
+                                          form->ScrollBar4};
     for (int i = 0; i < 4; ++i) {
         const QSignalBlocker blocker(bars[i]);
         bars[i]->setValue(positions[i]);

@@ -25,7 +25,9 @@ wb::TForm1* Form1 = nullptr;
 // linker drops; this reference keeps them (fonts and pictures) in every
 // program that prepares the application. The macro must stand outside any
 // namespace.
-static void registerResources() { Q_INIT_RESOURCE(assets); }
+static void registerResources() {
+    Q_INIT_RESOURCE(assets);
+}
 
 namespace wb {
 namespace {
@@ -134,10 +136,10 @@ const ControlRow Controls[] = {
 // Keyboard order: Panel1 (its buttons, GroupBox1, GroupBox2, Button6), then
 // Panel4 (GroupBox3, GroupBox4 with Panel3), then Panel2.
 const char* const TabOrder[] = {
-    "Button1",      "Button3",      "Button4",    "Button2",    "Button5", "RadioButton4", "RadioButton5",
-    "ScrollBar3",   "ScrollBar4",   "Edit3",      "Edit4",      "ScrollBar1", "Edit1",     "ScrollBar2",
-    "Edit2",        "Button6",      "RadioButton1", "RadioButton2", "RadioButton3", "Edit7", "Edit6",
-    "Edit5",        "Edit8",        "Button7",
+    "Button1",      "Button3",    "Button4",    "Button2", "Button5",      "RadioButton4",
+    "RadioButton5", "ScrollBar3", "ScrollBar4", "Edit3",   "Edit4",        "ScrollBar1",
+    "Edit1",        "ScrollBar2", "Edit2",      "Button6", "RadioButton1", "RadioButton2",
+    "RadioButton3", "Edit7",      "Edit6",      "Edit5",   "Edit8",        "Button7",
 };
 
 QFont pixelFont(int pixels, bool bold) {
@@ -309,12 +311,12 @@ void TForm1::setTabOrder() {
 
 TForm1::Handler TForm1::handlerOf(QObject* control) const {
     static const std::pair<const char*, Handler> handlers[] = {
-        {"ScrollBar1", &TForm1::ScrollBar1Change},     {"ScrollBar2", &TForm1::ScrollBar2Change},
-        {"ScrollBar3", &TForm1::ScrollBar3Change},     {"ScrollBar4", &TForm1::ScrollBar4Change},
-        {"Button1", &TForm1::Button1Click},            {"Button2", &TForm1::Button2Click},
-        {"Button3", &TForm1::Button3Click},            {"Button4", &TForm1::Button4Click},
-        {"Button5", &TForm1::Button5Click},            {"Button6", &TForm1::Button6Click},
-        {"Button7", &TForm1::Button7Click},            {"RadioButton1", &TForm1::RadioButton1Click},
+        {"ScrollBar1", &TForm1::ScrollBar1Change},    {"ScrollBar2", &TForm1::ScrollBar2Change},
+        {"ScrollBar3", &TForm1::ScrollBar3Change},    {"ScrollBar4", &TForm1::ScrollBar4Change},
+        {"Button1", &TForm1::Button1Click},           {"Button2", &TForm1::Button2Click},
+        {"Button3", &TForm1::Button3Click},           {"Button4", &TForm1::Button4Click},
+        {"Button5", &TForm1::Button5Click},           {"Button6", &TForm1::Button6Click},
+        {"Button7", &TForm1::Button7Click},           {"RadioButton1", &TForm1::RadioButton1Click},
         {"RadioButton2", &TForm1::RadioButton2Click}, {"RadioButton3", &TForm1::RadioButton3Click},
         {"RadioButton4", &TForm1::RadioButton4Click}, {"RadioButton5", &TForm1::RadioButton5Click},
     };
@@ -390,11 +392,17 @@ void TForm1::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-void TForm1::FormCreate() { PresetBusy = false; }
+void TForm1::FormCreate() {
+    PresetBusy = false;
+}
 
-void TForm1::UpdateModel() { wb::UpdateModel(Model, Budget, display_, *this); }
+void TForm1::UpdateModel() {
+    wb::UpdateModel(Model, Budget, display_, *this);
+}
 
-void TForm1::DrawDiagrams() { wb::DrawDiagrams(Model, Step, display_, *this); }
+void TForm1::DrawDiagrams() {
+    wb::DrawDiagrams(Model, Step, display_, *this);
+}
 
 void TForm1::RunUpdate() {
     ++updateCount_;
@@ -442,9 +450,13 @@ void TForm1::Button1Click() {
     RunUpdate();
 }
 
-void TForm1::Button3Click() { showExample(RadioButton4, {143, 44, -380, 180}); }
+void TForm1::Button3Click() {
+    showExample(RadioButton4, {143, 44, -380, 180});
+}
 
-void TForm1::Button6Click() { showExample(RadioButton5, {115, 42, -830, 1950}); }
+void TForm1::Button6Click() {
+    showExample(RadioButton5, {115, 42, -830, 1950});
+}
 
 void TForm1::Button4Click() {
     Image6->hide();
@@ -452,14 +464,18 @@ void TForm1::Button4Click() {
     PaintBox1->update();
 }
 
-void TForm1::Button5Click() { Panel2->show(); }
+void TForm1::Button5Click() {
+    Panel2->show();
+}
 
 void TForm1::Button7Click() {
     Panel2->hide();
     RunUpdate();
 }
 
-void TForm1::Button2Click() { close(); }
+void TForm1::Button2Click() {
+    close();
+}
 
 void TForm1::RadioButton1Click() {
     Image1->show();
@@ -499,7 +515,9 @@ int TForm1::sliderPosition(int slider) const {
     return bars[slider - 1]->value();
 }
 
-bool TForm1::isothermalChecked() const { return RadioButton4->isChecked(); }
+bool TForm1::isothermalChecked() const {
+    return RadioButton4->isChecked();
+}
 
 void TForm1::hideStartPictures() {
     Image6->hide();
@@ -523,7 +541,9 @@ bool TForm1::diagramChecked(Diagram diagram) const {
     return false;
 }
 
-PlotCanvas& TForm1::plotCanvas() { return PaintBox1->canvas(); }
+PlotCanvas& TForm1::plotCanvas() {
+    return PaintBox1->canvas();
+}
 
 void TForm1::setBarHeights(long long halo, long long disk) {
     Shape1->setBarHeight(halo);

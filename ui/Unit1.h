@@ -35,8 +35,8 @@ public:
     BevelPanel *Panel1, *Panel2, *Panel3, *Panel4, *Panel5;
     QPushButton *Button1, *Button2, *Button3, *Button4, *Button5, *Button6, *Button7;
     QGroupBox *GroupBox1, *GroupBox2, *GroupBox3, *GroupBox4;
-    QLabel *Label1, *Label2, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9, *Label10, *Label12, *Label13,
-        *Label14, *Label15, *Label16, *Label17;
+    QLabel *Label1, *Label2, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9, *Label10, *Label12,
+        *Label13, *Label14, *Label15, *Label16, *Label17;
     QRadioButton *RadioButton1, *RadioButton2, *RadioButton3, *RadioButton4, *RadioButton5;
     QScrollBar *ScrollBar1, *ScrollBar2, *ScrollBar3, *ScrollBar4;
     QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8;

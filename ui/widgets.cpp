@@ -11,7 +11,8 @@
 
 namespace wb {
 
-BevelPanel::BevelPanel(QColor fill, Bevel bevel, QWidget* parent) : QWidget(parent), fill_(fill), bevel_(bevel) {}
+BevelPanel::BevelPanel(QColor fill, Bevel bevel, QWidget* parent)
+    : QWidget(parent), fill_(fill), bevel_(bevel) {}
 
 void BevelPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -54,7 +55,8 @@ void PictureBox::setPicture(QImage picture) {
     picture_ = std::move(picture);
     // A picture that covers the control hides whatever lies beneath, which
     // then need not be painted first: that matters on every update of the chart.
-    const bool covers = !picture_.hasAlphaChannel() && picture_.width() >= width() && picture_.height() >= height();
+    const bool covers =
+        !picture_.hasAlphaChannel() && picture_.width() >= width() && picture_.height() >= height();
     setAttribute(Qt::WA_OpaquePaintEvent, covers);
     update();
 }
