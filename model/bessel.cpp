@@ -6,7 +6,6 @@
 
 #include <libalglib/specialfunctions.h>
 
-#include <cfloat>
 #include <cmath>
 
 namespace wb::bessel {
@@ -17,13 +16,25 @@ namespace {
 // call them. The core functions take a state that lasts for the run; the
 // public ones are still called for arguments the library rejects, so that
 // its own error reaches the user.
-alglib_impl::ae_state& sharedState() {
-    static alglib_impl::ae_state* state = [] {
-        static alglib_impl::ae_state s;
-        alglib_impl::ae_state_init(&s);
-        return &s;
-    }();
-    return *state;
+alglib_impl::ae_state* sharedState() {
+    static alglib_impl::ae_state state;
+    static const bool initialised = (alglib_impl::ae_state_init(&state), true);
+    (void)initialised;
+    return &state;
+}
+
+using CoreFunction = double (*)(double, alglib_impl::ae_state*);
+using PublicFunction = double (*)(const double, const alglib::xparams);
+
+// K0 and K1 are defined for y > 0 only; for any other y the library's public
+// function raises its own error, which is reported from here.
+double secondKind(double y, CoreFunction core, PublicFunction checkedByLibrary) {
+    if (y > 0) return core(y, sharedState());
+    try {
+        return checkedByLibrary(y, alglib::xdefault);
+    } catch (const alglib::ap_error& error) {
+        throw ModelFault::fromLibrary(error.msg);
+    }
 }
 
 // ALGLIB returns an infinite value where exp(|y|) leaves the double range; the
@@ -52,31 +63,21 @@ long double largeArgumentI(int nu, long double y) {
 }
 
 double I0(double y) {
-    const double value = alglib_impl::besseli0(y, &sharedState());
+    const double value = alglib_impl::besseli0(y, sharedState());
     return std::isinf(value) ? recoverOverflow(0, y) : value;
 }
 
 double I1(double y) {
-    const double value = alglib_impl::besseli1(y, &sharedState());
+    const double value = alglib_impl::besseli1(y, sharedState());
     return std::isinf(value) ? recoverOverflow(1, y) : value;
 }
 
 double K0(double y) {
-    if (y > 0) return alglib_impl::besselk0(y, &sharedState());
-    try {
-        return alglib::besselk0(y);
-    } catch (const alglib::ap_error& error) {
-        throw ModelFault::fromLibrary(error.msg);
-    }
+    return secondKind(y, alglib_impl::besselk0, alglib::besselk0);
 }
 
 double K1(double y) {
-    if (y > 0) return alglib_impl::besselk1(y, &sharedState());
-    try {
-        return alglib::besselk1(y);
-    } catch (const alglib::ap_error& error) {
-        throw ModelFault::fromLibrary(error.msg);
-    }
+    return secondKind(y, alglib_impl::besselk1, alglib::besselk1);
 }
 
 } // namespace wb::bessel

@@ -10,6 +10,20 @@ namespace wb {
 
 using namespace constants;
 
+namespace {
+
+// e^(-r/AD), the exponential fall of the disk.
+long double diskDecay(const ModelState& s, long double r) {
+    return checked::exp(-checked::div(r, s.AD));
+}
+
+// The orbital velocity at r around a sphere of mass m: sqrt(m G / r).
+long double circularVelocity(long double r, long double m) {
+    return checked::sqrt(checked::div(m * G, r));
+}
+
+} // namespace
+
 long double DiskVelocity(const ModelState& s, long double r) {
     const double y = checked::toDouble(checked::div(r, 2.0L * s.AD));
     // The order I0, K0, I1, K1 decides which fault a negative y reports.
@@ -27,9 +41,8 @@ long double DiskMassFromVelocity(long double r, long double v) {
 }
 
 long double DiskMassEnclosed(const ModelState& s, long double r) {
-    const long double decay = checked::exp(-checked::div(r, s.AD));
-    return checked::finite((s.AD - decay * (r + s.AD)) * (TwoPi * s.Rho0D * s.DiskThickness * s.AD) /
-                           EnclosedMassDivisor);
+    return checked::finite((s.AD - diskDecay(s, r) * (r + s.AD)) *
+                           (TwoPi * s.Rho0D * s.DiskThickness * s.AD) / EnclosedMassDivisor);
 }
 
 long double HaloMass(const ModelState& s, long double r) {
@@ -41,15 +54,6 @@ long double HaloMass(const ModelState& s, long double r) {
     return checked::finite(shape * (FourPi * s.Rho0H * s.AH * s.AH * s.AH));
 }
 
-namespace {
-
-// The orbital velocity at r around a sphere of mass m: sqrt(m G / r).
-long double circularVelocity(long double r, long double m) {
-    return checked::sqrt(checked::div(m * G, r));
-}
-
-} // namespace
-
 long double HaloVelocity(long double r, long double m) {
     return circularVelocity(r, m);
 }
@@ -59,7 +63,7 @@ long double TotalVelocity(long double r, long double m) {
 }
 
 long double DiskDensity(const ModelState& s, long double r) {
-    return checked::finite(checked::exp(-checked::div(r, s.AD)) * (s.Rho0D * DiskDensityScale));
+    return checked::finite(diskDecay(s, r) * (s.Rho0D * DiskDensityScale));
 }
 
 long double HaloDensity(const ModelState& s, long double r) {
