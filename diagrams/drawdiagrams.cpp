@@ -32,6 +32,12 @@ void setPen(PlotCanvas& canvas, QRgb color, int width) {
     canvas.setPenWidth(width);
 }
 
+// The velocity and mass curves all begin at the diagram's origin.
+void startAtOrigin(PlotCanvas& canvas, QRgb color, int width) {
+    setPen(canvas, color, width);
+    canvas.moveTo(M::OriginX, M::OriginY);
+}
+
 // The total curves need the disk and halo values of the two curves before
 // them at the same radii: the same values, and where one of them fails, that
 // curve failed there first and the total curve never runs.
@@ -41,24 +47,21 @@ void drawVelocityDiagram(ModelState& s, int& step, PlotCanvas& canvas) {
     StepValues diskVelocity;
     StepValues haloMass;
 
-    setPen(canvas, Red, 1);
-    canvas.moveTo(M::OriginX, M::OriginY);
+    startAtOrigin(canvas, Red, 1);
     traceCurve(s, step, canvas, 1, M::VelocityScale, [&] {
         s.VDisk = diskVelocity[step] = DiskVelocity(s, s.Radius);
         s.MDisk = DiskMassFromVelocity(s.Radius, s.VDisk);
         return s.VDisk;
     });
 
-    setPen(canvas, Blue, 1);
-    canvas.moveTo(M::OriginX, M::OriginY);
+    startAtOrigin(canvas, Blue, 1);
     traceCurve(s, step, canvas, 1, M::VelocityScale, [&] {
         s.MHalo = haloMass[step] = HaloMass(s, s.Radius);
         s.VDisk = HaloVelocity(s.Radius, s.MHalo);
         return s.VDisk;
     });
 
-    setPen(canvas, Black, 2);
-    canvas.moveTo(M::OriginX, M::OriginY);
+    startAtOrigin(canvas, Black, 2);
     traceCurve(s, step, canvas, 1, M::VelocityScale, [&] {
         s.MTotal = DiskMassFromVelocity(s.Radius, diskVelocity[step]) + haloMass[step];
         s.VDisk = TotalVelocity(s.Radius, s.MTotal);
@@ -70,15 +73,13 @@ void drawMassDiagram(ModelState& s, int& step, PlotCanvas& canvas) {
     StepValues diskMass;
     StepValues haloMass;
 
-    setPen(canvas, Red, 2);
-    canvas.moveTo(M::OriginX, M::OriginY);
+    startAtOrigin(canvas, Red, 2);
     traceCurve(s, step, canvas, 1, M::MassScale,
                [&] { return s.MDisk = diskMass[step] = DiskMassEnclosed(s, s.Radius); });
 
     // The halo curve starts one step late: its first line runs from the
     // origin straight to the point at 124 pc.
-    setPen(canvas, Blue, 2);
-    canvas.moveTo(M::OriginX, M::OriginY);
+    startAtOrigin(canvas, Blue, 2);
     traceCurve(s, step, canvas, 2, M::MassScale,
                [&] { return s.MHalo = haloMass[step] = HaloMass(s, s.Radius); });
 
