@@ -89,23 +89,11 @@ void settle() {
         QCoreApplication::processEvents();
 }
 
-QRadioButton* diagramButton(wb::TForm1& form, wb::Diagram diagram) {
-    switch (diagram) {
-    case wb::Diagram::Velocity:
-        return form.RadioButton1;
-    case wb::Diagram::Mass:
-        return form.RadioButton3;
-    case wb::Diagram::Density:
-        return form.RadioButton2;
-    }
-    return nullptr;
-}
-
 // The isothermal example in the given diagram, everything painted.
 bool showExample(benchmark::State& state, wb::Diagram diagram) {
     windowFaults.clear();
     try {
-        window->checkRadioButton(diagramButton(*window, diagram));
+        window->checkRadioButton(window->diagramButton(diagram));
         window->Button3Click();
     } catch (const std::exception& fault) {
         state.SkipWithError(fault.what());

@@ -67,9 +67,7 @@ void WindowSweepTest::sweep() {
         Window window;
         placeSliders(window.form.get(), base);
         (isothermal ? window->RadioButton4 : window->RadioButton5)->click();
-        QRadioButton* const diagramButtons[] = {window->RadioButton1, window->RadioButton3,
-                                                window->RadioButton2};
-        diagramButtons[diagram]->click();
+        window->diagramButton(shown)->click();
 
         QScrollBar* const bars[] = {window->ScrollBar1, window->ScrollBar2, window->ScrollBar3,
                                     window->ScrollBar4};

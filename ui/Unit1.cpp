@@ -326,7 +326,7 @@ TForm1::Handler TForm1::handlerOf(QObject* control) const {
 }
 
 void TForm1::wireEvents() {
-    for (QScrollBar* bar : {ScrollBar1, ScrollBar2, ScrollBar3, ScrollBar4})
+    for (FormScrollBar* bar : {ScrollBar1, ScrollBar2, ScrollBar3, ScrollBar4})
         connect(bar, &QScrollBar::valueChanged, this, [this, h = handlerOf(bar)] { runGuarded(h); });
     for (QPushButton* button : {Button1, Button2, Button3, Button4, Button5, Button6, Button7})
         connect(button, &QPushButton::clicked, this, [this, h = handlerOf(button)] { runGuarded(h); });
@@ -350,8 +350,8 @@ void TForm1::runGuarded(Handler handler) {
 void TForm1::reportFault(const std::exception& fault) {
     // A fault during a click on a slider's arrow or track, or during a drag,
     // ends that press: the box takes the mouse release away.
-    for (QScrollBar* bar : {ScrollBar1, ScrollBar2, ScrollBar3, ScrollBar4})
-        static_cast<FormScrollBar*>(bar)->cancelPress();
+    for (FormScrollBar* bar : {ScrollBar1, ScrollBar2, ScrollBar3, ScrollBar4})
+        bar->cancelPress();
     const QString title = applicationTitle(QCoreApplication::applicationFilePath());
     const QString text = messageWithPeriod(QString::fromUtf8(fault.what()));
     if (presentError_) {
@@ -362,7 +362,7 @@ void TForm1::reportFault(const std::exception& fault) {
     box.exec();
 }
 
-void TForm1::setSliderPosition(QScrollBar* bar, int position) {
+void TForm1::setSliderPosition(FormScrollBar* bar, int position) {
     if (bar->value() == position) return;
     {
         const QSignalBlocker blocker(bar);
@@ -511,7 +511,7 @@ void TForm1::RadioButton5Click() {
 }
 
 int TForm1::sliderPosition(int slider) const {
-    const QScrollBar* const bars[] = {ScrollBar1, ScrollBar2, ScrollBar3, ScrollBar4};
+    const FormScrollBar* const bars[] = {ScrollBar1, ScrollBar2, ScrollBar3, ScrollBar4};
     return bars[slider - 1]->value();
 }
 
@@ -529,16 +529,20 @@ void TForm1::showText(ValueField field, const std::string& text) {
     edits[static_cast<int>(field)]->setText(QString::fromStdString(text));
 }
 
-bool TForm1::diagramChecked(Diagram diagram) const {
+QRadioButton* TForm1::diagramButton(Diagram diagram) const {
     switch (diagram) {
     case Diagram::Velocity:
-        return RadioButton1->isChecked();
+        return RadioButton1;
     case Diagram::Mass:
-        return RadioButton3->isChecked();
+        return RadioButton3;
     case Diagram::Density:
-        return RadioButton2->isChecked();
+        break;
     }
-    return false;
+    return RadioButton2;
+}
+
+bool TForm1::diagramChecked(Diagram diagram) const {
+    return diagramButton(diagram)->isChecked();
 }
 
 PlotCanvas& TForm1::plotCanvas() {

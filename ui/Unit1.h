@@ -18,7 +18,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QScrollBar;
 
 namespace wb {
 
@@ -38,7 +37,7 @@ public:
     QLabel *Label1, *Label2, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9, *Label10, *Label12,
         *Label13, *Label14, *Label15, *Label16, *Label17;
     QRadioButton *RadioButton1, *RadioButton2, *RadioButton3, *RadioButton4, *RadioButton5;
-    QScrollBar *ScrollBar1, *ScrollBar2, *ScrollBar3, *ScrollBar4;
+    FormScrollBar *ScrollBar1, *ScrollBar2, *ScrollBar3, *ScrollBar4;
     QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8;
     BarShape *Shape1, *Shape2;
 
@@ -73,6 +72,9 @@ public:
     void DrawDiagrams();
     void RunUpdate();
 
+    // The radio button of the group "Diagramme" that selects the diagram.
+    QRadioButton* diagramButton(Diagram diagram) const;
+
     // Number of updates started so far.
     int updateCount() const { return updateCount_; }
 
@@ -84,7 +86,7 @@ public:
 
     // Sets a slider or checks a radio button from code and runs its handler
     // before returning, so a fault there ends the calling command too.
-    void setSliderPosition(QScrollBar* bar, int position);
+    void setSliderPosition(FormScrollBar* bar, int position);
     void checkRadioButton(QRadioButton* button);
     void setSliderPositions(const std::array<int, 4>& positions);
 
