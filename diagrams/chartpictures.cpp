@@ -2,7 +2,7 @@
 #include "diagrams/chartpictures.h"
 
 #include "diagrams/drawdiagrams.h"
-#include "diagrams/measurements.h"
+#include "model/measurements.h"
 #include "model/constants.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "diagrams/measurements.h"
+#include "model/measurements.h"
 
 namespace wb {
 

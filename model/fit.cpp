@@ -1,0 +1,402 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "model/fit.h"
+
+#include "model/fault.h"
+#include "model/laws.h"
+#include "model/measurements.h"
+
+#include <libalglib/optimization.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace wb::fit {
+
+using namespace constants;
+
+namespace {
+
+std::array<DataPoint, PointCount> makeDataPoints() {
+    std::array<DataPoint, PointCount> points{};
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const MeasuredVelocity& m = MeasuredVelocities[i];
+        points[i] = {m.radius * 1000.0L * MetresPerParsec, m.velocity * 1000.0L,
+                     (m.barTop - m.barBottom) / 2.0L * 1000.0L};
+    }
+    return points;
+}
+
+using Masses = std::array<long double, PointCount>;
+
+// The disk's share of the enclosed mass, v_disk^2 r / G, at the 28 radii.
+bool diskMasses(const ModelState& s, Masses& out) {
+    try {
+        for (int i = 0; i < PointCount; ++i) {
+            const long double r = dataPoints()[i].radius;
+            out[i] = DiskMassFromVelocity(r, DiskVelocity(s, r));
+        }
+        return true;
+    } catch (const ModelFault&) {
+        return false;
+    }
+}
+
+bool haloMasses(const ModelState& s, Masses& out) {
+    try {
+        for (int i = 0; i < PointCount; ++i)
+            out[i] = HaloMass(s, dataPoints()[i].radius);
+        return true;
+    } catch (const ModelFault&) {
+        return false;
+    }
+}
+
+// chi^2 from the two mass parts, computed exactly as modelVelocity does.
+std::optional<long double> combinedChiSquare(const Masses& disk, const Masses& halo) {
+    try {
+        long double sum = 0.0L;
+        for (int i = 0; i < PointCount; ++i) {
+            const DataPoint& p = dataPoints()[i];
+            const long double v = TotalVelocity(p.radius, disk[i] + halo[i]);
+            const long double z = (v - p.velocity) / p.sigma;
+            sum += z * z;
+        }
+        return checked::finite(sum);
+    } catch (const ModelFault&) {
+        return std::nullopt;
+    }
+}
+
+using Point = std::array<long double, 4>;
+
+Point toPoint(const Positions& p) {
+    return {static_cast<long double>(p[0]), static_cast<long double>(p[1]), static_cast<long double>(p[2]),
+            static_cast<long double>(p[3])};
+}
+
+// chi^2 at arbitrary positions, keeping the last disk and the last halo: a
+// search mostly moves one of the two while the other stands still.
+class Evaluator {
+public:
+    explicit Evaluator(bool isothermal) : isothermal_(isothermal) {}
+
+    std::optional<long double> chiSquareAt(const Point& x) {
+        const ModelState s = stateAt(x, isothermal_);
+        if (!diskKey_ || (*diskKey_)[0] != x[0] || (*diskKey_)[1] != x[1]) {
+            diskKey_ = {x[0], x[1]};
+            diskValid_ = diskMasses(s, disk_);
+        }
+        if (!haloKey_ || (*haloKey_)[0] != x[2] || (*haloKey_)[1] != x[3]) {
+            haloKey_ = {x[2], x[3]};
+            haloValid_ = haloMasses(s, halo_);
+        }
+        if (!diskValid_ || !haloValid_) return std::nullopt;
+        return combinedChiSquare(disk_, halo_);
+    }
+
+    // Signed residuals for the least-squares solver.
+    bool residualsAt(const Point& x, double* out) {
+        if (!chiSquareAt(x)) return false;
+        for (int i = 0; i < PointCount; ++i) {
+            const DataPoint& p = dataPoints()[i];
+            out[i] =
+                static_cast<double>((TotalVelocity(p.radius, disk_[i] + halo_[i]) - p.velocity) / p.sigma);
+        }
+        return true;
+    }
+
+    bool isothermal() const { return isothermal_; }
+
+private:
+    bool isothermal_;
+    std::optional<std::array<long double, 2>> diskKey_, haloKey_;
+    Masses disk_{}, halo_{};
+    bool diskValid_ = false, haloValid_ = false;
+};
+
+struct Candidate {
+    Positions positions;
+    long double chiSquare;
+};
+
+// Best valid combination of a set of disk positions (ScrollBar1 x ScrollBar2)
+// and halo positions (ScrollBar3 x ScrollBar4). Each disk and each halo is
+// computed once, then every pair is combined.
+std::optional<Candidate> bestOfGrid(const std::vector<std::array<int, 2>>& disks,
+                                    const std::vector<std::array<int, 2>>& halos, bool isothermal) {
+    std::vector<std::pair<std::array<int, 2>, Masses>> diskParts, haloParts;
+    for (const auto& d : disks) {
+        Masses m;
+        if (diskMasses(stateAt(Positions{d[0], d[1], 0, 0}, isothermal), m)) diskParts.emplace_back(d, m);
+    }
+    for (const auto& h : halos) {
+        Masses m;
+        // Any valid disk will do for the state: the halo law reads only its own two.
+        if (haloMasses(stateAt(Positions{1, 0, h[0], h[1]}, isothermal), m)) haloParts.emplace_back(h, m);
+    }
+    std::optional<Candidate> best;
+    for (const auto& [d, dm] : diskParts)
+        for (const auto& [h, hm] : haloParts) {
+            const auto chi = combinedChiSquare(dm, hm);
+            if (chi && (!best || *chi < best->chiSquare)) best = Candidate{{d[0], d[1], h[0], h[1]}, *chi};
+        }
+    return best;
+}
+
+bool isFree(FreeSliders free, int slider) {
+    return free == FreeSliders::All || slider >= 2;
+}
+
+// The values a slider may take around `centre` (just `centre` when it is held).
+std::vector<int> around(int centre, int slider, bool movable, int reach) {
+    if (!movable) return {centre};
+    std::vector<int> values;
+    const SliderRange range = SliderRanges[slider];
+    for (int v = std::max(range.minimum, centre - reach); v <= std::min(range.maximum, centre + reach); ++v)
+        values.push_back(v);
+    return values;
+}
+
+std::vector<int> evenlySpaced(int slider, int count) {
+    const SliderRange range = SliderRanges[slider];
+    std::vector<int> values;
+    for (int k = 0; k < count; ++k)
+        values.push_back(range.minimum +
+                         static_cast<int>(std::lround(static_cast<double>(range.maximum - range.minimum) * k /
+                                                      (count - 1))));
+    return values;
+}
+
+std::optional<Candidate> bestOfLattice(const std::vector<int>& p1, const std::vector<int>& p2,
+                                       const std::vector<int>& p3, const std::vector<int>& p4,
+                                       bool isothermal) {
+    std::vector<std::array<int, 2>> disks, halos;
+    for (int a : p1)
+        for (int b : p2)
+            disks.push_back({a, b});
+    for (int c : p3)
+        for (int d : p4)
+            halos.push_back({c, d});
+    return bestOfGrid(disks, halos, isothermal);
+}
+
+std::optional<Candidate> bestAround(const Positions& centre, bool isothermal, FreeSliders free, int reach) {
+    std::vector<int> values[4];
+    for (int k = 0; k < 4; ++k)
+        values[k] = around(centre[k], k, isFree(free, k), reach);
+    return bestOfLattice(values[0], values[1], values[2], values[3], isothermal);
+}
+
+// From the whole positions nearest to the solver's answer: the best of a small
+// box around them, then on to the best neighbour (two positions either way,
+// the valley runs diagonally) until none is better.
+std::optional<Candidate> descendToLocalBest(const Positions& start, bool isothermal, FreeSliders free) {
+    auto current = bestAround(start, isothermal, free, 3);
+    if (!current) return std::nullopt;
+    for (;;) {
+        const auto best = bestAround(current->positions, isothermal, free, 2);
+        // chi^2 falls strictly at every move, so the walk ends.
+        if (!best || !(best->chiSquare < current->chiSquare)) return current;
+        current = best;
+    }
+}
+
+struct SolverContext {
+    Evaluator* evaluator;
+    Point fixed;
+    std::vector<int> freeSliders;
+};
+
+void solverResiduals(const alglib::real_1d_array& x, alglib::real_1d_array& fi, void* context) {
+    auto* c = static_cast<SolverContext*>(context);
+    Point point = c->fixed;
+    for (std::size_t k = 0; k < c->freeSliders.size(); ++k)
+        point[c->freeSliders[k]] = static_cast<long double>(x[static_cast<alglib::ae_int_t>(k)]);
+    // Nothing may unwind through the library: a faulting position becomes a
+    // wall of large residuals that the solver turns away from.
+    bool valid = false;
+    try {
+        valid = c->evaluator->residualsAt(point, fi.getcontent());
+    } catch (...) {
+        valid = false;
+    }
+    if (!valid)
+        for (int i = 0; i < PointCount; ++i)
+            fi[i] = 1e4;
+}
+
+// Continuous Levenberg-Marquardt from `start` within the slider ranges,
+// rounded to the nearest whole positions.
+Positions levenbergMarquardt(const Positions& start, bool isothermal, FreeSliders free) {
+    Evaluator evaluator(isothermal);
+    SolverContext context{&evaluator, toPoint(start), {}};
+    for (int k = 0; k < 4; ++k)
+        if (isFree(free, k)) context.freeSliders.push_back(k);
+    const auto n = static_cast<alglib::ae_int_t>(context.freeSliders.size());
+
+    alglib::real_1d_array x, lower, upper, scale;
+    x.setlength(n), lower.setlength(n), upper.setlength(n), scale.setlength(n);
+    for (alglib::ae_int_t k = 0; k < n; ++k) {
+        const int slider = context.freeSliders[k];
+        const SliderRange range = SliderRanges[slider];
+        x[k] = start[slider];
+        lower[k] = range.minimum;
+        upper[k] = range.maximum;
+        scale[k] = (range.maximum - range.minimum) / 100.0;
+    }
+    Positions result = start;
+    try {
+        alglib::minlmstate state;
+        alglib::minlmreport report;
+        alglib::minlmcreatev(n, PointCount, x, 1e-3, state);
+        alglib::minlmsetscale(state, scale);
+        alglib::minlmsetbc(state, lower, upper);
+        alglib::minlmsetcond(state, 1e-7, 200);
+        alglib::minlmoptimize(state, solverResiduals, nullptr, &context);
+        alglib::minlmresults(state, x, report);
+        if (report.terminationtype > 0)
+            for (alglib::ae_int_t k = 0; k < n; ++k) {
+                const int slider = context.freeSliders[k];
+                const SliderRange range = SliderRanges[slider];
+                result[slider] =
+                    std::clamp(static_cast<int>(std::lround(x[k])), range.minimum, range.maximum);
+            }
+    } catch (const alglib::ap_error&) {
+        // The solver gave up; the start stands for itself.
+    }
+    return result;
+}
+
+} // namespace
+
+const std::array<DataPoint, PointCount>& dataPoints() {
+    static const std::array<DataPoint, PointCount> points = makeDataPoints();
+    return points;
+}
+
+ModelState stateAt(const std::array<long double, 4>& p, bool isothermal) {
+    ModelState s;
+    s.IsoHalo = isothermal;
+    s.DiskThickness = DiskThickness;
+    // The slider mapping, in its own order of operations.
+    s.Rho0D = p[0] / 100.0L;
+    s.AD = (p[1] / 200.0L + 1.0L) * DiskScaleBaseParsec * MetresPerParsec;
+    s.Rho0H = (p[2] / 1000.0L + 1.0L) * HaloDensityBase;
+    s.AH = (p[3] / 500.0L + 1.0L) * HaloScaleBaseParsec * MetresPerParsec;
+    return s;
+}
+
+ModelState stateAt(const Positions& p, bool isothermal) {
+    ModelState s;
+    s.IsoHalo = isothermal;
+    s.DiskThickness = DiskThickness;
+    s.Rho0D = diskDensityFromSlider(p[0]);
+    s.AD = diskScaleFromSlider(p[1]);
+    s.Rho0H = haloDensityFromSlider(p[2]);
+    s.AH = haloScaleFromSlider(p[3]);
+    return s;
+}
+
+long double modelVelocity(const ModelState& s, long double r) {
+    const long double diskMass = DiskMassFromVelocity(r, DiskVelocity(s, r));
+    return TotalVelocity(r, diskMass + HaloMass(s, r));
+}
+
+long double chiSquare(const ModelState& s) {
+    long double sum = 0.0L;
+    for (const DataPoint& p : dataPoints()) {
+        const long double z = (modelVelocity(s, p.radius) - p.velocity) / p.sigma;
+        sum += z * z;
+    }
+    return checked::finite(sum);
+}
+
+Readout readout(const ModelState& s) noexcept {
+    Readout out;
+    try {
+        long double squares = 0.0L;
+        for (int i = 0; i < PointCount; ++i) {
+            const DataPoint& p = dataPoints()[i];
+            const long double deviation = modelVelocity(s, p.radius) - p.velocity;
+            out.residuals[i] = deviation / p.sigma;
+            out.chiSquare += out.residuals[i] * out.residuals[i];
+            squares += deviation * deviation;
+        }
+        out.chiSquare = checked::finite(out.chiSquare);
+        out.reducedChiSquare = out.chiSquare / HaloFitDegreesOfFreedom;
+        out.rmsDeviation = checked::sqrt(checked::finite(squares) / PointCount);
+        out.valid = true;
+    } catch (...) {
+        out = Readout{};
+    }
+    return out;
+}
+
+Verdict verdictOf(long double reducedChiSquare) {
+    if (reducedChiSquare <= 1.5L) return Verdict::WithinErrors;
+    if (reducedChiSquare <= 4.0L) return Verdict::Roughly;
+    return Verdict::NoFit;
+}
+
+const char* verdictText(Verdict verdict) {
+    switch (verdict) {
+    case Verdict::WithinErrors:
+        return "passt im Rahmen der Messfehler";
+    case Verdict::Roughly:
+        return "passt ungefähr";
+    case Verdict::NoFit:
+        break;
+    }
+    return "passt nicht";
+}
+
+FitResult bestFit(const Positions& start, bool isothermal, FreeSliders free) {
+    // Starts: where the user stands, the two worked examples, and the best
+    // point of a coarse grid over the free sliders.
+    std::vector<Positions> starts{start};
+    for (const Positions& example : {Positions{143, 44, -380, 180}, Positions{115, 42, -830, 1950}}) {
+        Positions p = start;
+        for (int k = 0; k < 4; ++k)
+            if (isFree(free, k)) p[k] = example[k];
+        starts.push_back(p);
+    }
+    const bool all = free == FreeSliders::All;
+    const auto coarse =
+        bestOfLattice(all ? evenlySpaced(0, 8) : std::vector<int>{start[0]},
+                      all ? evenlySpaced(1, 10) : std::vector<int>{start[1]}, evenlySpaced(2, all ? 13 : 31),
+                      evenlySpaced(3, all ? 13 : 32), isothermal);
+    if (coarse) starts.push_back(coarse->positions);
+
+    FitResult result;
+    for (const Positions& from : starts) {
+        const auto local = descendToLocalBest(levenbergMarquardt(from, isothermal, free), isothermal, free);
+        if (local && (!result.found || local->chiSquare < result.chiSquare)) {
+            result.found = true;
+            result.positions = local->positions;
+            result.chiSquare = local->chiSquare;
+        }
+    }
+    return result;
+}
+
+std::optional<int> maximumDiskPosition(int diskScalePosition) {
+    try {
+        for (int position = SliderRanges[0].maximum; position >= SliderRanges[0].minimum; --position) {
+            const ModelState s = stateAt(Positions{position, diskScalePosition, 0, 0}, true);
+            bool below = true;
+            for (const MeasuredVelocity& m : MeasuredVelocities) {
+                const long double r = m.radius * 1000.0L * MetresPerParsec;
+                if (DiskVelocity(s, r) > m.barTop * 1000.0L) {
+                    below = false;
+                    break;
+                }
+            }
+            if (below) return position;
+        }
+    } catch (const ModelFault&) {
+    }
+    return std::nullopt;
+}
+
+} // namespace wb::fit

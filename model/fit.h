@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include "model/modelstate.h"
+
+#include <array>
+#include <optional>
+#include <string>
+
+// How well the model fits the 28 measured velocities, the best fit over the
+// sliders and the maximum disk. Everything here is quiet: a model fault makes
+// a position unusable, it never leaves these functions.
+namespace wb::fit {
+
+inline constexpr int PointCount = 28;
+inline constexpr int HaloFitDegreesOfFreedom = PointCount - 4;
+
+// One measured velocity in SI units: radius r (m), velocity v (m/s) and the
+// half width of its error bar sigma (m/s).
+struct DataPoint {
+    long double radius;
+    long double velocity;
+    long double sigma;
+};
+
+const std::array<DataPoint, PointCount>& dataPoints();
+
+// Positions of the four sliders, as the window holds them.
+using Positions = std::array<int, 4>;
+
+struct SliderRange {
+    int minimum;
+    int maximum;
+};
+inline constexpr std::array<SliderRange, 4> SliderRanges{
+    {{1, 200}, {-240, 600}, {-1000, 2000}, {-600, 2500}}};
+
+// The parameters at (possibly fractional) slider positions; whole positions
+// give exactly what the model update computes.
+ModelState stateAt(const std::array<long double, 4>& positions, bool isothermal);
+ModelState stateAt(const Positions& positions, bool isothermal);
+
+// Total velocity at r: sqrt((v_disk(r)^2 r / G + M_halo(r)) G / r). m/s.
+// Raises the model's faults.
+long double modelVelocity(const ModelState& s, long double r);
+
+// chi^2 = sum ((v_model(r_i) - v_i) / sigma_i)^2. Raises the model's faults.
+long double chiSquare(const ModelState& s);
+
+// What the fit panel shows after an update.
+struct Readout {
+    bool valid = false;
+    long double chiSquare = 0.0L;
+    long double reducedChiSquare = 0.0L;             // chi^2 / 24
+    long double rmsDeviation = 0.0L;                 // m/s
+    std::array<long double, PointCount> residuals{}; // (v_model - v_i) / sigma_i
+};
+
+// Never raises: a fault at any of the 28 points gives an invalid readout.
+Readout readout(const ModelState& s) noexcept;
+
+enum class Verdict { WithinErrors, Roughly, NoFit };
+Verdict verdictOf(long double reducedChiSquare);
+// German text for the panel.
+const char* verdictText(Verdict verdict);
+
+// Which sliders the fit may move.
+enum class FreeSliders { Halo, All };
+
+struct FitResult {
+    bool found = false; // false: no position of the free sliders gives a valid model
+    Positions positions{};
+    long double chiSquare = 0.0L;
+};
+
+// Least chi^2 over whole positions of the free sliders: Levenberg-Marquardt
+// from several starts, then the nearest whole positions and a search of their
+// neighbours until none is better.
+FitResult bestFit(const Positions& start, bool isothermal, FreeSliders free);
+
+// The largest ScrollBar1 position at which the disk alone stays at or below
+// the top of every error bar, with ScrollBar2 at `diskScalePosition`. None
+// where the disk law faults at that scale length (or no position qualifies).
+std::optional<int> maximumDiskPosition(int diskScalePosition);
+
+} // namespace wb::fit

@@ -1,0 +1,201 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "model/fit.h"
+#include "model/laws.h"
+#include "model/numberdisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <sstream>
+
+namespace {
+
+using wb::fit::FreeSliders;
+using wb::fit::Positions;
+
+constexpr Positions Design{120, 34, -1000, -245};
+constexpr Positions StartPreset{143, 44, -1000, 180};
+constexpr Positions IsoExample{143, 44, -380, 180};
+constexpr Positions NfwExample{115, 42, -830, 1950};
+
+std::string describe(const Positions& p, bool iso) {
+    std::ostringstream out;
+    out << "(" << p[0] << ", " << p[1] << ", " << p[2] << ", " << p[3] << ") " << (iso ? "iso" : "NFW");
+    return out.str();
+}
+
+long double chiAt(const Positions& p, bool iso) {
+    return wb::fit::chiSquare(wb::fit::stateAt(p, iso));
+}
+
+// The fields as the panel writes them: chi^2/nu with two decimals, the RMS
+// deviation in km/s with one.
+struct ReadoutCase {
+    Positions positions;
+    bool isothermal;
+    const char* reducedChiSquare;
+    const char* rms;
+};
+
+TEST(FitReadout, ReferenceValues) {
+    const ReadoutCase cases[] = {
+        {Design, true, "817,45", "55,8"},      {StartPreset, true, "563,24", "46,3"},
+        {IsoExample, true, "0,73", "2,6"},     {NfwExample, false, "0,66", "2,2"},
+        {IsoExample, false, "171,50", "26,0"},
+    };
+    const wb::NumberDisplay display(",");
+    for (const ReadoutCase& c : cases) {
+        const auto r = wb::fit::readout(wb::fit::stateAt(c.positions, c.isothermal));
+        ASSERT_TRUE(r.valid) << describe(c.positions, c.isothermal);
+        EXPECT_EQ(display.fixed(r.reducedChiSquare, 9, 2), c.reducedChiSquare)
+            << describe(c.positions, c.isothermal);
+        EXPECT_EQ(display.fixed(r.rmsDeviation / 1000.0L, 6, 1), c.rms)
+            << describe(c.positions, c.isothermal);
+    }
+}
+
+TEST(FitReadout, DataPointsComeFromTheChartTable) {
+    const auto& points = wb::fit::dataPoints();
+    // First and last rows: 0.69 kpc, 54.9 (62.9 .. 46.8) km/s; 29.48 kpc, 148.9 (151.9 .. 146.0).
+    EXPECT_EQ(points.front().radius, 0.69L * 1000.0L * 3.0856778e16L);
+    EXPECT_EQ(points.front().velocity, 54900.0L);
+    EXPECT_NEAR(static_cast<double>(points.front().sigma), 8050.0, 1e-9);
+    EXPECT_EQ(points.back().radius, 29.48L * 1000.0L * 3.0856778e16L);
+    EXPECT_NEAR(static_cast<double>(points.back().sigma), 2950.0, 1e-9);
+}
+
+TEST(FitReadout, ResidualsAreInErrorBarsAndSumToChiSquare) {
+    const auto s = wb::fit::stateAt(IsoExample, true);
+    const auto r = wb::fit::readout(s);
+    ASSERT_TRUE(r.valid);
+    long double sum = 0.0L;
+    for (int i = 0; i < wb::fit::PointCount; ++i) {
+        const auto& p = wb::fit::dataPoints()[i];
+        EXPECT_EQ(r.residuals[i], (wb::fit::modelVelocity(s, p.radius) - p.velocity) / p.sigma)
+            << "point " << i;
+        sum += r.residuals[i] * r.residuals[i];
+    }
+    EXPECT_EQ(r.chiSquare, sum);
+    EXPECT_EQ(r.chiSquare, wb::fit::chiSquare(s));
+    // The model velocity is the total curve's law.
+    const long double r30 = 9.2570334e20L;
+    EXPECT_EQ(wb::fit::modelVelocity(s, r30),
+              wb::TotalVelocity(r30, wb::DiskMassFromVelocity(r30, wb::DiskVelocity(s, r30)) +
+                                         wb::HaloMass(s, r30)));
+}
+
+TEST(FitReadout, FaultsGiveAnInvalidReadoutAndNeverEscape) {
+    const std::pair<Positions, bool> faulting[] = {
+        {{143, -200, -380, 180}, true}, // disk scale length zero
+        {{143, -220, -380, 180}, true}, // negative: K0 domain error
+        {{143, 44, -380, -500}, true},  // halo scale length zero
+        {{143, 44, -380, -550}, false}, // NFW with a negative scale length
+        {{143, -199, -380, 180}, true}, // I0 overflows inside 30 kpc
+    };
+    for (const auto& [p, iso] : faulting) {
+        wb::fit::Readout r;
+        EXPECT_NO_THROW(r = wb::fit::readout(wb::fit::stateAt(p, iso))) << describe(p, iso);
+        EXPECT_FALSE(r.valid) << describe(p, iso);
+    }
+    // -198 fails only beyond 31 kpc, outside the measured points.
+    EXPECT_TRUE(wb::fit::readout(wb::fit::stateAt(Positions{143, -198, -380, 180}, true)).valid);
+}
+
+TEST(FitReadout, VerdictBoundaries) {
+    using wb::fit::Verdict;
+    const std::pair<long double, Verdict> cases[] = {
+        {0.0L, Verdict::WithinErrors}, {1.5L, Verdict::WithinErrors}, {1.5000001L, Verdict::Roughly},
+        {4.0L, Verdict::Roughly},      {4.0000001L, Verdict::NoFit},  {1e30L, Verdict::NoFit},
+    };
+    for (const auto& [value, verdict] : cases)
+        EXPECT_EQ(wb::fit::verdictOf(value), verdict) << static_cast<double>(value);
+    EXPECT_STREQ(wb::fit::verdictText(Verdict::WithinErrors), "passt im Rahmen der Messfehler");
+    EXPECT_STREQ(wb::fit::verdictText(Verdict::Roughly), "passt ungefähr");
+    EXPECT_STREQ(wb::fit::verdictText(Verdict::NoFit), "passt nicht");
+}
+
+TEST(BestFit, HaloOnlyFromTheIsothermalExample) {
+    const auto result = wb::fit::bestFit(IsoExample, true, FreeSliders::Halo);
+    ASSERT_TRUE(result.found);
+    EXPECT_EQ(result.positions, (Positions{143, 44, -394, 193}));
+    const wb::NumberDisplay display(",");
+    EXPECT_EQ(display.fixed(result.chiSquare / 24.0L, 9, 2), "0,72");
+    EXPECT_EQ(result.chiSquare, chiAt(result.positions, true));
+}
+
+// No whole position of the free sliders within `reach` of the result is
+// better (by more than the tolerance factor), and the result is no worse
+// than where it started.
+void expectLocallyBest(const Positions& start, bool iso, FreeSliders free, int reach, long double tolerance) {
+    const auto result = wb::fit::bestFit(start, iso, free);
+    ASSERT_TRUE(result.found) << describe(start, iso);
+    EXPECT_EQ(result.chiSquare, chiAt(result.positions, iso));
+    const auto startChi = wb::fit::readout(wb::fit::stateAt(start, iso));
+    if (startChi.valid) EXPECT_LE(result.chiSquare, startChi.chiSquare) << describe(start, iso);
+    const bool all = free == FreeSliders::All;
+    const int r0 = all ? reach : 0;
+    for (int a = -r0; a <= r0; ++a)
+        for (int b = -r0; b <= r0; ++b)
+            for (int c = -reach; c <= reach; ++c)
+                for (int d = -reach; d <= reach; ++d) {
+                    Positions p = result.positions;
+                    p[0] += a, p[1] += b, p[2] += c, p[3] += d;
+                    bool inRange = true;
+                    for (int k = 0; k < 4; ++k)
+                        inRange = inRange && p[k] >= wb::fit::SliderRanges[k].minimum &&
+                                  p[k] <= wb::fit::SliderRanges[k].maximum;
+                    if (!inRange) continue;
+                    const auto r = wb::fit::readout(wb::fit::stateAt(p, iso));
+                    if (r.valid)
+                        ASSERT_GE(r.chiSquare * tolerance, result.chiSquare)
+                            << "from " << describe(start, iso) << ": " << describe(p, iso) << " beats "
+                            << describe(result.positions, iso);
+                }
+}
+
+TEST(BestFit, HaloOnlyFromOtherStartsIsBestWithinTwenty) {
+    const std::pair<Positions, bool> starts[] = {
+        {Design, true},
+        {StartPreset, false},
+        {NfwExample, false},
+        {{60, 100, 2000, 2500}, true},
+        {{200, -100, -1000, -600}, true},
+        {{143, 44, -380, -500}, true},
+    };
+    for (const auto& [start, iso] : starts)
+        expectLocallyBest(start, iso, FreeSliders::Halo, 20, 1.0L);
+}
+
+TEST(BestFit, AllFourIsLocallyBestAndBeatsTheStarts) {
+    const std::pair<Positions, bool> starts[] = {
+        {Design, true}, {NfwExample, false}, {{10, 400, 1500, 2000}, true}};
+    for (const auto& [start, iso] : starts)
+        expectLocallyBest(start, iso, FreeSliders::All, 4, 1.005L);
+}
+
+TEST(BestFit, NoValidPositionFindsNothing) {
+    // A disk scale length of zero fails for every halo.
+    EXPECT_FALSE(wb::fit::bestFit(Positions{143, -200, -380, 180}, true, FreeSliders::Halo).found);
+    // With the disk free the same start finds a fit.
+    EXPECT_TRUE(wb::fit::bestFit(Positions{143, -200, -380, 180}, true, FreeSliders::All).found);
+}
+
+TEST(MaximumDisk, LargestDensityUnderEveryErrorBar) {
+    EXPECT_EQ(wb::fit::maximumDiskPosition(44), 167);
+    // One position more and the disk alone overshoots at least one bar top.
+    const auto s = wb::fit::stateAt(Positions{168, 44, 0, 0}, true);
+    bool overshoots = false;
+    const long double barTops[] = {62.9L,  100.0L, 116.0L, 127.8L, 138.0L, 146.0L, 148.1L,
+                                   149.8L, 151.1L, 154.0L, 157.0L, 157.8L, 159.1L, 154.9L,
+                                   154.9L, 156.1L, 154.9L, 151.9L, 151.1L, 149.8L, 148.1L,
+                                   148.9L, 149.8L, 149.8L, 151.1L, 151.9L, 153.2L, 151.9L};
+    for (int i = 0; i < wb::fit::PointCount; ++i)
+        overshoots =
+            overshoots || wb::DiskVelocity(s, wb::fit::dataPoints()[i].radius) > barTops[i] * 1000.0L;
+    EXPECT_TRUE(overshoots);
+    EXPECT_FALSE(wb::fit::maximumDiskPosition(-200).has_value());
+    EXPECT_FALSE(wb::fit::maximumDiskPosition(-230).has_value());
+}
+
+} // namespace
