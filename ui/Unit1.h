@@ -6,6 +6,7 @@
 #include "model/modelstate.h"
 #include "model/numberdisplay.h"
 #include "model/update.h"
+#include "ui/fitwidgets.h"
 #include "ui/widgets.h"
 
 #include <QWidget>
@@ -13,6 +14,7 @@
 #include <array>
 #include <functional>
 
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -31,15 +33,19 @@ public:
     // Controls, named as everywhere else in the program (and as Qt object names).
     PictureBox *Image1, *Image2, *Image3, *Image4, *Image6, *Image7;
     PlotSurface* PaintBox1;
-    BevelPanel *Panel1, *Panel2, *Panel3, *Panel4, *Panel5;
-    QPushButton *Button1, *Button2, *Button3, *Button4, *Button5, *Button6, *Button7;
-    QGroupBox *GroupBox1, *GroupBox2, *GroupBox3, *GroupBox4;
+    BevelPanel *Panel1, *Panel2, *Panel3, *Panel4, *Panel5, *Panel6;
+    QPushButton *Button1, *Button2, *Button3, *Button4, *Button5, *Button6, *Button7, *Button8, *Button9;
+    QGroupBox *GroupBox1, *GroupBox2, *GroupBox3, *GroupBox4, *GroupBox5;
     QLabel *Label1, *Label2, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9, *Label10, *Label12,
-        *Label13, *Label14, *Label15, *Label16, *Label17;
+        *Label13, *Label14, *Label15, *Label16, *Label17, *Label18, *Label19, *Label20, *Label21, *Label22,
+        *Label23;
     QRadioButton *RadioButton1, *RadioButton2, *RadioButton3, *RadioButton4, *RadioButton5;
     FormScrollBar *ScrollBar1, *ScrollBar2, *ScrollBar3, *ScrollBar4;
-    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8;
+    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9, *Edit10;
     BarShape *Shape1, *Shape2;
+    ResidualStrip* PaintBox2;
+    ChiSquareMap* PaintBox3;
+    QCheckBox* CheckBox1;
 
     // Program state for the whole run.
     ModelState Model;
@@ -66,6 +72,9 @@ public:
     void RadioButton3Click();
     void RadioButton4Click();
     void RadioButton5Click();
+    void Button8Click();
+    void Button9Click();
+    void PaintBox3MouseDown();
 
     // The two halves of an update, and the update itself.
     void UpdateModel();
@@ -74,6 +83,9 @@ public:
 
     // The radio button of the group "Diagramme" that selects the diagram.
     QRadioButton* diagramButton(Diagram diagram) const;
+
+    // The fit panel's readout of the last update that completed, if any.
+    const fit::Readout& fitReadout() const { return fitReadout_; }
 
     // Number of updates started so far.
     int updateCount() const { return updateCount_; }
@@ -100,8 +112,12 @@ private:
     void showPictures();
     void showExample(QRadioButton* haloLaw, const std::array<int, 4>& positions);
     void wireEvents();
-    void setTabOrder();
     void readDecimalSeparator();
+    void wireFitPanel();
+    void showFitReadout();
+    void showFitFault();
+    void showMapKey();
+    void takeFitResult(const fit::Positions& positions);
     void runGuarded(Handler handler);
     void reportFault(const std::exception& fault);
     Handler handlerOf(QObject* control) const;
@@ -118,6 +134,8 @@ private:
     NumberDisplay display_;
     ErrorPresenter presentError_;
     int updateCount_ = 0;
+    fit::Readout fitReadout_;
+    std::array<int, 2> pickedPositions_{}; // ScrollBar1 and ScrollBar3 picked in the map
 };
 
 // Loads the bundled fonts and sets the style every window of the program uses.

@@ -1,0 +1,213 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "diagrams/fitpictures.h"
+
+#include "model/fault.h"
+#include "model/laws.h"
+#include "model/measurements.h"
+
+#include <QFont>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace wb::fitpictures {
+namespace {
+
+constexpr QRgb White = qRgb(255, 255, 255);
+constexpr QRgb BandGrey = qRgb(214, 214, 214);
+constexpr QRgb PanelGrey = qRgb(93, 93, 93);
+constexpr QRgb FaultGrey = qRgb(48, 48, 48);
+constexpr QRgb Red = qRgb(255, 0, 0);
+constexpr QRgb Blue = qRgb(0, 0, 255);
+
+// log10 chi^2/nu shown from 0.5 to 1000.
+constexpr double LowestLog = -0.30103;
+constexpr double HighestLog = 3.0;
+
+QImage blankPicture(int width, int height, qreal ratio) {
+    QImage image(qRound(width * ratio), qRound(height * ratio), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+QFont smallFont(int pixels) {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(pixels);
+    return font;
+}
+
+// A small black arrowhead at the clipped end of a bar.
+void markClipped(QPainter& p, double x, bool atTop) {
+    const double tip = atTop ? 0.0 : StripMapping::Height;
+    const double base = atTop ? 5.0 : StripMapping::Height - 5.0;
+    const QPointF head[] = {{x, tip}, {x - 3.5, base}, {x + 3.5, base}};
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawPolygon(head, 3);
+}
+
+// The disk's v^2 per unit of Rho0D and the halo's G M / r per unit of the
+// slider's density factor, at the 28 radii: v_disk^2 is proportional to Rho0D
+// (law 1) and the halo mass to Rho0H (laws 4 and 5), so one disk and one halo
+// curve serve every cell of the map. False where the model faults.
+struct MapBasis {
+    std::array<double, fit::PointCount> disk{};
+    std::array<double, fit::PointCount> halo{};
+};
+
+bool computeBasis(const MapKey& key, MapBasis& basis) {
+    // Rho0D = 1 kg/m^2 (position 100) and Rho0H at its base value (position 0).
+    const ModelState s = fit::stateAt(fit::Positions{100, key.diskScale, 0, key.haloScale}, key.isothermal);
+    try {
+        for (int i = 0; i < fit::PointCount; ++i) {
+            const long double r = fit::dataPoints()[i].radius;
+            const long double v = DiskVelocity(s, r);
+            basis.disk[i] = static_cast<double>(v * v);
+            basis.halo[i] = static_cast<double>(checked::finite(HaloMass(s, r) * constants::G / r));
+        }
+        return true;
+    } catch (const ModelFault&) {
+        return false;
+    }
+}
+
+} // namespace
+
+QImage residualStrip(const fit::Readout& readout, qreal ratio) {
+    using M = StripMapping;
+    QImage image = blankPicture(M::Width, M::Height, ratio);
+    image.fill(White);
+    QPainter p(&image);
+    const double band = M::PixelsPerSigma;
+    p.fillRect(QRectF(0, M::zeroY() - band, M::Width, 2 * band), QColor(BandGrey));
+    p.fillRect(QRectF(0, M::zeroY() - 0.5, M::Width, 1), Qt::black);
+
+    if (readout.valid) {
+        for (int i = 0; i < fit::PointCount; ++i) {
+            const double z = static_cast<double>(readout.residuals[i]);
+            const double x = M::x(MeasuredVelocities[i].radius);
+            const double shown = std::clamp(z, -M::FullScale, M::FullScale);
+            const double end = M::zeroY() - shown * M::PixelsPerSigma;
+            p.fillRect(QRectF(x - 1.5, std::min(end, M::zeroY()), 3, std::fabs(end - M::zeroY())),
+                       QColor(z > 0 ? Red : Blue));
+            if (std::fabs(z) > M::FullScale) markClipped(p, x, z > 0);
+        }
+    }
+    p.setPen(Qt::black);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(0.5, 0.5, M::Width - 1, M::Height - 1));
+    return image;
+}
+
+int MapMapping::diskDensityAt(double x) {
+    const double position = 1.0 + (x - 0.5) * (199.0 / (Size - 1));
+    return std::clamp(static_cast<int>(std::lround(position)), 1, 200);
+}
+
+int MapMapping::haloDensityAt(double y) {
+    const double position = 2000.0 - (y - 0.5) * (3000.0 / (Size - 1));
+    return std::clamp(static_cast<int>(std::lround(position)), -1000, 2000);
+}
+
+QPointF MapMapping::pointOf(int diskDensity, int haloDensity) {
+    return {0.5 + (diskDensity - 1) * ((Size - 1) / 199.0),
+            0.5 + (2000 - haloDensity) * ((Size - 1) / 3000.0)};
+}
+
+QRgb viridis(double t) {
+    // matplotlib's viridis at t = 0, 0.1, ..., 1, interpolated linearly.
+    static constexpr int Stops[11][3] = {{68, 1, 84},    {72, 36, 117},  {65, 68, 135},  {53, 95, 141},
+                                         {42, 120, 142}, {33, 145, 140}, {34, 168, 132}, {68, 191, 112},
+                                         {122, 209, 81}, {189, 223, 38}, {253, 231, 37}};
+    const double u = std::clamp(t, 0.0, 1.0) * 10.0;
+    const int k = std::min(static_cast<int>(u), 9);
+    const double f = u - k;
+    int c[3];
+    for (int j = 0; j < 3; ++j)
+        c[j] = static_cast<int>(std::lround(Stops[k][j] + (Stops[k + 1][j] - Stops[k][j]) * f));
+    return qRgb(c[0], c[1], c[2]);
+}
+
+QImage chiSquareMap(const MapKey& key, qreal ratio) {
+    using M = MapMapping;
+    QImage image = blankPicture(M::Size, M::Size + M::LegendHeight, ratio);
+    image.fill(PanelGrey);
+    const int side = qRound(M::Size * ratio);
+
+    MapBasis basis;
+    const bool modelWorks = computeBasis(key, basis);
+    // chi^2/nu of every device pixel's positions; NaN where the model faults.
+    std::vector<double> reduced(static_cast<std::size_t>(side) * side, std::nan(""));
+    if (modelWorks) {
+        std::vector<double> diskFactor(side), haloFactor(side);
+        for (int i = 0; i < side; ++i) {
+            diskFactor[i] = M::diskDensityAt((i + 0.5) / ratio) / 100.0;
+            haloFactor[i] = M::haloDensityAt((i + 0.5) / ratio) / 1000.0 + 1.0;
+        }
+        std::array<double, fit::PointCount> velocity{}, sigma{};
+        for (int k = 0; k < fit::PointCount; ++k) {
+            velocity[k] = static_cast<double>(fit::dataPoints()[k].velocity);
+            sigma[k] = static_cast<double>(fit::dataPoints()[k].sigma);
+        }
+        for (int row = 0; row < side; ++row)
+            for (int col = 0; col < side; ++col) {
+                double chi = 0.0;
+                for (int k = 0; k < fit::PointCount; ++k) {
+                    const double squared = diskFactor[col] * basis.disk[k] + haloFactor[row] * basis.halo[k];
+                    if (!(squared >= 0.0)) {
+                        chi = std::nan("");
+                        break;
+                    }
+                    const double z = (std::sqrt(squared) - velocity[k]) / sigma[k];
+                    chi += z * z;
+                }
+                reduced[static_cast<std::size_t>(row) * side + col] = chi / fit::HaloFitDegreesOfFreedom;
+            }
+    }
+
+    constexpr double Contour = 1.5;
+    auto at = [&](int row, int col) { return reduced[static_cast<std::size_t>(row) * side + col]; };
+    for (int row = 0; row < side; ++row) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
+        for (int col = 0; col < side; ++col) {
+            const double value = at(row, col);
+            if (std::isnan(value)) {
+                line[col] = FaultGrey;
+                continue;
+            }
+            // The contour: cells inside the level with a neighbour outside it.
+            bool edge = false;
+            if (value <= Contour) {
+                const int neighbours[4][2] = {{row - 1, col}, {row + 1, col}, {row, col - 1}, {row, col + 1}};
+                for (const auto& [r, c] : neighbours)
+                    if (r >= 0 && r < side && c >= 0 && c < side && at(r, c) > Contour) edge = true;
+            }
+            const double t = (std::log10(std::max(value, 1e-300)) - LowestLog) / (HighestLog - LowestLog);
+            line[col] = edge ? White : viridis(t);
+        }
+    }
+
+    // Legend: the colour scale from 0.5 to 1000 with its decades.
+    QPainter p(&image);
+    const QRectF bar(30, M::Size + 4, 175, 8);
+    for (int i = 0; i < qRound(bar.width() * ratio); ++i) {
+        const double t = (i + 0.5) / (bar.width() * ratio);
+        p.fillRect(QRectF(bar.left() + i / ratio, bar.top(), 1.0 / ratio, bar.height()), QColor(viridis(t)));
+    }
+    p.setPen(Qt::white);
+    p.setFont(smallFont(10));
+    p.drawText(QRectF(0, M::Size + 1, 28, 14), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("χ²/ν"));
+    for (const auto& [decade, label] :
+         {std::pair{0.0, "1"}, std::pair{1.0, "10"}, std::pair{2.0, "100"}, std::pair{3.0, "1000"}}) {
+        const double x = bar.left() + (decade - LowestLog) / (HighestLog - LowestLog) * bar.width();
+        p.fillRect(QRectF(x - 0.5, bar.bottom(), 1, 3), Qt::white);
+        const QRectF box(decade == 3.0 ? x - 30 : x - 15, bar.bottom() + 2, 30, 12);
+        p.drawText(box, (decade == 3.0 ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter,
+                   QString::fromLatin1(label));
+    }
+    return image;
+}
+
+} // namespace wb::fitpictures

@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include "model/fit.h"
+
+#include <QImage>
+#include <QPointF>
+
+// The two pictures of the fit panel: the residual strip and the chi^2 map
+// over the disk density and the halo density sliders.
+namespace wb::fitpictures {
+
+// Residual strip: radius 0 .. 30 kpc across, (v_model - v_i) / sigma_i from
+// -5 (bottom) to +5 (top), zero in the middle.
+struct StripMapping {
+    static constexpr int Width = 209;
+    static constexpr int Height = 110;
+    static constexpr double PixelsPerSigma = Height / 10.0;
+    static constexpr double FullScale = 5.0; // residuals beyond are clipped and marked
+
+    static double x(long double radiusKpc) { return 4.0 + static_cast<double>(radiusKpc) * (201.0 / 30.0); }
+    static double zeroY() { return Height / 2.0; }
+};
+
+// An empty strip (frame, band and zero line) when the readout is invalid.
+QImage residualStrip(const fit::Readout& readout, qreal devicePixelRatio);
+
+// The map: ScrollBar1 1 .. 200 from left to right, ScrollBar3 2000 .. -1000
+// from top to bottom, one cell per logical pixel, and a legend beneath.
+struct MapMapping {
+    static constexpr int Size = 209;
+    static constexpr int LegendHeight = 28;
+
+    // The nearest slider positions to a logical point of the map.
+    static int diskDensityAt(double x);
+    static int haloDensityAt(double y);
+    // Centre of the cell that shows the two positions.
+    static QPointF pointOf(int diskDensity, int haloDensity);
+};
+
+// What the map depends on besides the two positions it spans.
+struct MapKey {
+    int diskScale = 0; // ScrollBar2
+    int haloScale = 0; // ScrollBar4
+    bool isothermal = true;
+    bool operator==(const MapKey&) const = default;
+};
+
+// Map and legend at the device's resolution: log10 chi^2/nu in a
+// perceptually uniform colour map, the contour chi^2/nu = 1.5 in white,
+// positions where the model faults in dark grey.
+QImage chiSquareMap(const MapKey& key, qreal devicePixelRatio);
+
+// The viridis colour map, t from 0 to 1.
+QRgb viridis(double t);
+
+} // namespace wb::fitpictures

@@ -1,0 +1,348 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The fit panel: the readout after every update, its faults, the residual
+// strip, the chi^2 map and the two fit commands, driven as a user would.
+#include "diagrams/fitpictures.h"
+#include "windowfixture.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cmath>
+
+using namespace wb;
+using namespace wb::testing;
+
+namespace {
+
+constexpr Positions IsoExample{143, 44, -380, 180};
+
+Positions sliders(TForm1* form) {
+    return {form->ScrollBar1->value(), form->ScrollBar2->value(), form->ScrollBar3->value(),
+            form->ScrollBar4->value()};
+}
+
+QStringList readout(const Window& window) {
+    return {window->Edit9->text(), window->Edit10->text(), window->Label18->text()};
+}
+
+// Moves a slider as a drag would: through its own change signal.
+void drag(QScrollBar* bar, int position) {
+    bar->setValue(position);
+}
+
+int stripBars(const QImage& strip) {
+    int coloured = 0;
+    for (int y = 0; y < strip.height(); ++y)
+        for (int x = 0; x < strip.width(); ++x) {
+            const QRgb c = strip.pixel(x, y) | 0xff000000u;
+            coloured += c == Red || c == Blue;
+        }
+    return coloured;
+}
+
+} // namespace
+
+class FitPanelTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { prepareApplication(); }
+    void panelAndControls();
+    void emptyBeforeTheFirstUpdate();
+    void referenceReadouts_data();
+    void referenceReadouts();
+    void faultShowsDashesAndOneBox();
+    void curveFaultBeyondTheBudgetShowsDashes();
+    void clearLeavesTheReadout();
+    void residualStripShowsTheDeviations();
+    void bestFitFromTheIsothermalExample();
+    void bestFitFromTheDesignPositionsFitsWithinTheErrors();
+    void bestFitWithoutAValidPositionRunsAPlainUpdate();
+    void maximumDisk();
+    void maximumDiskWhereTheDiskFaults();
+    void mapClickSetsTwoSlidersWithOneUpdate();
+    void mapIsComputedOnlyWhenItsKeyChanges();
+    void mapShowsFaultsInDarkGrey();
+};
+
+void FitPanelTest::panelAndControls() {
+    Window window;
+    QCOMPARE(window->Panel6->parentWidget(), window.form.get());
+    QCOMPARE(window->Panel6->geometry(), QRect(1033, 8, 241, 745));
+    QCOMPARE(window->GroupBox5->title(), QStringLiteral("Anpassung an die Messwerte"));
+    QCOMPARE(window->Button8->text(), QStringLiteral("Optimal anpassen"));
+    QCOMPARE(window->Button9->text(), QStringLiteral("Maximale Scheibe"));
+    QCOMPARE(window->CheckBox1->text(), QStringLiteral("Scheibe mit anpassen"));
+    QVERIFY(!window->CheckBox1->isChecked());
+    QVERIFY(window->Edit9->isReadOnly() && window->Edit10->isReadOnly());
+    for (QWidget* w : QList<QWidget*>{window->Edit9, window->Edit10, window->Label18, window->PaintBox2,
+                                      window->PaintBox3, window->Button8, window->CheckBox1, window->Button9})
+        QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+    // Every new control lies inside the panel.
+    for (QWidget* w : window->Panel6->findChildren<QWidget*>())
+        QVERIFY2(window->Panel6->rect().contains(
+                     w->geometry().translated(w->parentWidget()->mapTo(window->Panel6, QPoint(0, 0)))),
+                 qPrintable(w->objectName()));
+    // The keyboard goes on from Panel4's last field to the fit panel.
+    QWidget* w = window->Edit8;
+    QList<QWidget*> order;
+    for (int i = 0; i < 5; ++i) {
+        do
+            w = w->nextInFocusChain();
+        while (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisible());
+        order << w;
+    }
+    QCOMPARE(order, (QList<QWidget*>{window->Edit9, window->Edit10, window->Button8, window->CheckBox1,
+                                     window->Button9}));
+}
+
+void FitPanelTest::emptyBeforeTheFirstUpdate() {
+    Window window;
+    QCOMPARE(readout(window), QStringList(3, QString()));
+    QCOMPARE(stripBars(window->PaintBox2->picture()), 0);
+}
+
+void FitPanelTest::referenceReadouts_data() {
+    QTest::addColumn<Positions>("positions");
+    QTest::addColumn<bool>("isothermal");
+    QTest::addColumn<QString>("reducedChiSquare");
+    QTest::addColumn<QString>("rms");
+    QTest::addColumn<QString>("verdict");
+    QTest::newRow("design") << DesignPositions << true << "817,45"
+                            << "55,8"
+                            << "passt nicht";
+    QTest::newRow("Start") << StartPreset << true << "563,24"
+                           << "46,3"
+                           << "passt nicht";
+    QTest::newRow("ISO") << IsoExample << true << "0,73"
+                         << "2,6"
+                         << "passt im Rahmen der Messfehler";
+    QTest::newRow("NFW") << Positions{115, 42, -830, 1950} << false << "0,66"
+                         << "2,2"
+                         << "passt im Rahmen der Messfehler";
+    QTest::newRow("ISO under NFW") << IsoExample << false << "171,50"
+                                   << "26,0"
+                                   << "passt nicht";
+}
+
+void FitPanelTest::referenceReadouts() {
+    QFETCH(Positions, positions);
+    QFETCH(bool, isothermal);
+    Window window;
+    placeSliders(window.form.get(), positions);
+    window->checkRadioButton(isothermal ? window->RadioButton4 : window->RadioButton5);
+    window->RunUpdate();
+    QTEST(window->Edit9->text(), "reducedChiSquare");
+    QTEST(window->Edit10->text(), "rms");
+    QTEST(window->Label18->text(), "verdict");
+    QVERIFY(window.faults.isEmpty());
+}
+
+void FitPanelTest::faultShowsDashesAndOneBox() {
+    Window window;
+    window->Button3->click();
+    QCOMPARE(window->Edit9->text(), QStringLiteral("0,73"));
+    drag(window->ScrollBar2, -200);
+    QCOMPARE(window.faults.size(), 1);
+    QCOMPARE(window.faults[0].text, QStringLiteral("Gleitkommadivision durch Null."));
+    QCOMPARE(readout(window), (QStringList{"–", "–", ""}));
+    QCOMPARE(stripBars(window->PaintBox2->picture()), 0);
+    drag(window->ScrollBar2, 44);
+    QCOMPARE(window.faults.size(), 1);
+    QCOMPARE(readout(window), (QStringList{"0,73", "2,6", "passt im Rahmen der Messfehler"}));
+}
+
+void FitPanelTest::curveFaultBeyondTheBudgetShowsDashes() {
+    // At -198 the budget is written, then the velocity curves overflow further out.
+    Window window;
+    window->Button3->click();
+    drag(window->ScrollBar2, -198);
+    QCOMPARE(window.faults.size(), 1);
+    QCOMPARE(window.faults[0].text, QStringLiteral("Gleitkommaüberlauf."));
+    QVERIFY(!window->Edit5->text().isEmpty());
+    QCOMPARE(readout(window), (QStringList{"–", "–", ""}));
+}
+
+void FitPanelTest::clearLeavesTheReadout() {
+    Window window;
+    window->Button3->click();
+    const QStringList before = readout(window);
+    const QImage strip = window->PaintBox2->picture();
+    window->Button4->click();
+    QCOMPARE(readout(window), before);
+    QCOMPARE(window->PaintBox2->picture(), strip);
+}
+
+void FitPanelTest::residualStripShowsTheDeviations() {
+    using M = fitpictures::StripMapping;
+    fit::Readout r;
+    r.valid = true;
+    r.residuals.fill(0.0L);
+    r.residuals[0] = 2.0L;   // red, 22 px above the zero line
+    r.residuals[27] = -7.0L; // blue, clipped at the bottom and marked
+    const QImage strip = fitpictures::residualStrip(r, 1.0);
+    QCOMPARE(strip.size(), QSize(M::Width, M::Height));
+    const int x0 = qRound(M::x(0.69L));
+    QCOMPARE(strip.pixel(x0, 55 - 21) | 0xff000000u, Red);
+    QVERIFY((strip.pixel(x0, 55 - 23) | 0xff000000u) != Red);
+    const int x27 = qRound(M::x(29.48L));
+    QCOMPARE(strip.pixel(x27 - 3, 80) | 0xff000000u, qRgb(255, 255, 255));
+    QCOMPARE(strip.pixel(x27, 100) | 0xff000000u, Blue);
+    QCOMPARE(strip.pixel(x27, M::Height - 2) | 0xff000000u, Black); // the clip mark
+    // The shaded band at +-1 sigma, beside the bars.
+    QCOMPARE(strip.pixel(120, 55 - 8) | 0xff000000u, qRgb(214, 214, 214));
+    QCOMPARE(strip.pixel(120, 55 - 14) | 0xff000000u, qRgb(255, 255, 255));
+
+    fit::Readout invalid = r;
+    invalid.valid = false;
+    QCOMPARE(stripBars(fitpictures::residualStrip(invalid, 1.0)), 0);
+}
+
+void FitPanelTest::bestFitFromTheIsothermalExample() {
+    Window window;
+    window->Button3->click();
+    const int updates = window->updateCount();
+    window->Button8->click();
+    QCOMPARE(window->updateCount(), updates + 1);
+    QCOMPARE(sliders(window.form.get()), (Positions{143, 44, -394, 193}));
+    QCOMPARE(window->Edit9->text(), QStringLiteral("0,72"));
+    QCOMPARE(window->Edit3->text(), QStringLiteral("6,12E-22"));
+    QVERIFY(window.faults.isEmpty());
+}
+
+void FitPanelTest::bestFitFromTheDesignPositionsFitsWithinTheErrors() {
+    Window window;
+    for (const bool disk : {false, true}) {
+        placeSliders(window.form.get(), DesignPositions);
+        window->CheckBox1->setChecked(disk);
+        window->Button8->click();
+        QCOMPARE(window->Label18->text(), QStringLiteral("passt im Rahmen der Messfehler"));
+        // The disk sliders move only when they are free.
+        QCOMPARE(sliders(window.form.get())[0] != 120 || sliders(window.form.get())[1] != 34, disk);
+    }
+    QVERIFY(window.faults.isEmpty());
+}
+
+void FitPanelTest::bestFitWithoutAValidPositionRunsAPlainUpdate() {
+    Window window;
+    placeSliders(window.form.get(), {143, -200, -380, 180});
+    const int updates = window->updateCount();
+    window->Button8->click();
+    QCOMPARE(window->updateCount(), updates + 1);
+    QCOMPARE(window.faults.size(), 1);
+    QCOMPARE(window->ScrollBar3->value(), -380);
+    QCOMPARE(window->Edit9->text(), QStringLiteral("–"));
+}
+
+void FitPanelTest::maximumDisk() {
+    Window window;
+    window->Button3->click();
+    const int updates = window->updateCount();
+    window->Button9->click();
+    QCOMPARE(window->updateCount(), updates + 1);
+    QCOMPARE(window->ScrollBar1->value(), 167);
+    QCOMPARE(window->ScrollBar2->value(), 44);
+    // The halo was fitted to the maximum disk: no halo-only fit from here improves it.
+    const auto best = fit::bestFit(sliders(window.form.get()), true, fit::FreeSliders::Halo);
+    QCOMPARE(best.positions, sliders(window.form.get()));
+    QVERIFY(window.faults.isEmpty());
+}
+
+void FitPanelTest::maximumDiskWhereTheDiskFaults() {
+    Window window;
+    placeSliders(window.form.get(), {143, -230, -380, 180});
+    window->Button9->click();
+    QCOMPARE(window.faults.size(), 1);
+    QVERIFY(window.faults[0].text.startsWith(QStringLiteral("Domain error in BesselK0: x<=0")));
+    QCOMPARE(window->ScrollBar1->value(), 143);
+}
+
+void FitPanelTest::mapClickSetsTwoSlidersWithOneUpdate() {
+    using M = fitpictures::MapMapping;
+    Window window;
+    window->Button3->click();
+    const int updates = window->updateCount();
+    // Near the top left corner: hardly any disk, the densest halo. Pixel 1 has
+    // its centre at 1.5: 1 + 1 x 199/208 and 2000 - 1 x 3000/208, rounded.
+    QTest::mouseClick(window->PaintBox3, Qt::LeftButton, {}, QPoint(1, 1));
+    QCOMPARE(window->updateCount(), updates + 1);
+    QCOMPARE(window->ScrollBar1->value(), 2);
+    QCOMPARE(window->ScrollBar3->value(), 1986);
+    // The bottom right corner: the ends of both ranges.
+    QTest::mouseClick(window->PaintBox3, Qt::LeftButton, {}, QPoint(M::Size - 1, M::Size - 1));
+    QCOMPARE(window->ScrollBar1->value(), 200);
+    QCOMPARE(window->ScrollBar3->value(), -1000);
+    // The middle, and the two sliders not on the map stay.
+    QTest::mouseClick(window->PaintBox3, Qt::LeftButton, {}, QPoint(104, 104));
+    QCOMPARE(sliders(window.form.get()),
+             (Positions{M::diskDensityAt(104.5), 44, M::haloDensityAt(104.5), 180}));
+    QCOMPARE(window->updateCount(), updates + 3);
+    // The legend beneath is no part of the map.
+    QTest::mouseClick(window->PaintBox3, Qt::LeftButton, {}, QPoint(100, M::Size + 10));
+    QCOMPARE(window->updateCount(), updates + 3);
+    QCOMPARE(window->Edit1->text(), QString::fromStdString(window->numberDisplay().fixed(
+                                        diskDensityFromSlider(window->ScrollBar1->value()), 3, 2)));
+}
+
+void FitPanelTest::mapIsComputedOnlyWhenItsKeyChanges() {
+    Window window;
+    window->Button3->click();
+    window->PaintBox3->picture();
+    const int computed = window->PaintBox3->computations();
+    drag(window->ScrollBar3, -300);
+    drag(window->ScrollBar1, 100);
+    window->Button4->click();
+    QVERIFY(!window->PaintBox3->isStale());
+    window->PaintBox3->picture();
+    QCOMPARE(window->PaintBox3->computations(), computed);
+
+    for (QWidget* changer : QList<QWidget*>{window->ScrollBar4, window->ScrollBar2, window->RadioButton5}) {
+        if (changer == window->ScrollBar4) drag(window->ScrollBar4, 300);
+        if (changer == window->ScrollBar2) drag(window->ScrollBar2, 60);
+        if (changer == window->RadioButton5) window->RadioButton5->click();
+        QVERIFY2(window->PaintBox3->isStale(), qPrintable(changer->objectName()));
+        // Computed when shown, not inside the update.
+        QTRY_VERIFY(!window->PaintBox3->isStale());
+    }
+    QCOMPARE(window->PaintBox3->computations(), computed + 3);
+}
+
+void FitPanelTest::mapShowsFaultsInDarkGrey() {
+    using M = fitpictures::MapMapping;
+    const QImage valid = fitpictures::chiSquareMap({44, 180, true}, 1.0);
+    const QImage zeroDisk = fitpictures::chiSquareMap({-200, 180, true}, 1.0);
+    const QImage negativeNfw = fitpictures::chiSquareMap({44, -550, false}, 1.0);
+    QCOMPARE(valid.size(), QSize(M::Size, M::Size + M::LegendHeight));
+    const QRgb grey = qRgb(48, 48, 48);
+    for (const QPoint p : {QPoint(0, 0), QPoint(104, 104), QPoint(M::Size - 1, M::Size - 1)}) {
+        QCOMPARE(zeroDisk.pixel(p), grey);
+        QCOMPARE(negativeNfw.pixel(p), grey);
+        QVERIFY(valid.pixel(p) != grey);
+    }
+    // A cell away from the contour has the colour of the chi^2/nu at its
+    // positions, with the example's scale lengths.
+    const QPoint cell(103, 173);
+    const auto r = fit::readout(fit::stateAt(
+        Positions{M::diskDensityAt(cell.x() + 0.5), 44, M::haloDensityAt(cell.y() + 0.5), 180}, true));
+    const double t = (std::log10(static_cast<double>(r.reducedChiSquare)) + 0.30103) / 3.30103;
+    const QRgb expected = fitpictures::viridis(t);
+    const QRgb shown = valid.pixel(cell);
+    QVERIFY2(qAbs(qRed(shown) - qRed(expected)) <= 1 && qAbs(qGreen(shown) - qGreen(expected)) <= 1 &&
+                 qAbs(qBlue(shown) - qBlue(expected)) <= 1,
+             qPrintable(QString::number(shown, 16) + " vs " + QString::number(expected, 16)));
+    // Low chi^2 dark, high bright.
+    QVERIFY(qGray(fitpictures::viridis(0.0)) < qGray(fitpictures::viridis(0.5)));
+    QVERIFY(qGray(fitpictures::viridis(0.5)) < qGray(fitpictures::viridis(1.0)));
+    QCOMPARE(fitpictures::viridis(0.0), qRgb(68, 1, 84));
+    QCOMPARE(fitpictures::viridis(1.0), qRgb(253, 231, 37));
+    int contour = 0;
+    for (int y = 0; y < M::Size; ++y)
+        for (int x = 0; x < M::Size; ++x)
+            contour += valid.pixel(x, y) == qRgb(255, 255, 255);
+    QVERIFY(contour > 0);
+}
+
+QTEST_MAIN(FitPanelTest)
+#include "test_fitpanel.moc"

@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "ui/fitwidgets.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace wb {
+
+using fitpictures::MapMapping;
+
+ResidualStrip::ResidualStrip(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    redraw();
+}
+
+void ResidualStrip::setReadout(const fit::Readout& readout) {
+    readout_ = readout;
+    redraw();
+    update();
+}
+
+void ResidualStrip::redraw() {
+    picture_ = fitpictures::residualStrip(readout_, devicePixelRatioF());
+}
+
+void ResidualStrip::paintEvent(QPaintEvent* event) {
+    // Moved to a screen of another scale: the same picture at its resolution.
+    if (picture_.devicePixelRatio() != devicePixelRatioF()) redraw();
+    QPainter painter(this);
+    painter.drawImage(event->rect(), picture_,
+                      QRectF(event->rect().topLeft() * picture_.devicePixelRatio(),
+                             event->rect().size() * picture_.devicePixelRatio()));
+}
+
+ChiSquareMap::ChiSquareMap(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setCursor(Qt::CrossCursor);
+}
+
+void ChiSquareMap::setKey(const fitpictures::MapKey& key) {
+    if (key == key_) return;
+    key_ = key;
+    stale_ = true;
+    update();
+}
+
+void ChiSquareMap::setCross(int diskDensity, int haloDensity) {
+    if (diskDensity == crossDisk_ && haloDensity == crossHalo_) return;
+    const QRect old = crossRect();
+    crossDisk_ = diskDensity;
+    crossHalo_ = haloDensity;
+    update(old | crossRect());
+}
+
+QRect ChiSquareMap::crossRect() const {
+    const QPointF centre = MapMapping::pointOf(crossDisk_, crossHalo_);
+    return QRect(qFloor(centre.x()) - 7, qFloor(centre.y()) - 7, 15, 15);
+}
+
+const QImage& ChiSquareMap::picture() {
+    const qreal ratio = devicePixelRatioF();
+    if (stale_ || picture_.devicePixelRatio() != ratio) {
+        picture_ = fitpictures::chiSquareMap(key_, ratio);
+        stale_ = false;
+        ++computations_;
+    }
+    return picture_;
+}
+
+void ChiSquareMap::paintEvent(QPaintEvent* event) {
+    const QImage& image = picture();
+    QPainter painter(this);
+    const qreal ratio = image.devicePixelRatio();
+    painter.drawImage(event->rect(), image,
+                      QRectF(event->rect().topLeft() * ratio, event->rect().size() * ratio));
+
+    // The current positions: a white cross with a dark edge, readable on every colour.
+    const QPointF c = MapMapping::pointOf(crossDisk_, crossHalo_);
+    painter.setClipRect(QRect(0, 0, MapMapping::Size, MapMapping::Size));
+    for (const auto& [color, width] :
+         {std::pair{QColor(0, 0, 0, 160), 3.0}, std::pair{QColor(Qt::white), 1.0}}) {
+        painter.setPen(QPen(color, width));
+        painter.drawLine(QPointF(c.x() - 6, c.y()), QPointF(c.x() + 6, c.y()));
+        painter.drawLine(QPointF(c.x(), c.y() - 6), QPointF(c.x(), c.y() + 6));
+    }
+}
+
+void ChiSquareMap::pick(QPointF point, bool always) {
+    if (point.x() < 0 || point.y() < 0 || point.x() >= MapMapping::Size || point.y() >= MapMapping::Size)
+        return;
+    // A mouse position names the top left corner of its device pixel; the
+    // mapping takes the pixel's centre.
+    const qreal half = 0.5 / devicePixelRatioF();
+    const int disk = MapMapping::diskDensityAt(point.x() + half);
+    const int halo = MapMapping::haloDensityAt(point.y() + half);
+    if (!always && disk == lastPickDisk_ && halo == lastPickHalo_) return;
+    lastPickDisk_ = disk;
+    lastPickHalo_ = halo;
+    if (onPick) onPick(disk, halo);
+}
+
+void ChiSquareMap::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) pick(event->position(), true);
+}
+
+void ChiSquareMap::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() & Qt::LeftButton) pick(event->position(), false);
+}
+
+} // namespace wb
