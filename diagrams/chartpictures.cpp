@@ -2,8 +2,8 @@
 #include "diagrams/chartpictures.h"
 
 #include "diagrams/drawdiagrams.h"
-#include "model/measurements.h"
 #include "model/constants.h"
+#include "model/measurements.h"
 
 #include <QFile>
 #include <QFont>
@@ -291,11 +291,14 @@ QImage galaxyPhoto() {
     return image;
 }
 
-QImage informationPage() {
+namespace {
+
+// A page of the information panel: the HTML resource rendered at 14 px.
+QImage informationPicture(const QString& resource) {
     QImage image(1017, 680, QImage::Format_RGB32);
     image.fill(White);
 
-    QFile file(QStringLiteral(":/pages/infopage.html"));
+    QFile file(resource);
     if (!file.open(QIODevice::ReadOnly)) return image;
     QTextDocument document;
     document.setDocumentMargin(0);
@@ -310,6 +313,16 @@ QImage informationPage() {
     p.translate(24, 16);
     document.drawContents(&p);
     return image;
+}
+
+} // namespace
+
+QImage informationPage() {
+    return informationPicture(QStringLiteral(":/pages/infopage.html"));
+}
+
+QImage fittingPage() {
+    return informationPicture(QStringLiteral(":/pages/infopage-fit.html"));
 }
 
 } // namespace wb::charts

@@ -27,5 +27,6 @@ QImage massChart();       // 770 x 520
 QImage sourceNote();      // 418 x 134
 QImage galaxyPhoto();     // 241 x 125
 QImage informationPage(); // 1017 x 680
+QImage fittingPage();     // 1017 x 680, the second page: how well the model fits
 
 } // namespace wb::charts

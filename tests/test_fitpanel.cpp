@@ -65,6 +65,7 @@ private slots:
     void mapClickSetsTwoSlidersWithOneUpdate();
     void mapIsComputedOnlyWhenItsKeyChanges();
     void mapShowsFaultsInDarkGrey();
+    void informationHasASecondPageOnFitting();
 };
 
 void FitPanelTest::panelAndControls() {
@@ -342,6 +343,24 @@ void FitPanelTest::mapShowsFaultsInDarkGrey() {
         for (int x = 0; x < M::Size; ++x)
             contour += valid.pixel(x, y) == qRgb(255, 255, 255);
     QVERIFY(contour > 0);
+}
+
+void FitPanelTest::informationHasASecondPageOnFitting() {
+    Window window;
+    window->Button5->click();
+    QVERIFY(window->Image7->isVisible() && !window->Image8->isVisible());
+    QCOMPARE(window->Button10->text(), QStringLiteral("Nächste Seite ›"));
+    window->Button10->click();
+    QVERIFY(!window->Image7->isVisible() && window->Image8->isVisible());
+    QCOMPARE(window->Button10->text(), QStringLiteral("‹ Vorige Seite"));
+    QCOMPARE(window->Image8->picture().size(), QSize(1017, 680));
+    QVERIFY(window->Image8->picture() != window->Image7->picture());
+    // Turning pages runs no update; "Zurück" runs one and the next visit starts on page 1.
+    QCOMPARE(window->updateCount(), 0);
+    window->Button7->click();
+    QCOMPARE(window->updateCount(), 1);
+    window->Button5->click();
+    QVERIFY(window->Image7->isVisible() && !window->Image8->isVisible());
 }
 
 QTEST_MAIN(FitPanelTest)

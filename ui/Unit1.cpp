@@ -75,10 +75,11 @@ void TForm1::createControls() {
     wb::createControls(this);
 #define WB_BIND(name) bind(this, name, #name)
     WB_BIND(Image1), WB_BIND(Image2), WB_BIND(Image3), WB_BIND(Image4), WB_BIND(Image6), WB_BIND(Image7);
+    WB_BIND(Image8);
     WB_BIND(PaintBox1);
     WB_BIND(Panel1), WB_BIND(Panel2), WB_BIND(Panel3), WB_BIND(Panel4), WB_BIND(Panel5), WB_BIND(Panel6);
     WB_BIND(Button1), WB_BIND(Button2), WB_BIND(Button3), WB_BIND(Button4), WB_BIND(Button5);
-    WB_BIND(Button6), WB_BIND(Button7), WB_BIND(Button8), WB_BIND(Button9);
+    WB_BIND(Button6), WB_BIND(Button7), WB_BIND(Button8), WB_BIND(Button9), WB_BIND(Button10);
     WB_BIND(GroupBox1), WB_BIND(GroupBox2), WB_BIND(GroupBox3), WB_BIND(GroupBox4), WB_BIND(GroupBox5);
     WB_BIND(Label1), WB_BIND(Label2), WB_BIND(Label4), WB_BIND(Label5), WB_BIND(Label6), WB_BIND(Label7);
     WB_BIND(Label8), WB_BIND(Label9), WB_BIND(Label10), WB_BIND(Label12), WB_BIND(Label13);
@@ -104,6 +105,7 @@ void TForm1::showPictures() {
     Image4->setPicture(charts::galaxyPhoto());
     Image6->setPicture(charts::sourceNote());
     Image7->setPicture(charts::informationPage());
+    Image8->setPicture(charts::fittingPage());
 }
 
 TForm1::Handler TForm1::handlerOf(QObject* control) const {
@@ -117,7 +119,7 @@ TForm1::Handler TForm1::handlerOf(QObject* control) const {
         {"RadioButton2", &TForm1::RadioButton2Click}, {"RadioButton3", &TForm1::RadioButton3Click},
         {"RadioButton4", &TForm1::RadioButton4Click}, {"RadioButton5", &TForm1::RadioButton5Click},
         {"Button8", &TForm1::Button8Click},           {"Button9", &TForm1::Button9Click},
-        {"PaintBox3", &TForm1::PaintBox3MouseDown},
+        {"PaintBox3", &TForm1::PaintBox3MouseDown},   {"Button10", &TForm1::Button10Click},
     };
     for (const auto& [name, handler] : handlers)
         if (control->objectName() == QLatin1String(name)) return handler;
@@ -128,7 +130,7 @@ void TForm1::wireEvents() {
     for (FormScrollBar* bar : {ScrollBar1, ScrollBar2, ScrollBar3, ScrollBar4})
         connect(bar, &QScrollBar::valueChanged, this, [this, h = handlerOf(bar)] { runGuarded(h); });
     for (QPushButton* button :
-         {Button1, Button2, Button3, Button4, Button5, Button6, Button7, Button8, Button9})
+         {Button1, Button2, Button3, Button4, Button5, Button6, Button7, Button8, Button9, Button10})
         connect(button, &QPushButton::clicked, this, [this, h = handlerOf(button)] { runGuarded(h); });
     // A radio button's click fires when it becomes checked, whoever checks it.
     for (QRadioButton* button : {RadioButton1, RadioButton2, RadioButton3, RadioButton4, RadioButton5})
@@ -277,7 +279,20 @@ void TForm1::Button5Click() {
 
 void TForm1::Button7Click() {
     Panel2->hide();
+    showInformationPage(1); // the next visit starts at the beginning
     RunUpdate();
+}
+
+// The information panel has a second page, on fitting the model; one button
+// turns between the two.
+void TForm1::Button10Click() {
+    showInformationPage(Image7->isHidden() ? 1 : 2);
+}
+
+void TForm1::showInformationPage(int page) {
+    Image7->setVisible(page == 1);
+    Image8->setVisible(page == 2);
+    Button10->setText(page == 1 ? QStringLiteral("Nächste Seite ›") : QStringLiteral("‹ Vorige Seite"));
 }
 
 void TForm1::Button2Click() {

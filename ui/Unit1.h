@@ -31,10 +31,11 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
 
     // Controls, named as everywhere else in the program (and as Qt object names).
-    PictureBox *Image1, *Image2, *Image3, *Image4, *Image6, *Image7;
+    PictureBox *Image1, *Image2, *Image3, *Image4, *Image6, *Image7, *Image8;
     PlotSurface* PaintBox1;
     BevelPanel *Panel1, *Panel2, *Panel3, *Panel4, *Panel5, *Panel6;
-    QPushButton *Button1, *Button2, *Button3, *Button4, *Button5, *Button6, *Button7, *Button8, *Button9;
+    QPushButton *Button1, *Button2, *Button3, *Button4, *Button5, *Button6, *Button7, *Button8, *Button9,
+        *Button10;
     QGroupBox *GroupBox1, *GroupBox2, *GroupBox3, *GroupBox4, *GroupBox5;
     QLabel *Label1, *Label2, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9, *Label10, *Label12,
         *Label13, *Label14, *Label15, *Label16, *Label17, *Label18, *Label19, *Label20, *Label21, *Label22,
@@ -74,6 +75,7 @@ public:
     void RadioButton5Click();
     void Button8Click();
     void Button9Click();
+    void Button10Click();
     void PaintBox3MouseDown();
 
     // The two halves of an update, and the update itself.
@@ -118,6 +120,7 @@ private:
     void showFitFault();
     void showMapKey();
     void takeFitResult(const fit::Positions& positions);
+    void showInformationPage(int page);
     void runGuarded(Handler handler);
     void reportFault(const std::exception& fault);
     Handler handlerOf(QObject* control) const;

@@ -145,6 +145,8 @@ const ControlRow Controls[] = {
     {"Panel2",       Kind::Panel,       nullptr,     {8, 8, 1017, 745},          "", Small, Black, qRgb(193, 193, 193), Raised | Hidden | Bold},
     {"Image7",       Kind::Picture,     "Panel2",    {0, 24, 1017, 680},         "", 0, NoColor, NoColor, NoFlags},
     {"Button7",      Kind::Button,      "Panel2",    {400, 712, 217, 25},        "Zurück", Small, Black, NoColor, Bold},
+    {"Image8",       Kind::Picture,     "Panel2",    {0, 24, 1017, 680},         "", 0, NoColor, NoColor, Hidden},
+    {"Button10",     Kind::Button,      "Panel2",    {792, 712, 217, 25},        "Nächste Seite ›", Small, Black, NoColor, Bold},
 };
 // clang-format on
 

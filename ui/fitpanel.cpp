@@ -31,6 +31,7 @@ const QString NoValue = QStringLiteral("–");
 } // namespace
 
 void TForm1::wireFitPanel() {
+    showMapKey();
     PaintBox3->onPick = [this](int diskDensity, int haloDensity) {
         pickedPositions_ = {diskDensity, haloDensity};
         runGuarded(&TForm1::PaintBox3MouseDown);
