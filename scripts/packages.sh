@@ -2,7 +2,9 @@
 # when any of them is missing.
 
 # Everything the program, its tests and its benchmarks are built from.
-BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libalglib-dev libgtest-dev libbenchmark-dev)
+# locales: the sources from which the tests build a locale with a two-byte
+# decimal point.
+BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libalglib-dev libgtest-dev libbenchmark-dev locales)
 # A virtual X display, input events and screenshots for the end-to-end test
 # and for running on a machine without a display.
 DISPLAY_PACKAGES=(xvfb xauth xdotool imagemagick)
