@@ -39,10 +39,15 @@ void IdentityTest::iconSizes() {
     // The hicolor sizes menus and panels ask for, from 16 to 256.
     for (int needed : {16, 24, 32, 48, 64, 128, 256})
         QVERIFY2(sizes.contains(needed), qPrintable(QStringLiteral("no %1 px icon").arg(needed)));
-    QList<QSize> expected;
-    for (int pixels : sizes)
-        expected << QSize(pixels, pixels);
-    QCOMPARE(applicationIcon().availableSizes(), expected);
+    // The window's icon draws at any size asked for.
+    const QIcon icon = applicationIcon();
+    QVERIFY(!icon.isNull());
+    for (int pixels : {16, 20, 48, 256}) {
+        const QImage image = icon.pixmap(QSize(pixels, pixels)).toImage();
+        QCOMPARE(image.size(), QSize(pixels, pixels));
+        QCOMPARE(image.convertToFormat(QImage::Format_ARGB32),
+                 applicationIconImage(pixels).convertToFormat(QImage::Format_ARGB32));
+    }
 }
 
 void IdentityTest::iconImages_data() {

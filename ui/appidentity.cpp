@@ -4,6 +4,7 @@
 #include "diagrams/measurements.h"
 
 #include <QGuiApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -30,6 +31,7 @@ QList<int> applicationIconSizes() {
 }
 
 QImage applicationIconImage(int pixels) {
+    if (pixels < 1) return {};
     QImage icon(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     icon.fill(Qt::transparent);
     QPainter p(&icon);
@@ -45,7 +47,7 @@ QImage applicationIconImage(int pixels) {
     p.setClipPath(frame);
 
     // The galaxy's bright disk, somewhat enlarged, fills the square.
-    const QImage photo(QStringLiteral(":/pictures/ngc3198-sdss.png"));
+    static const QImage photo(QStringLiteral(":/pictures/ngc3198-sdss.png")); // decoded once
     if (!photo.isNull()) {
         const qreal zoom = 1.35;
         const QRectF source(photo.width() * (1 - 1 / zoom) / 2, photo.height() * (1 - 1 / zoom) / 2,
@@ -68,11 +70,25 @@ QImage applicationIconImage(int pixels) {
     return icon;
 }
 
+namespace {
+
+// Drawn when asked, at the size asked for: the window system asks for a few
+// small sizes only, and drawing all of them ahead would lengthen the start.
+class DrawnIconEngine final : public QIconEngine {
+public:
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+        return QPixmap::fromImage(applicationIconImage(std::min(size.width(), size.height())));
+    }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+    QIconEngine* clone() const override { return new DrawnIconEngine; }
+};
+
+} // namespace
+
 QIcon applicationIcon() {
-    QIcon icon;
-    for (int pixels : applicationIconSizes())
-        icon.addPixmap(QPixmap::fromImage(applicationIconImage(pixels)));
-    return icon;
+    return QIcon(new DrawnIconEngine);
 }
 
 } // namespace wb
