@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "model/numberdisplay.h"
 
+#include "model/fault.h"
+
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <system_error>
 
 namespace wb {
 namespace {
@@ -17,14 +18,25 @@ struct Decimal {
     bool isZero() const { return digits.empty(); }
 };
 
+// std::to_chars, not printf: the application sets the C locale from the
+// user's, whose decimal point may be another character, even several bytes.
 Decimal eighteenDigits(long double magnitude) {
     if (magnitude == 0.0L) return {};
+    // Checked arithmetic never hands these on; should one arrive, it is the
+    // fault that producing it would have raised, not a text of garbage.
+    if (std::isnan(magnitude)) raiseFault(FaultKind::InvalidOperation);
+    if (std::isinf(magnitude)) raiseFault(FaultKind::Overflow);
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.17Le", magnitude); // d.ddddddddddddddddde+XX
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 17);
+    if (written.ec != std::errc()) raiseFault(FaultKind::InvalidOperation); // cannot happen in 64 bytes
     Decimal d;
     d.digits.push_back(buffer[0]);
     d.digits.append(buffer + 2, 17);
-    d.exponent = std::atoi(std::strchr(buffer, 'e') + 1) + 1;
+    const char* sign = buffer + 20; // after the 'e'
+    const char* first = *sign == '+' ? sign + 1 : sign;
+    std::from_chars(first, written.ptr, d.exponent);
+    d.exponent += 1;
     return d;
 }
 

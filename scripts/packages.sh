@@ -2,7 +2,12 @@
 # when any of them is missing.
 
 # Everything the program, its tests and its benchmarks are built from.
-BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libalglib-dev libgtest-dev libbenchmark-dev)
+# locales: the sources from which the tests build a locale with a two-byte
+# decimal point.
+BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libalglib-dev libgtest-dev libbenchmark-dev locales)
+# The packaging tests: the desktop entry and AppStream validators, and the
+# tools that make the .deb and find its dependencies.
+PACKAGING_PACKAGES=(desktop-file-utils appstream dpkg-dev)
 # A virtual X display, input events and screenshots for the end-to-end test
 # and for running on a machine without a display.
 DISPLAY_PACKAGES=(xvfb xauth xdotool imagemagick)

@@ -5,10 +5,12 @@
 #include "model/modelstate.h"
 #include "model/numberdisplay.h"
 #include "model/update.h"
+#include "testlocale.h"
 
 #include <gtest/gtest.h>
 #include <libalglib/specialfunctions.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -675,38 +677,39 @@ struct FixedCase {
     const char* text;
 };
 
+const FixedCase FixedCases[] = {
+    {122.38L, 3, 1, "122,0"},
+    {12.3456L, 3, 2, "12,30"},
+    {2.574L, 5, 2, "2,57"},
+    {25.97L, 5, 2, "25,97"},
+    {0.0L, 3, 2, "0,00"},
+    {0.0L, 3, 1, "0,0"},
+    // Rounding is half away from zero, on the 18-digit decimal form.
+    {0.125L, 3, 2, "0,13"},
+    {-0.125L, 3, 2, "-0,13"},
+    {0.04999999999999999999L, 3, 1, "0,1"},
+    {0.045L, 3, 1, "0,0"},
+    {-0.05L, 3, 1, "-0,1"},
+    {-0.064L, 3, 1, "-0,1"},
+    {-0.049L, 3, 1, "0,0"},
+    {-0.004L, 3, 2, "0,00"},
+    // No more than three significant digits, however many decimals.
+    {999.4L, 3, 1, "999,0"},
+    {9.995L, 3, 2, "10,00"},
+    {99.95L, 3, 1, "100,0"},
+    {0.012345L, 3, 5, "0,01230"},
+    // More integer digits than the precision: the short exponent form.
+    {3365.6L, 3, 1, "3,37E3"},
+    {1234.5L, 3, 2, "1,23E03"},
+    {999.5L, 3, 1, "1E3"},
+    {1500.0L, 3, 1, "1,5E3"},
+    {-3365.6L, 3, 1, "-3,37E3"},
+    {123456.0L, 5, 2, "1,2346E05"},
+};
+
 TEST(NumberDisplay, Fixed) {
-    const FixedCase cases[] = {
-        {122.38L, 3, 1, "122,0"},
-        {12.3456L, 3, 2, "12,30"},
-        {2.574L, 5, 2, "2,57"},
-        {25.97L, 5, 2, "25,97"},
-        {0.0L, 3, 2, "0,00"},
-        {0.0L, 3, 1, "0,0"},
-        // Rounding is half away from zero, on the 18-digit decimal form.
-        {0.125L, 3, 2, "0,13"},
-        {-0.125L, 3, 2, "-0,13"},
-        {0.04999999999999999999L, 3, 1, "0,1"},
-        {0.045L, 3, 1, "0,0"},
-        {-0.05L, 3, 1, "-0,1"},
-        {-0.064L, 3, 1, "-0,1"},
-        {-0.049L, 3, 1, "0,0"},
-        {-0.004L, 3, 2, "0,00"},
-        // No more than three significant digits, however many decimals.
-        {999.4L, 3, 1, "999,0"},
-        {9.995L, 3, 2, "10,00"},
-        {99.95L, 3, 1, "100,0"},
-        {0.012345L, 3, 5, "0,01230"},
-        // More integer digits than the precision: the short exponent form.
-        {3365.6L, 3, 1, "3,37E3"},
-        {1234.5L, 3, 2, "1,23E03"},
-        {999.5L, 3, 1, "1E3"},
-        {1500.0L, 3, 1, "1,5E3"},
-        {-3365.6L, 3, 1, "-3,37E3"},
-        {123456.0L, 5, 2, "1,2346E05"},
-    };
     const wb::NumberDisplay display(",");
-    for (const auto& c : cases) {
+    for (const auto& c : FixedCases) {
         SCOPED_TRACE(show(c.value) + " with precision " + std::to_string(c.precision) + ", " +
                      std::to_string(c.decimals) + " decimals");
         EXPECT_EQ(display.fixed(c.value, c.precision, c.decimals), c.text);
@@ -718,15 +721,15 @@ struct ExponentCase {
     const char* text;
 };
 
+const ExponentCase ExponentCases[] = {
+    {6.262e-22L, "6,26E-22"}, {1.717e-22L, "1,72E-22"},   {0.0L, "0,00E+00"},       {1.01e-21L, "1,01E-21"},
+    {3.03e-21L, "3,03E-21"},  {12345.0L, "1,23E+04"},     {1.0L, "1,00E+00"},       {9.996e5L, "1,00E+06"},
+    {1.255e-3L, "1,26E-03"},  {-6.262e-22L, "-6,26E-22"}, {1.5e-300L, "1,50E-300"}, {2.5e300L, "2,50E+300"},
+};
+
 TEST(NumberDisplay, Exponent) {
-    const ExponentCase cases[] = {
-        {6.262e-22L, "6,26E-22"},   {1.717e-22L, "1,72E-22"}, {0.0L, "0,00E+00"},
-        {1.01e-21L, "1,01E-21"},    {3.03e-21L, "3,03E-21"},  {12345.0L, "1,23E+04"},
-        {1.0L, "1,00E+00"},         {9.996e5L, "1,00E+06"},   {1.255e-3L, "1,26E-03"},
-        {-6.262e-22L, "-6,26E-22"}, {1.5e-300L, "1,50E-300"}, {2.5e300L, "2,50E+300"},
-    };
     const wb::NumberDisplay display(",");
-    for (const auto& c : cases) {
+    for (const auto& c : ExponentCases) {
         SCOPED_TRACE(show(c.value));
         EXPECT_EQ(display.exponent(c.value, 3, 2), c.text);
     }
@@ -744,6 +747,47 @@ TEST(NumberDisplay, UsesTheGivenSeparator) {
     EXPECT_EQ(display.exponent(6.262e-22L, 3, 2), "6.26E-22");
     display.setSeparator(",");
     EXPECT_EQ(display.fixed(-0.05L, 3, 1), "-0,1");
+}
+
+std::string withSeparator(std::string text, const std::string& separator) {
+    if (const auto comma = text.find(','); comma != std::string::npos) text.replace(comma, 1, separator);
+    return text;
+}
+
+// The application sets the C locale from the user's; whatever its decimal
+// point, the texts are the same, with exactly the given separator.
+TEST(NumberDisplay, IgnoresTheCLocale) {
+    const std::string problem = wb::testing::provideMultiByteLocale();
+    ASSERT_EQ(problem, "");
+    const wb::testing::LocaleScope locale(wb::testing::MultiByteLocale);
+    ASSERT_TRUE(locale.active());
+    // The trap is set: printf would write the two-byte point.
+    ASSERT_STREQ(std::localeconv()->decimal_point, wb::testing::ArabicDecimalSeparator);
+
+    for (const std::string separator : {",", ".", wb::testing::ArabicDecimalSeparator}) {
+        const wb::NumberDisplay display(separator);
+        for (const auto& c : FixedCases) {
+            SCOPED_TRACE(show(c.value) + " fixed with separator \"" + separator + "\"");
+            EXPECT_EQ(display.fixed(c.value, c.precision, c.decimals), withSeparator(c.text, separator));
+        }
+        for (const auto& c : ExponentCases) {
+            SCOPED_TRACE(show(c.value) + " exponent with separator \"" + separator + "\"");
+            EXPECT_EQ(display.exponent(c.value, 3, 2), withSeparator(c.text, separator));
+        }
+    }
+    const wb::NumberDisplay display(wb::testing::ArabicDecimalSeparator);
+    EXPECT_EQ(display.fixed(1.43L, 3, 2), "1\u066B43");
+    EXPECT_EQ(display.exponent(6.262e-22L, 3, 2), "6\u066B26E-22");
+}
+
+TEST(NumberDisplay, NonFiniteValueIsAFault) {
+    const wb::NumberDisplay display(",");
+    const long double infinity = std::numeric_limits<long double>::infinity();
+    const long double nan = std::numeric_limits<long double>::quiet_NaN();
+    EXPECT_TRUE(raises([&] { display.fixed(infinity, 3, 1); }, {FaultKind::Overflow, OverflowText}));
+    EXPECT_TRUE(raises([&] { display.exponent(-infinity, 3, 2); }, {FaultKind::Overflow, OverflowText}));
+    EXPECT_TRUE(
+        raises([&] { display.fixed(nan, 3, 1); }, {FaultKind::InvalidOperation, InvalidOperationText}));
 }
 
 TEST(Rounding, HalvesGoToTheEvenNeighbour) {

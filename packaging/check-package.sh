@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The packaging tests of CTest. Exit 77 (skipped) when a tool is missing.
+#   check-package.sh install BUILD_DIR PREFIX APP_ID ICON_SIZES...
+#   check-package.sh desktop PREFIX APP_ID
+#   check-package.sh metainfo PREFIX APP_ID
+#   check-package.sh deb BUILD_DIR OUTPUT_DIR
+set -euo pipefail
+
+need() {
+    command -v "$1" >/dev/null && return 0
+    echo "skipped: $1 is missing (Debian package $2; ./test.sh installs it)"
+    exit 77
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+case "$1" in
+install)
+    build=$2 prefix=$3 id=$4
+    shift 4
+    rm -rf "$prefix"
+    cmake --install "$build" --prefix "$prefix"
+    expected=(bin/wirbelbahn "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml"
+        share/doc/wirbelbahn/LICENSE share/doc/wirbelbahn/LICENSE-Liberation.txt)
+    for pixels in "$@"; do
+        expected+=("share/icons/hicolor/${pixels}x${pixels}/apps/$id.png")
+    done
+    for file in "${expected[@]}"; do
+        [ -s "$prefix/$file" ] || fail "$file is not installed"
+    done
+    [ -x "$prefix/bin/wirbelbahn" ] || fail "bin/wirbelbahn is not executable"
+    "$prefix/bin/wirbelbahn" --version | grep -q '^Wirbelbahn ' || fail "the installed program does not answer --version"
+    echo "ok: ${#expected[@]} files installed under $prefix"
+    ;;
+desktop)
+    need desktop-file-validate desktop-file-utils
+    desktop-file-validate "$2/share/applications/$3.desktop"
+    echo "ok: desktop-file-validate"
+    ;;
+metainfo)
+    need appstreamcli appstream
+    appstreamcli validate --no-net "$2/share/metainfo/$3.metainfo.xml"
+    ;;
+deb)
+    need dpkg-deb dpkg
+    need dpkg-shlibdeps dpkg-dev
+    build=$2 output=$3
+    rm -rf "$output"
+    cpack --config "$build/CPackConfig.cmake" -G DEB -B "$output" >"$output.log" 2>&1 ||
+        { cat "$output.log"; fail "cpack failed"; }
+    debs=("$output"/*.deb)
+    [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single .deb: ${debs[*]}"
+    depends=$(dpkg-deb -f "${debs[0]}" Depends)
+    echo "Depends: $depends"
+    grep -q 'libqt6widgets6' <<<"$depends" || fail "the dependencies do not name Qt 6 Widgets"
+    grep -q 'libc6' <<<"$depends" || fail "the dependencies do not name the C library"
+    contents=$(dpkg-deb -c "${debs[0]}")
+    for file in ./usr/bin/wirbelbahn ./usr/share/applications/ ./usr/share/metainfo/ \
+        ./usr/share/icons/hicolor/256x256/apps/; do
+        grep -qF "$file" <<<"$contents" || fail "$file is not in the package"
+    done
+    echo "ok: ${debs[0]##*/}"
+    ;;
+*)
+    fail "unknown check $1"
+    ;;
+esac
