@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/appidentity.h"
 
-#include "diagrams/measurements.h"
+#include "model/measurements.h"
 
 #include <QGuiApplication>
 #include <QIconEngine>
