@@ -60,6 +60,14 @@ wb_screenshot() { import -window "$WB_WINDOW" "$1"; }
 # wb_pixel FILE X Y: the colour at window coordinates, as RRGGBB.
 wb_pixel() { convert "$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6; }
 
+# wb_shows_in FILE X Y WIDTH HEIGHT RRGGBB: takes a screenshot into FILE and
+# tells whether that colour appears in the rectangle (text, say).
+wb_shows_in() {
+    wb_screenshot "$1" &&
+        [ "$(convert "$1" -crop "$4x$5+$2+$3" +repage -fill black +opaque "#$6" -fill white -opaque "#$6" \
+            -format '%[fx:maxima]' info:)" != 0 ]
+}
+
 # wb_shows FILE X Y RRGGBB: takes a screenshot into FILE and tells whether it
 # has that colour there.
 wb_shows() {

@@ -55,7 +55,7 @@ void prepareApplication() {
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Die Wirbelbahn der Galaxie NGC3198"));
-    setGeometry(114, 212, 1200, 997);
+    setGeometry(114, 212, 1290, 997); // wide enough for the fit panel
     setFont(pixelFont(11, false));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QColor(41, 82, 84));
