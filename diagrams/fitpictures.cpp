@@ -146,25 +146,33 @@ QImage chiSquareMap(const MapKey& key, qreal ratio) {
             diskFactor[i] = M::diskDensityAt((i + 0.5) / ratio) / 100.0;
             haloFactor[i] = M::haloDensityAt((i + 0.5) / ratio) / 1000.0 + 1.0;
         }
-        std::array<double, fit::PointCount> velocity{}, sigma{};
-        for (int k = 0; k < fit::PointCount; ++k) {
-            velocity[k] = static_cast<double>(fit::dataPoints()[k].velocity);
-            sigma[k] = static_cast<double>(fit::dataPoints()[k].sigma);
-        }
-        for (int row = 0; row < side; ++row)
-            for (int col = 0; col < side; ++col) {
-                double chi = 0.0;
-                for (int k = 0; k < fit::PointCount; ++k) {
-                    const double squared = diskFactor[col] * basis.disk[k] + haloFactor[row] * basis.halo[k];
-                    if (!(squared >= 0.0)) {
-                        chi = std::nan("");
-                        break;
-                    }
-                    const double z = (std::sqrt(squared) - velocity[k]) / sigma[k];
-                    chi += z * z;
+        // Point by point over a whole row, so that the inner loop runs over
+        // the columns' contiguous values.
+        std::vector<double> squaredSum(side);
+        std::vector<bool> faults(side);
+        for (int row = 0; row < side; ++row) {
+            std::fill(squaredSum.begin(), squaredSum.end(), 0.0);
+            std::fill(faults.begin(), faults.end(), false);
+            for (int k = 0; k < fit::PointCount; ++k) {
+                const double velocity = static_cast<double>(fit::dataPoints()[k].velocity);
+                const double inverseSigma = 1.0 / static_cast<double>(fit::dataPoints()[k].sigma);
+                const double halo = haloFactor[row] * basis.halo[k];
+                const double disk = basis.disk[k];
+                for (int col = 0; col < side; ++col) {
+                    const double squared = diskFactor[col] * disk + halo;
+                    const double z = (std::sqrt(std::max(squared, 0.0)) - velocity) * inverseSigma;
+                    squaredSum[col] += z * z;
                 }
-                reduced[static_cast<std::size_t>(row) * side + col] = chi / fit::HaloFitDegreesOfFreedom;
+                // Only a negative halo mass (NFW inside a negative scale length) can
+                // make the sum negative.
+                if (halo < 0.0)
+                    for (int col = 0; col < side; ++col)
+                        faults[col] = faults[col] || diskFactor[col] * disk + halo < 0.0;
             }
+            for (int col = 0; col < side; ++col)
+                reduced[static_cast<std::size_t>(row) * side + col] =
+                    faults[col] ? std::nan("") : squaredSum[col] / fit::HaloFitDegreesOfFreedom;
+        }
     }
 
     constexpr double Contour = 1.5;

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Timings of the fit panel's work, apart from the window.
+//
+// Goals:
+//   - the readout (28 model velocities, chi^2, RMS, the residual strip) adds
+//     at most 5 % to an update of the velocity diagram (BM_WindowUpdate);
+//   - the chi^2 map is computed in at most 5 ms;
+//   - "Optimal anpassen" with all four sliders and "Maximale Scheibe" finish
+//     in under 100 ms.
+#include "diagrams/fitpictures.h"
+#include "model/fit.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using wb::fit::Positions;
+
+constexpr Positions IsoExample{143, 44, -380, 180};
+constexpr Positions DesignPositions{120, 34, -1000, -245};
+
+void BM_FitReadout(benchmark::State& state) {
+    const wb::ModelState s = wb::fit::stateAt(IsoExample, true);
+    for (auto _ : state) {
+        const auto readout = wb::fit::readout(s);
+        benchmark::DoNotOptimize(readout.chiSquare);
+        const QImage strip = wb::fitpictures::residualStrip(readout, 1.0);
+        benchmark::DoNotOptimize(strip.constBits());
+    }
+}
+BENCHMARK(BM_FitReadout)->Unit(benchmark::kMicrosecond);
+
+void BM_ChiSquareMap(benchmark::State& state) {
+    const double ratio = static_cast<double>(state.range(0)) / 100.0;
+    for (auto _ : state) {
+        const QImage map = wb::fitpictures::chiSquareMap({IsoExample[1], IsoExample[3], true}, ratio);
+        benchmark::DoNotOptimize(map.constBits());
+    }
+}
+// Device pixel ratios 1 and 2.
+BENCHMARK(BM_ChiSquareMap)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
+
+void BM_BestFit(benchmark::State& state, wb::fit::FreeSliders free, Positions start, bool isothermal) {
+    for (auto _ : state) {
+        const auto result = wb::fit::bestFit(start, isothermal, free);
+        benchmark::DoNotOptimize(result.chiSquare);
+    }
+}
+BENCHMARK_CAPTURE(BM_BestFit, HaloFromIso, wb::fit::FreeSliders::Halo, IsoExample, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BestFit, AllFromDesignIso, wb::fit::FreeSliders::All, DesignPositions, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BestFit, AllFromDesignNfw, wb::fit::FreeSliders::All, DesignPositions, false)
+    ->Unit(benchmark::kMillisecond);
+
+// "Maximale Scheibe": the largest disk under the error bars, then the halo fit.
+void BM_MaximumDisk(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto disk = wb::fit::maximumDiskPosition(IsoExample[1]);
+        const auto result = wb::fit::bestFit({*disk, IsoExample[1], IsoExample[2], IsoExample[3]}, true,
+                                             wb::fit::FreeSliders::Halo);
+        benchmark::DoNotOptimize(result.chiSquare);
+    }
+}
+BENCHMARK(BM_MaximumDisk)->Unit(benchmark::kMillisecond);
+
+} // namespace
