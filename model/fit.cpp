@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace wb::fit {
@@ -202,8 +203,11 @@ std::optional<Candidate> descendToLocalBest(const Positions& start, bool isother
     }
 }
 
+// Signed residuals at a point, or false where the model faults there.
+using ResidualFunction = std::function<bool(const Point&, double* residuals)>;
+
 struct SolverContext {
-    Evaluator* evaluator;
+    const ResidualFunction* residuals;
     Point fixed;
     std::vector<int> freeSliders;
 };
@@ -217,7 +221,7 @@ void solverResiduals(const alglib::real_1d_array& x, alglib::real_1d_array& fi, 
     // wall of large residuals that the solver turns away from.
     bool valid = false;
     try {
-        valid = c->evaluator->residualsAt(point, fi.getcontent());
+        valid = (*c->residuals)(point, fi.getcontent());
     } catch (...) {
         valid = false;
     }
@@ -226,21 +230,17 @@ void solverResiduals(const alglib::real_1d_array& x, alglib::real_1d_array& fi, 
             fi[i] = 1e4;
 }
 
-// Continuous Levenberg-Marquardt from `start` within the slider ranges,
-// rounded to the nearest whole positions.
-Positions levenbergMarquardt(const Positions& start, bool isothermal, FreeSliders free) {
-    Evaluator evaluator(isothermal);
-    SolverContext context{&evaluator, toPoint(start), {}};
-    for (int k = 0; k < 4; ++k)
-        if (isFree(free, k)) context.freeSliders.push_back(k);
-    const auto n = static_cast<alglib::ae_int_t>(context.freeSliders.size());
-
+// Continuous Levenberg-Marquardt from `start` over the free sliders within
+// their ranges, rounded to the nearest whole positions.
+Positions levenbergMarquardt(const Positions& start, const std::vector<int>& freeSliders,
+                             const ResidualFunction& residuals) {
+    SolverContext context{&residuals, toPoint(start), freeSliders};
+    const auto n = static_cast<alglib::ae_int_t>(freeSliders.size());
     alglib::real_1d_array x, lower, upper, scale;
     x.setlength(n), lower.setlength(n), upper.setlength(n), scale.setlength(n);
     for (alglib::ae_int_t k = 0; k < n; ++k) {
-        const int slider = context.freeSliders[k];
-        const SliderRange range = SliderRanges[slider];
-        x[k] = start[slider];
+        const SliderRange range = SliderRanges[freeSliders[k]];
+        x[k] = start[freeSliders[k]];
         lower[k] = range.minimum;
         upper[k] = range.maximum;
         scale[k] = (range.maximum - range.minimum) / 100.0;
@@ -257,15 +257,64 @@ Positions levenbergMarquardt(const Positions& start, bool isothermal, FreeSlider
         alglib::minlmresults(state, x, report);
         if (report.terminationtype > 0)
             for (alglib::ae_int_t k = 0; k < n; ++k) {
-                const int slider = context.freeSliders[k];
-                const SliderRange range = SliderRanges[slider];
-                result[slider] =
+                const SliderRange range = SliderRanges[freeSliders[k]];
+                result[freeSliders[k]] =
                     std::clamp(static_cast<int>(std::lround(x[k])), range.minimum, range.maximum);
             }
     } catch (const alglib::ap_error&) {
         // The solver gave up; the start stands for itself.
     }
     return result;
+}
+
+Positions haloLevenbergMarquardt(const Positions& start, bool isothermal, FreeSliders free) {
+    Evaluator evaluator(isothermal);
+    std::vector<int> freeSliders;
+    for (int k = 0; k < 4; ++k)
+        if (isFree(free, k)) freeSliders.push_back(k);
+    return levenbergMarquardt(start, freeSliders,
+                              [&](const Point& x, double* out) { return evaluator.residualsAt(x, out); });
+}
+
+// chi^2 of the disk alone under modified Newtonian dynamics; none where the
+// disk faults.
+std::optional<long double> mondChiSquare(const ModelState& s) {
+    try {
+        long double sum = 0.0L;
+        for (const DataPoint& p : dataPoints()) {
+            const long double v = MondVelocity(p.radius, DiskVelocity(s, p.radius));
+            const long double z = (v - p.velocity) / p.sigma;
+            sum += z * z;
+        }
+        return checked::finite(sum);
+    } catch (const ModelFault&) {
+        return std::nullopt;
+    }
+}
+
+// The MOND fit moves ScrollBar1 and ScrollBar2; the same walk as the halo fit,
+// but on one objective evaluated position by position.
+std::optional<Candidate> bestMondAround(const Positions& centre, int reach) {
+    std::optional<Candidate> best;
+    for (int a : around(centre[0], 0, true, reach))
+        for (int b : around(centre[1], 1, true, reach)) {
+            const Positions p{a, b, centre[2], centre[3]};
+            const auto chi = mondChiSquare(stateAt(p, true));
+            if (chi && (!best || *chi < best->chiSquare)) best = Candidate{p, *chi};
+        }
+    return best;
+}
+
+Positions mondLevenbergMarquardt(const Positions& start) {
+    return levenbergMarquardt(start, {0, 1}, [](const Point& x, double* out) {
+        const ModelState s = stateAt(x, true);
+        for (int i = 0; i < PointCount; ++i) {
+            const DataPoint& p = dataPoints()[i];
+            out[i] = static_cast<double>((MondVelocity(p.radius, DiskVelocity(s, p.radius)) - p.velocity) /
+                                         p.sigma);
+        }
+        return true;
+    });
 }
 
 } // namespace
@@ -333,6 +382,15 @@ Readout readout(const ModelState& s) noexcept {
     return out;
 }
 
+std::optional<long double> mondReducedChiSquare(const ModelState& s) noexcept {
+    try {
+        const auto chi = mondChiSquare(s);
+        if (chi) return *chi / MondFitDegreesOfFreedom;
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
 Verdict verdictOf(long double reducedChiSquare) {
     if (reducedChiSquare <= 1.5L) return Verdict::WithinErrors;
     if (reducedChiSquare <= 4.0L) return Verdict::Roughly;
@@ -370,11 +428,42 @@ FitResult bestFit(const Positions& start, bool isothermal, FreeSliders free) {
 
     FitResult result;
     for (const Positions& from : starts) {
-        const auto local = descendToLocalBest(levenbergMarquardt(from, isothermal, free), isothermal, free);
+        const auto local =
+            descendToLocalBest(haloLevenbergMarquardt(from, isothermal, free), isothermal, free);
         if (local && (!result.found || local->chiSquare < result.chiSquare)) {
             result.found = true;
             result.positions = local->positions;
             result.chiSquare = local->chiSquare;
+        }
+    }
+    return result;
+}
+
+FitResult bestMondFit(const Positions& start) {
+    std::vector<Positions> starts{start};
+    for (const Positions& example : {Positions{143, 44, -380, 180}, Positions{115, 42, -830, 1950}})
+        starts.push_back({example[0], example[1], start[2], start[3]});
+    std::optional<Candidate> coarse;
+    for (int a : evenlySpaced(0, 8))
+        for (int b : evenlySpaced(1, 15)) {
+            const Positions p{a, b, start[2], start[3]};
+            const auto chi = mondChiSquare(stateAt(p, true));
+            if (chi && (!coarse || *chi < coarse->chiSquare)) coarse = Candidate{p, *chi};
+        }
+    if (coarse) starts.push_back(coarse->positions);
+
+    FitResult result;
+    for (const Positions& from : starts) {
+        auto current = bestMondAround(mondLevenbergMarquardt(from), 3);
+        while (current) {
+            const auto next = bestMondAround(current->positions, 2);
+            if (!next || !(next->chiSquare < current->chiSquare)) break;
+            current = next;
+        }
+        if (current && (!result.found || current->chiSquare < result.chiSquare)) {
+            result.found = true;
+            result.positions = current->positions;
+            result.chiSquare = current->chiSquare;
         }
     }
     return result;

@@ -14,6 +14,7 @@ namespace wb::fit {
 
 inline constexpr int PointCount = 28;
 inline constexpr int HaloFitDegreesOfFreedom = PointCount - 4;
+inline constexpr int MondFitDegreesOfFreedom = PointCount - 2; // the disk's two parameters
 
 // One measured velocity in SI units: radius r (m), velocity v (m/s) and the
 // half width of its error bar sigma (m/s).
@@ -59,6 +60,10 @@ struct Readout {
 // Never raises: a fault at any of the 28 points gives an invalid readout.
 Readout readout(const ModelState& s) noexcept;
 
+// chi^2 / 26 of the disk alone under modified Newtonian dynamics; none where
+// the disk faults. Never raises.
+std::optional<long double> mondReducedChiSquare(const ModelState& s) noexcept;
+
 enum class Verdict { WithinErrors, Roughly, NoFit };
 Verdict verdictOf(long double reducedChiSquare);
 // German text for the panel.
@@ -77,6 +82,10 @@ struct FitResult {
 // from several starts, then the nearest whole positions and a search of their
 // neighbours until none is better.
 FitResult bestFit(const Positions& start, bool isothermal, FreeSliders free);
+
+// The same search for the disk sliders alone under modified Newtonian
+// dynamics; the halo sliders stay where they are.
+FitResult bestMondFit(const Positions& start);
 
 // The largest ScrollBar1 position at which the disk alone stays at or below
 // the top of every error bar, with ScrollBar2 at `diskScalePosition`. None

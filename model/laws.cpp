@@ -62,6 +62,12 @@ long double TotalVelocity(long double r, long double m) {
     return circularVelocity(r, m);
 }
 
+long double MondVelocity(long double r, long double diskVelocity) {
+    const long double squared = diskVelocity * diskVelocity;
+    const long double y = checked::div(checked::div(squared, r), MondAcceleration);
+    return checked::sqrt(checked::finite(squared * (0.5L + checked::sqrt(0.25L + checked::div(1.0L, y)))));
+}
+
 long double DiskDensity(const ModelState& s, long double r) {
     return checked::finite(diskDecay(s, r) * (s.Rho0D * DiskDensityScale));
 }
