@@ -143,7 +143,6 @@ void describeControls(QWidget* form) {
         auto* field = form->findChild<QLineEdit*>(QString::fromLatin1(row.field));
         if (!slider || !field) continue;
         QObject::connect(field, &QLineEdit::textChanged, slider, [slider] {
-            if (!QAccessible::isActive()) return;
             QAccessibleValueChangeEvent event(slider, slider->value());
             QAccessible::updateAccessibility(&event);
         });

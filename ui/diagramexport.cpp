@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -137,29 +138,32 @@ void DiagramExport::save() {
 }
 
 bool DiagramExport::saveTo(const QString& path) {
-    const QPixmap shown = picture();
+    // The whole file is made in memory first: written piecewise, a full disk
+    // can cut a file short without any write reporting it.
+    QBuffer encoded;
+    encoded.open(QIODevice::WriteOnly);
+    if (!(isPdf(path) ? writePdf(picture(), &encoded) : picture().toImage().save(&encoded, "PNG"))) {
+        reportFailure(path, QStringLiteral("Das Bild ließ sich nicht umwandeln."), QString());
+        return false;
+    }
+    const QByteArray& bytes = encoded.data();
+
     // Written beside the target and renamed onto it only when complete.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) { // a short write shows at once
         reportFailure(path, openFailureReason(path), file.errorString());
         return false;
     }
-    const bool written = isPdf(path) ? writePdf(shown, &file) : shown.toImage().save(&file, "PNG");
-    if (!written) {
+    const QString fullDisk = QStringLiteral("Die Datei ließ sich nicht ganz schreiben; vielleicht ist der "
+                                            "Datenträger voll.");
+    if (file.write(bytes) != bytes.size()) {
         const QString detail = file.errorString();
         file.cancelWriting();
-        reportFailure(path,
-                      QStringLiteral("Beim Schreiben ist ein Fehler aufgetreten; vielleicht ist der "
-                                     "Datenträger voll."),
-                      detail);
+        reportFailure(path, fullDisk, detail);
         return false;
     }
     if (!file.commit()) {
-        reportFailure(
-            path,
-            QStringLiteral("Die Datei ließ sich nicht fertig schreiben; vielleicht ist der Datenträger "
-                           "voll."),
-            file.errorString());
+        reportFailure(path, fullDisk, file.errorString());
         return false;
     }
     return true;

@@ -162,9 +162,13 @@ void placeOnScreen(QWidget* window) {
     const QScreen* screen = window->screen();
     if (!screen) return;
     // The frame is known once the window manager has framed the window;
-    // before that, a title bar of the style's height stands for it.
+    // before that, a title bar and border of the style's sizes stand for it.
     QMargins frame = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
-    if (frame.isNull()) frame.setTop(window->style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    if (frame.isNull()) {
+        const int border = window->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+        frame = QMargins(border, border + window->style()->pixelMetric(QStyle::PM_TitleBarHeight), border,
+                         border);
+    }
     window->setGeometry(fitIntoScreen(window->geometry(), screen->availableGeometry(), frame));
 }
 

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QShortcut>
 #include <QWidget>
@@ -104,6 +105,7 @@ void InfoPageGuard::moveFocus(bool forward) {
 }
 
 bool InfoPageGuard::filterInput(QObject* receiver, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) return keepFocus(receiver, static_cast<QFocusEvent*>(event));
     const Input kind = inputKind(event->type());
     if (kind == Input::None) return false;
     QWidget* window = page_->window();
@@ -130,6 +132,19 @@ bool InfoPageGuard::filterInput(QObject* receiver, QEvent* event) {
     if (onPage(widget)) return false;
     // The window beneath the page may still scroll, but offers nothing else.
     if (widget->isAncestorOf(page_)) return event->type() == QEvent::ContextMenu;
+    return true;
+}
+
+bool InfoPageGuard::keepFocus(QObject* receiver, const QFocusEvent* event) {
+    // The keyboard's own moves (Tab, arrows between buttons, mnemonics) stay
+    // on the page; a program may still set the focus where it likes.
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason && reason != Qt::ShortcutFocusReason)
+        return false;
+    if (!receiver->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(receiver);
+    if (widget->window() != page_->window() || onPage(widget)) return false;
+    moveFocus(reason != Qt::BacktabFocusReason);
     return true;
 }
 

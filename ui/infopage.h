@@ -5,6 +5,7 @@
 #include <QPointer>
 
 class QAbstractButton;
+class QFocusEvent;
 class QWidget;
 
 namespace wb {
@@ -30,6 +31,7 @@ private:
     void engage();
     void release();
     bool filterInput(QObject* receiver, QEvent* event);
+    bool keepFocus(QObject* receiver, const QFocusEvent* event);
     bool onPage(const QWidget* widget) const;
     void moveFocus(bool forward);
 
