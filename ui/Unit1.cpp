@@ -3,7 +3,12 @@
 
 #include "diagrams/chartpictures.h"
 #include "ui/controltable.h"
+#include "ui/accessibility.h"
+#include "ui/diagramexport.h"
 #include "ui/errorreport.h"
+#include "ui/focusoutline.h"
+#include "ui/formscroller.h"
+#include "ui/infopage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -68,8 +73,17 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     wireEvents();
     wireFitPanel();
     readDecimalSeparator();
+    scroller_ = std::make_unique<FormScroller>(this);
+    focusOutline_ = std::make_unique<FocusOutline>(this);
+    infoPage_ = std::make_unique<InfoPageGuard>(Panel2, Button7);
+    diagramExport_ = std::make_unique<DiagramExport>(
+        this, PaintBox1, [this](const QString& title, const QString& text) { presentError(title, text); });
+    accessibility::describeControls(this);
+    describeDiagram(false);
     FormCreate();
 }
+
+TForm1::~TForm1() = default;
 
 void TForm1::createControls() {
     wb::createControls(this);
@@ -155,13 +169,24 @@ void TForm1::reportFault(const std::exception& fault) {
     for (FormScrollBar* bar : {ScrollBar1, ScrollBar2, ScrollBar3, ScrollBar4})
         bar->cancelPress();
     const QString title = applicationTitle(QCoreApplication::applicationFilePath());
-    const QString text = messageWithPeriod(QString::fromUtf8(fault.what()));
+    presentError(title, messageWithPeriod(QString::fromUtf8(fault.what())));
+}
+
+void TForm1::presentError(const QString& title, const QString& text) {
     if (presentError_) {
         presentError_(title, text);
         return;
     }
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, this);
     box.exec();
+}
+
+void TForm1::describeDiagram(bool curves) {
+    const Diagram shown = diagramChecked(Diagram::Mass)      ? Diagram::Mass
+                          : diagramChecked(Diagram::Density) ? Diagram::Density
+                                                             : Diagram::Velocity;
+    PaintBox1->setAccessibleDescription(accessibility::diagramDescription(
+        {shown, curves, Edit5->text(), Edit8->text(), Edit7->text(), Edit6->text()}));
 }
 
 void TForm1::setSliderPosition(FormScrollBar* bar, int position) {
@@ -209,7 +234,10 @@ void TForm1::DrawDiagrams() {
 void TForm1::RunUpdate() {
     ++updateCount_;
     // Whatever was drawn before a fault stays and is shown.
-    const auto repaint = qScopeGuard([this] { PaintBox1->update(); });
+    const auto repaint = qScopeGuard([this] {
+        PaintBox1->update();
+        describeDiagram(true);
+    });
     showMapKey();
     try {
         UpdateModel();
@@ -271,6 +299,7 @@ void TForm1::Button4Click() {
     Image6->hide();
     PaintBox1->canvas().refresh();
     PaintBox1->update();
+    describeDiagram(false);
 }
 
 void TForm1::Button5Click() {

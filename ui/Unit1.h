@@ -13,6 +13,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QGroupBox;
@@ -23,12 +24,18 @@ class QRadioButton;
 
 namespace wb {
 
+class DiagramExport;
+class FocusOutline;
+class FormScroller;
+class InfoPageGuard;
+
 // The one window of the program: the chart with its curves, the four
 // parameter sliders, the mass budget at 30 kpc and the commands.
 class TForm1 : public QWidget, public DiagramView {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
 
     // Controls, named as everywhere else in the program (and as Qt object names).
     PictureBox *Image1, *Image2, *Image3, *Image4, *Image6, *Image7, *Image8;
@@ -97,6 +104,15 @@ public:
     // Shows a fault to the user; by default a modal message box.
     using ErrorPresenter = std::function<void(const QString& title, const QString& text)>;
     void setErrorPresenter(ErrorPresenter presenter) { presentError_ = std::move(presenter); }
+    void presentError(const QString& title, const QString& text);
+
+    // The parts of the window around its controls: scrolling on small
+    // screens, the keyboard's focus ring, the information page's hold on
+    // the input, copying and saving the diagram.
+    FormScroller& scroller() { return *scroller_; }
+    FocusOutline& focusOutline() { return *focusOutline_; }
+    InfoPageGuard& infoPageGuard() { return *infoPage_; }
+    DiagramExport& diagramExport() { return *diagramExport_; }
 
     // Sets a slider or checks a radio button from code and runs its handler
     // before returning, so a fault there ends the calling command too.
@@ -123,6 +139,7 @@ private:
     void showInformationPage(int page);
     void runGuarded(Handler handler);
     void reportFault(const std::exception& fault);
+    void describeDiagram(bool curves);
     Handler handlerOf(QObject* control) const;
 
     // DiagramView
@@ -139,6 +156,11 @@ private:
     int updateCount_ = 0;
     fit::Readout fitReadout_;
     std::array<int, 2> pickedPositions_{}; // ScrollBar1 and ScrollBar3 picked in the map
+    // Not children of the window: its children are its controls.
+    std::unique_ptr<FormScroller> scroller_;
+    std::unique_ptr<FocusOutline> focusOutline_;
+    std::unique_ptr<InfoPageGuard> infoPage_;
+    std::unique_ptr<DiagramExport> diagramExport_;
 };
 
 // Loads the bundled fonts and sets the style every window of the program uses.

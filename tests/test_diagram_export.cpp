@@ -1,0 +1,247 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Copying and saving the diagram: the picture as shown, whole files or none.
+#include "ui/diagramexport.h"
+#include "windowfixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace wb;
+using namespace wb::testing;
+
+namespace {
+
+// The ISO example's three curves at 30 kpc, in surface pixels.
+void checkCurvesAt30Kpc(const QImage& picture) {
+    QCOMPARE(picture.size(), QSize(770, 520));
+    QCOMPARE(picture.pixel(525, 325) | 0u, Red | 0xff000000u);
+    QCOMPARE(picture.pixel(525, 171) | 0u, Blue | 0xff000000u);
+    QCOMPARE(picture.pixel(525, 132) | 0u, Black | 0xff000000u);
+}
+
+QStringList entries(const QString& directory) {
+    return QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// The texts of the context menu that opens for a request at a point of the
+// window, or nothing when none opens.
+QStringList contextMenuAt(TForm1* form, QPoint point) {
+    QStringList texts;
+    QTimer::singleShot(50, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions())
+                texts << action->text();
+            menu->close();
+        }
+    });
+    QWidget* target = form->childAt(point);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, target->mapFrom(form, point),
+                              form->mapToGlobal(point));
+    QApplication::sendEvent(target, &request);
+    QTest::qWait(100);
+    return texts;
+}
+
+// Files may grow no larger than this while it lives: a full disk.
+struct FileSizeLimit {
+    rlimit saved{};
+    explicit FileSizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN); // a failing write instead of the end of the test
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit limited = saved;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved); }
+};
+
+} // namespace
+
+class ExportTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { prepareApplication(); }
+    void copyPutsTheShownDiagramOnTheClipboard();
+    void pictureIsWhatTheWindowShows();
+    void saveAsPngRoundTrips();
+    void saveAsPdf();
+    void saveAsksForTheFile();
+    void failedSaveLeavesNothing_data();
+    void failedSaveLeavesNothing();
+    void fullDiskKeepsTheOldFile();
+    void contextMenuOnTheDiagramOnly();
+};
+
+void ExportTest::copyPutsTheShownDiagramOnTheClipboard() {
+    Window window;
+    QTest::mouseClick(window->Button3, Qt::LeftButton); // "Beispiel: ISO"
+    QApplication::clipboard()->clear();
+    QTest::keyClick(window->Button3, Qt::Key_C, Qt::ControlModifier);
+    checkCurvesAt30Kpc(QApplication::clipboard()->image());
+
+    QApplication::clipboard()->clear();
+    QCOMPARE(window->diagramExport().copyAction()->text(), QStringLiteral("Diagramm kopieren"));
+    window->diagramExport().copyAction()->trigger();
+    checkCurvesAt30Kpc(QApplication::clipboard()->image());
+}
+
+void ExportTest::pictureIsWhatTheWindowShows() {
+    Window window;
+    // The start screen: chart, note and legend cover, no curves.
+    const QRect area = window->PaintBox1->geometry();
+    QCOMPARE(window->diagramExport().picture().toImage(), window.screen().copy(area));
+    QTest::mouseClick(window->RadioButton3, Qt::LeftButton);
+    QCOMPARE(window->diagramExport().picture().toImage(), window.screen().copy(area));
+}
+
+void ExportTest::saveAsPngRoundTrips() {
+    Window window;
+    QTest::mouseClick(window->Button3, Qt::LeftButton);
+    QTemporaryDir directory;
+    const QString path = directory.filePath(QStringLiteral("Diagramm.png"));
+    QVERIFY(window->diagramExport().saveTo(path));
+    QImage saved(path, "PNG");
+    checkCurvesAt30Kpc(saved.convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(entries(directory.path()), QStringList{QStringLiteral("Diagramm.png")});
+    QVERIFY(window.faults.isEmpty());
+}
+
+void ExportTest::saveAsPdf() {
+    Window window;
+    QTest::mouseClick(window->Button3, Qt::LeftButton);
+    QTemporaryDir directory;
+    const QString path = directory.filePath(QStringLiteral("Diagramm.PDF"));
+    QVERIFY(window->diagramExport().saveTo(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    QVERIFY(content.startsWith("%PDF-"));
+    QVERIFY(content.trimmed().endsWith("%%EOF"));
+    QVERIFY(content.size() > 10000); // the picture is in it
+    QCOMPARE(entries(directory.path()), QStringList{QStringLiteral("Diagramm.PDF")});
+}
+
+void ExportTest::saveAsksForTheFile() {
+    Window window;
+    QTest::mouseClick(window->Button3, Qt::LeftButton);
+    QTemporaryDir directory;
+    QStringList suggested;
+    QString answer = directory.filePath(QStringLiteral("Arbeitsblatt.png"));
+    window->diagramExport().setFileChooser([&](QWidget* parent, const QString& path) {
+        [&] { QCOMPARE(parent, window.form.get()); }();
+        suggested << path;
+        return answer;
+    });
+    QTest::keyClick(window->Button1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(suggested.size(), 1);
+    QVERIFY(suggested[0].endsWith(QStringLiteral(".png")));
+    checkCurvesAt30Kpc(QImage(answer).convertToFormat(QImage::Format_RGB32));
+
+    // The next suggestion is in the folder chosen last; cancelling writes nothing.
+    answer.clear();
+    window->diagramExport().saveAction()->trigger();
+    QCOMPARE(suggested.size(), 2);
+    QCOMPARE(QFileInfo(suggested[1]).absolutePath(), QFileInfo(directory.path()).absoluteFilePath());
+    QCOMPARE(entries(directory.path()), QStringList{QStringLiteral("Arbeitsblatt.png")});
+    QCOMPARE(window->diagramExport().saveAction()->text(), QStringLiteral("Diagramm speichern …"));
+}
+
+void ExportTest::failedSaveLeavesNothing_data() {
+    QTest::addColumn<QString>("where");  // under the temporary directory unless absolute
+    QTest::addColumn<QString>("reason"); // a pattern
+    QTest::newRow("missing folder") << "fehlt/Diagramm.png"
+                                    << "Den Ordner";
+    QTest::newRow("folder is a file") << "Datei/Diagramm.png"
+                                      << "kein Ordner";
+    QTest::newRow("read-only folder") << "schreibgeschützt/Diagramm.png"
+                                      << "darf nicht geschrieben werden";
+    QTest::newRow("read-only folder, PDF") << "schreibgeschützt/Diagramm.pdf"
+                                           << "darf nicht geschrieben werden";
+    // Where even the administrator may not create files.
+    QTest::newRow("system folder") << "/sys/Diagramm.png"
+                                   << "darf nicht geschrieben werden|lässt sich dort nicht anlegen";
+}
+
+void ExportTest::failedSaveLeavesNothing() {
+    QFETCH(QString, where);
+    QFETCH(QString, reason);
+    QTemporaryDir directory;
+    QFile plain(directory.filePath(QStringLiteral("Datei")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString readOnly = directory.filePath(QStringLiteral("schreibgeschützt"));
+    QVERIFY(QDir().mkdir(readOnly));
+    QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    if (where.startsWith(QStringLiteral("schreibgeschützt")) &&
+        ::access(QFile::encodeName(readOnly), W_OK) == 0)
+        QSKIP("this user may write into read-only folders");
+
+    Window window;
+    QTest::mouseClick(window->Button3, Qt::LeftButton);
+    const QString path = QDir::isAbsolutePath(where) ? where : directory.filePath(where);
+    QVERIFY(!window->diagramExport().saveTo(path));
+    QCOMPARE(window.faults.size(), 1);
+    QCOMPARE(window.faults[0].title, QStringLiteral("Diagramm speichern"));
+    const QString& text = window.faults[0].text;
+    QVERIFY2(text.startsWith(QStringLiteral("Das Diagramm wurde nicht als „%1“ gespeichert.").arg(path)),
+             qPrintable(text));
+    QVERIFY2(text.contains(QRegularExpression(reason)), qPrintable(text));
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(entries(readOnly), QStringList());
+    QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+void ExportTest::fullDiskKeepsTheOldFile() {
+    Window window;
+    QTest::mouseClick(window->Button3, Qt::LeftButton);
+    QTemporaryDir directory;
+    const QString path = directory.filePath(QStringLiteral("Diagramm.png"));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the worksheet's old picture");
+    }
+    for (const char* name : {"Diagramm.png", "Diagramm.pdf"}) {
+        window.faults.clear();
+        const QString target = directory.filePath(QString::fromLatin1(name));
+        {
+            const FileSizeLimit full(2000); // far less than the picture needs
+            QVERIFY(!window->diagramExport().saveTo(target));
+        }
+        QCOMPARE(window.faults.size(), 1);
+        QVERIFY2(window.faults[0].text.contains(QStringLiteral("Datenträger voll")),
+                 qPrintable(window.faults[0].text));
+    }
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("the worksheet's old picture"));
+    QCOMPARE(entries(directory.path()), QStringList{QStringLiteral("Diagramm.png")});
+}
+
+void ExportTest::contextMenuOnTheDiagramOnly() {
+    Window window;
+    const QStringList menu{QStringLiteral("Diagramm kopieren"), QStringLiteral("Diagramm speichern …")};
+    QCOMPARE(contextMenuAt(window.form.get(), QPoint(300, 300)), menu);         // over the chart
+    QCOMPARE(contextMenuAt(window.form.get(), QPoint(400, 260)), menu);         // over the source note
+    QCOMPARE(contextMenuAt(window.form.get(), QPoint(900, 60)), QStringList()); // the photograph
+    QTest::mouseClick(window->Button5, Qt::LeftButton);
+    QCOMPARE(contextMenuAt(window.form.get(), QPoint(300, 300)), QStringList()); // the information page
+}
+
+QTEST_MAIN(ExportTest)
+#include "test_diagram_export.moc"
