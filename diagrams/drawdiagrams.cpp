@@ -15,6 +15,10 @@ using M = DiagramMapping;
 constexpr QRgb Red = qRgb(255, 0, 0);
 constexpr QRgb Blue = qRgb(0, 0, 255);
 constexpr QRgb Black = qRgb(0, 0, 0);
+constexpr QRgb DarkGreen = qRgb(0, 128, 0);
+
+// The MOND curve is dashed: four steps drawn, four left out.
+constexpr int DashSteps = 4;
 
 // Traces one curve from the pen's current point: for each step up to the
 // last, set the radius, evaluate q there and draw a line to its pixel.
@@ -43,7 +47,22 @@ void startAtOrigin(PlotCanvas& canvas, QRgb color, int width) {
 // curve failed there first and the total curve never runs.
 using StepValues = std::array<long double, M::LastStep + 1>;
 
-void drawVelocityDiagram(ModelState& s, int& step, PlotCanvas& canvas) {
+// The disk alone under modified Newtonian dynamics, from the disk velocities
+// the red curve computed; a step where the disk failed was never reached.
+void drawMondCurve(ModelState& s, int& step, PlotCanvas& canvas, const StepValues& diskVelocity) {
+    startAtOrigin(canvas, DarkGreen, 2);
+    for (step = 1; step != M::LastStep + 1; ++step) {
+        s.Radius = M::radiusAtStep(step);
+        s.VDisk = MondVelocity(s.Radius, diskVelocity[step]);
+        const long long y = M::y(s.VDisk, M::VelocityScale);
+        if ((step - 1) / DashSteps % 2 == 0)
+            canvas.lineTo(M::x(step), y);
+        else
+            canvas.moveTo(M::x(step), y);
+    }
+}
+
+void drawVelocityDiagram(ModelState& s, int& step, PlotCanvas& canvas, bool withMond) {
     StepValues diskVelocity;
     StepValues haloMass;
 
@@ -67,6 +86,8 @@ void drawVelocityDiagram(ModelState& s, int& step, PlotCanvas& canvas) {
         s.VDisk = TotalVelocity(s.Radius, s.MTotal);
         return s.VDisk;
     });
+
+    if (withMond) drawMondCurve(s, step, canvas, diskVelocity);
 }
 
 void drawMassDiagram(ModelState& s, int& step, PlotCanvas& canvas) {
@@ -133,7 +154,8 @@ void DrawDiagrams(ModelState& s, int& step, const NumberDisplay& display, Diagra
     view.setBarHeights(checked::roundToInt(s.MHalo * M::BarScale) + 1,
                        checked::roundToInt(s.MDisk * M::BarScale) + 1);
 
-    if (view.diagramChecked(Diagram::Velocity)) drawVelocityDiagram(s, step, canvas);
+    if (view.diagramChecked(Diagram::Velocity))
+        drawVelocityDiagram(s, step, canvas, view.mondComparisonShown());
     if (view.diagramChecked(Diagram::Mass)) drawMassDiagram(s, step, canvas);
     if (view.diagramChecked(Diagram::Density)) drawDensityDiagram(s, step, canvas);
 }

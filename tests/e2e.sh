@@ -39,6 +39,12 @@ check_pixel "red disk curve at 30 kpc" 525 325 FF0000
 check_pixel "blue halo curve at 30 kpc" 525 171 0000FF
 check_pixel "black total curve at the end" 759 126 000000
 
+# The MOND comparison: a dashed dark-green curve, 158.56 km/s at 30 kpc.
+wb_click 1055 664 # "MOND-Vergleich (ohne Halo)"
+check_pixel "the MOND curve at 30 kpc" 525 110 008000
+wb_click 1055 664
+check_pixel "unchecked, the curve is gone" 525 110 D6D6D6
+
 wb_click 816 208 # "Dichtefunktionen"
 check_pixel "red disk density starts at 35" 41 35 FF0000
 check_pixel "blue halo density starts at 211" 41 211 0000FF

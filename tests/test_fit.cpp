@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "model/fault.h"
 #include "model/fit.h"
 #include "model/laws.h"
 #include "model/numberdisplay.h"
@@ -179,6 +180,69 @@ TEST(BestFit, NoValidPositionFindsNothing) {
     EXPECT_FALSE(wb::fit::bestFit(Positions{143, -200, -380, 180}, true, FreeSliders::Halo).found);
     // With the disk free the same start finds a fit.
     EXPECT_TRUE(wb::fit::bestFit(Positions{143, -200, -380, 180}, true, FreeSliders::All).found);
+}
+
+TEST(Mond, ReferenceValues) {
+    const std::pair<Positions, const char*> cases[] = {
+        {{79, 67, 0, 0}, "2,29"},   {{80, 66, 0, 0}, "2,30"},   {{143, 44, 0, 0}, "95,07"},
+        {{120, 34, 0, 0}, "19,35"}, {{115, 42, 0, 0}, "21,54"},
+    };
+    const wb::NumberDisplay display(",");
+    for (const auto& [p, text] : cases) {
+        // The halo plays no part: any halo sliders and law give the same.
+        for (const bool iso : {true, false}) {
+            const auto reduced =
+                wb::fit::mondReducedChiSquare(wb::fit::stateAt(Positions{p[0], p[1], 500, 900}, iso));
+            ASSERT_TRUE(reduced.has_value()) << describe(p, iso);
+            EXPECT_EQ(display.fixed(*reduced, 9, 2), text) << describe(p, iso);
+        }
+    }
+}
+
+TEST(Mond, LawAgainstItsClosedForm) {
+    // v^2 = v_d^2 / 2 + sqrt(v_d^4 / 4 + v_d^2 a0 r), the same law solved for v^2.
+    const long double a0 = 1.2e-10L;
+    const std::pair<long double, long double> cases[] = {{3.0856778e19L, 100000.0L},
+                                                         {9.2570334e20L, 68120.0L},
+                                                         {1.913120236e18L, 5000.0L},
+                                                         {1.4e21L, 150000.0L}};
+    for (const auto& [r, vd] : cases) {
+        const long double expected =
+            std::sqrt(vd * vd / 2 + std::sqrt(vd * vd * vd * vd / 4 + vd * vd * a0 * r));
+        EXPECT_NEAR(static_cast<double>(wb::MondVelocity(r, vd) / expected), 1.0, 1e-15)
+            << static_cast<double>(r);
+    }
+    // Far above a0 it is Newton's velocity; far below, v^4 = G M a0 with M = v_d^2 r / G.
+    EXPECT_NEAR(static_cast<double>(wb::MondVelocity(1e15L, 200000.0L) / 200000.0L), 1.0, 1e-5);
+    const long double r = 1e24L, vd = 1000.0L;
+    EXPECT_NEAR(static_cast<double>(wb::MondVelocity(r, vd) / std::sqrt(std::sqrt(vd * vd * r * a0))), 1.0,
+                1e-3);
+    EXPECT_THROW(wb::MondVelocity(r, 0.0L), wb::ModelFault);
+}
+
+TEST(Mond, FaultsOnlyWhereTheDiskFaults) {
+    EXPECT_FALSE(wb::fit::mondReducedChiSquare(wb::fit::stateAt(Positions{143, -200, -380, 180}, true)));
+    EXPECT_FALSE(wb::fit::mondReducedChiSquare(wb::fit::stateAt(Positions{143, -220, -380, 180}, true)));
+    // A halo that faults does not matter.
+    EXPECT_TRUE(wb::fit::mondReducedChiSquare(wb::fit::stateAt(Positions{143, 44, -380, -500}, true)));
+    EXPECT_TRUE(wb::fit::mondReducedChiSquare(wb::fit::stateAt(Positions{143, 44, -380, -550}, false)));
+}
+
+TEST(Mond, BestFitReachesTheBestWholePositions) {
+    // (79, 67) is the least chi^2 over every valid position of the two disk sliders.
+    for (const Positions& start : {IsoExample, Design, Positions{10, 500, 2000, -600}}) {
+        const auto result = wb::fit::bestMondFit(start);
+        ASSERT_TRUE(result.found) << describe(start, true);
+        EXPECT_EQ(result.positions, (Positions{79, 67, start[2], start[3]})) << describe(start, true);
+    }
+    long double best = 1e30L;
+    Positions bestAt{};
+    for (int a = 1; a <= 200; a += 1)
+        for (int b = -199; b <= 600; b += 1) {
+            const auto chi = wb::fit::mondReducedChiSquare(wb::fit::stateAt(Positions{a, b, 0, 0}, true));
+            if (chi && *chi < best) best = *chi, bestAt = {a, b, 0, 0};
+        }
+    EXPECT_EQ(bestAt, (Positions{79, 67, 0, 0}));
 }
 
 TEST(MaximumDisk, LargestDensityUnderEveryErrorBar) {

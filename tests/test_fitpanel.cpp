@@ -2,8 +2,10 @@
 // The fit panel: the readout after every update, its faults, the residual
 // strip, the chi^2 map and the two fit commands, driven as a user would.
 #include "diagrams/fitpictures.h"
+#include "model/laws.h"
 #include "windowfixture.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -66,6 +68,10 @@ private slots:
     void mapIsComputedOnlyWhenItsKeyChanges();
     void mapShowsFaultsInDarkGrey();
     void informationHasASecondPageOnFitting();
+    void mondComparisonShowsCurveLegendAndLine();
+    void mondCurveFollowsTheLaw();
+    void mondFaultShowsADashAndNoSecondBox();
+    void mondFitMovesTheDiskOnly();
 };
 
 void FitPanelTest::panelAndControls() {
@@ -78,9 +84,20 @@ void FitPanelTest::panelAndControls() {
     QCOMPARE(window->CheckBox1->text(), QStringLiteral("Scheibe mit anpassen"));
     QVERIFY(!window->CheckBox1->isChecked());
     QVERIFY(window->Edit9->isReadOnly() && window->Edit10->isReadOnly());
-    for (QWidget* w : QList<QWidget*>{window->Edit9, window->Edit10, window->Label18, window->PaintBox2,
-                                      window->PaintBox3, window->Button8, window->CheckBox1, window->Button9})
-        QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+    // What a screen reader calls them: the label beside a field, a button's text.
+    const std::pair<QWidget*, const char*> names[] = {
+        {window->Edit9, "χ²/Freiheitsgrad"},
+        {window->Edit10, "mittlere Abweichung (km/s)"},
+        {window->PaintBox2, "Abweichung in Fehlerbalken"},
+        {window->PaintBox3, "χ²-Landschaft: Scheibe und Halo"},
+        {window->Button8, "Optimal anpassen"},
+        {window->CheckBox1, "Scheibe mit anpassen"},
+        {window->Button9, "Maximale Scheibe"},
+        {window->Edit11, "MOND: χ²/Freiheitsgrad"},
+    };
+    for (const auto& [widget, name] : names)
+        QCOMPARE(QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name),
+                 QString::fromUtf8(name));
     // Every new control lies inside the panel.
     for (QWidget* w : window->Panel6->findChildren<QWidget*>())
         QVERIFY2(window->Panel6->rect().contains(
@@ -361,6 +378,108 @@ void FitPanelTest::informationHasASecondPageOnFitting() {
     QCOMPARE(window->updateCount(), 1);
     window->Button5->click();
     QVERIFY(window->Image7->isVisible() && !window->Image8->isVisible());
+}
+
+namespace {
+
+constexpr QRgb DarkGreen = qRgb(0, 128, 0);
+
+int greenPixels(const Window& window) {
+    int count = 0;
+    for (int y = 0; y < 520; ++y)
+        for (int x = 0; x < 770; ++x)
+            count += window.curvePixel(x, y) == DarkGreen;
+    return count;
+}
+
+} // namespace
+
+void FitPanelTest::mondComparisonShowsCurveLegendAndLine() {
+    Window window;
+    window->Button3->click();
+    QVERIFY(!window->CheckBox2->isChecked());
+    QVERIFY(!window->Edit11->isVisible() && !window->Label24->isVisible() && !window->Label25->isVisible());
+    QCOMPARE(greenPixels(window), 0);
+
+    int updates = window->updateCount();
+    window->CheckBox2->click();
+    QCOMPARE(window->updateCount(), updates + 1);
+    QVERIFY(window->Edit11->isVisible() && window->Label24->isVisible());
+    QCOMPARE(window->Label24->text(), QStringLiteral("MOND: χ²/Freiheitsgrad"));
+    QCOMPARE(window->Edit11->text(), QStringLiteral("95,07"));
+    QVERIFY(window->Label25->isVisible());
+    QCOMPARE(window->Label25->text(), QStringLiteral("MOND = grün"));
+    QVERIFY(greenPixels(window) > 200);
+    // The halo's readout is the same as without the comparison.
+    QCOMPARE(window->Edit9->text(), QStringLiteral("0,73"));
+
+    // The other diagrams do not change.
+    window->RadioButton3->click();
+    QCOMPARE(greenPixels(window), 0);
+    QVERIFY(!window->Label25->isVisible());
+    window->RadioButton1->click();
+    QVERIFY(window->Label25->isVisible());
+
+    updates = window->updateCount();
+    window->CheckBox2->click();
+    QCOMPARE(window->updateCount(), updates + 1);
+    QCOMPARE(greenPixels(window), 0);
+    QVERIFY(!window->Edit11->isVisible() && !window->Label24->isVisible() && !window->Label25->isVisible());
+    QVERIFY(window.faults.isEmpty());
+}
+
+void FitPanelTest::mondCurveFollowsTheLaw() {
+    Window window;
+    window->Button3->click();
+    window->CheckBox2->click();
+    const ModelState s = fit::stateAt(IsoExample, true);
+    // Dashes of four steps: steps 1-4 drawn, 5-8 left out, 9-12 drawn, ...
+    for (const int step : {2, 100, 300, 484, 700}) {
+        const long double r = DiagramMapping::radiusAtStep(step);
+        const long double v = MondVelocity(r, DiskVelocity(s, r));
+        const int x = 41 + step;
+        const int y = 487 - qRound(static_cast<double>(v) * 0.002375);
+        QCOMPARE(window.curvePixel(x, y), DarkGreen);
+    }
+    // At 30 kpc (step 484): 158.56 km/s, 377 px above the axis.
+    QCOMPARE(window.curvePixel(525, 110), DarkGreen);
+    // A gap: step 7 lies between the dashes.
+    const long double r7 = DiagramMapping::radiusAtStep(7);
+    const int y7 = 487 - qRound(static_cast<double>(MondVelocity(r7, DiskVelocity(s, r7))) * 0.002375);
+    QVERIFY(window.curvePixel(48, y7) != DarkGreen);
+}
+
+void FitPanelTest::mondFaultShowsADashAndNoSecondBox() {
+    Window window;
+    window->Button3->click();
+    window->CheckBox2->click();
+    drag(window->ScrollBar2, -200);
+    QCOMPARE(window.faults.size(), 1);
+    QCOMPARE(window->Edit11->text(), QStringLiteral("–"));
+    QCOMPARE(window->Edit9->text(), QStringLiteral("–"));
+    drag(window->ScrollBar2, 44);
+    QCOMPARE(window.faults.size(), 1);
+    QCOMPARE(window->Edit11->text(), QStringLiteral("95,07"));
+    // A halo fault leaves the disk alone: the MOND line still has its value.
+    drag(window->ScrollBar4, -500);
+    QCOMPARE(window.faults.size(), 2);
+    QCOMPARE(window->Edit9->text(), QStringLiteral("–"));
+    QCOMPARE(window->Edit11->text(), QStringLiteral("95,07"));
+}
+
+void FitPanelTest::mondFitMovesTheDiskOnly() {
+    Window window;
+    window->Button3->click();
+    window->CheckBox2->click();
+    QVERIFY(!window->CheckBox1->isEnabled());
+    const int updates = window->updateCount();
+    window->Button8->click();
+    QCOMPARE(window->updateCount(), updates + 1);
+    QCOMPARE(sliders(window.form.get()), (Positions{79, 67, -380, 180}));
+    QCOMPARE(window->Edit11->text(), QStringLiteral("2,29"));
+    QVERIFY(window.faults.isEmpty());
+    window->CheckBox2->click();
+    QVERIFY(window->CheckBox1->isEnabled());
 }
 
 QTEST_MAIN(FitPanelTest)

@@ -2,8 +2,8 @@
 #include "ui/Unit1.h"
 
 #include "diagrams/chartpictures.h"
-#include "ui/controltable.h"
 #include "ui/accessibility.h"
+#include "ui/controltable.h"
 #include "ui/diagramexport.h"
 #include "ui/errorreport.h"
 #include "ui/focusoutline.h"
@@ -98,14 +98,16 @@ void TForm1::createControls() {
     WB_BIND(Label1), WB_BIND(Label2), WB_BIND(Label4), WB_BIND(Label5), WB_BIND(Label6), WB_BIND(Label7);
     WB_BIND(Label8), WB_BIND(Label9), WB_BIND(Label10), WB_BIND(Label12), WB_BIND(Label13);
     WB_BIND(Label14), WB_BIND(Label15), WB_BIND(Label16), WB_BIND(Label17), WB_BIND(Label18);
-    WB_BIND(Label19), WB_BIND(Label20), WB_BIND(Label21), WB_BIND(Label22), WB_BIND(Label23);
+    WB_BIND(Label19), WB_BIND(Label20), WB_BIND(Label21), WB_BIND(Label22), WB_BIND(Label23),
+        WB_BIND(Label24);
+    WB_BIND(Label25);
     WB_BIND(RadioButton1), WB_BIND(RadioButton2), WB_BIND(RadioButton3), WB_BIND(RadioButton4);
     WB_BIND(RadioButton5);
     WB_BIND(ScrollBar1), WB_BIND(ScrollBar2), WB_BIND(ScrollBar3), WB_BIND(ScrollBar4);
     WB_BIND(Edit1), WB_BIND(Edit2), WB_BIND(Edit3), WB_BIND(Edit4), WB_BIND(Edit5), WB_BIND(Edit6);
-    WB_BIND(Edit7), WB_BIND(Edit8), WB_BIND(Edit9), WB_BIND(Edit10);
+    WB_BIND(Edit7), WB_BIND(Edit8), WB_BIND(Edit9), WB_BIND(Edit10), WB_BIND(Edit11);
     WB_BIND(Shape1), WB_BIND(Shape2);
-    WB_BIND(PaintBox2), WB_BIND(PaintBox3), WB_BIND(CheckBox1);
+    WB_BIND(PaintBox2), WB_BIND(PaintBox3), WB_BIND(CheckBox1), WB_BIND(CheckBox2);
 #undef WB_BIND
     // The surface keeps its curves, so it must lie over every chart that can
     // be shown beneath it, not only over the first.
@@ -134,6 +136,7 @@ TForm1::Handler TForm1::handlerOf(QObject* control) const {
         {"RadioButton4", &TForm1::RadioButton4Click}, {"RadioButton5", &TForm1::RadioButton5Click},
         {"Button8", &TForm1::Button8Click},           {"Button9", &TForm1::Button9Click},
         {"PaintBox3", &TForm1::PaintBox3MouseDown},   {"Button10", &TForm1::Button10Click},
+        {"CheckBox2", &TForm1::CheckBox2Click},
     };
     for (const auto& [name, handler] : handlers)
         if (control->objectName() == QLatin1String(name)) return handler;
@@ -151,6 +154,7 @@ void TForm1::wireEvents() {
         connect(button, &QRadioButton::toggled, this, [this, h = handlerOf(button)](bool checked) {
             if (checked) runGuarded(h);
         });
+    connect(CheckBox2, &QCheckBox::toggled, this, [this] { runGuarded(&TForm1::CheckBox2Click); });
 }
 
 void TForm1::runGuarded(Handler handler) {
@@ -244,9 +248,11 @@ void TForm1::RunUpdate() {
         DrawDiagrams();
     } catch (...) {
         showFitFault();
+        showMondReadout();
         throw;
     }
     showFitReadout();
+    showMondReadout();
 }
 
 void TForm1::ScrollBar1Change() {

@@ -46,14 +46,14 @@ public:
     QGroupBox *GroupBox1, *GroupBox2, *GroupBox3, *GroupBox4, *GroupBox5;
     QLabel *Label1, *Label2, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9, *Label10, *Label12,
         *Label13, *Label14, *Label15, *Label16, *Label17, *Label18, *Label19, *Label20, *Label21, *Label22,
-        *Label23;
+        *Label23, *Label24, *Label25;
     QRadioButton *RadioButton1, *RadioButton2, *RadioButton3, *RadioButton4, *RadioButton5;
     FormScrollBar *ScrollBar1, *ScrollBar2, *ScrollBar3, *ScrollBar4;
-    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9, *Edit10;
+    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9, *Edit10, *Edit11;
     BarShape *Shape1, *Shape2;
     ResidualStrip* PaintBox2;
     ChiSquareMap* PaintBox3;
-    QCheckBox* CheckBox1;
+    QCheckBox *CheckBox1, *CheckBox2;
 
     // Program state for the whole run.
     ModelState Model;
@@ -84,6 +84,7 @@ public:
     void Button9Click();
     void Button10Click();
     void PaintBox3MouseDown();
+    void CheckBox2Click();
 
     // The two halves of an update, and the update itself.
     void UpdateModel();
@@ -134,6 +135,8 @@ private:
     void wireFitPanel();
     void showFitReadout();
     void showFitFault();
+    void showMondReadout();
+    bool mondComparisonShown() const override;
     void showMapKey();
     void takeFitResult(const fit::Positions& positions);
     void showInformationPage(int page);

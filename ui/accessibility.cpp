@@ -51,6 +51,14 @@ const Name Names[] = {
     {"Shape1",       "Balken: Masse der Dunklen Materie"},
     {"Panel2",       "Information"},
     {"Image7",       "Informationsseite zur Physik und zu den Formeln des Modells"},
+    {"Image8",       "Informationsseite: Wie gut passt das Modell?"},
+    {"Panel6",       "Anpassung an die Messwerte"},
+    {"Edit9",        "χ²/Freiheitsgrad"},
+    {"Edit10",       "mittlere Abweichung (km/s)"},
+    {"Label18",      "Urteil über die Anpassung"},
+    {"PaintBox2",    "Abweichung in Fehlerbalken"},
+    {"PaintBox3",    "χ²-Landschaft: Scheibe und Halo"},
+    {"Edit11",       "MOND: χ²/Freiheitsgrad"},
 };
 // clang-format on
 

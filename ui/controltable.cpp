@@ -50,6 +50,7 @@ constexpr QRgb Black = qRgb(0, 0, 0);
 constexpr QRgb Yellow = qRgb(255, 255, 0);
 constexpr QRgb PanelGrey = qRgb(93, 93, 93);
 constexpr QRgb GroupGrey = qRgb(75, 75, 75);
+constexpr QRgb MondGreen = qRgb(0, 128, 0);
 constexpr int Large = 13; // font pixel heights: 10 pt
 constexpr int Small = 11; // 8 pt
 
@@ -142,6 +143,11 @@ const ControlRow Controls[] = {
     {"Button8",      Kind::Button,      "Panel6",    {16, 548, 209, 25},         "Optimal anpassen", Large, Black, NoColor, Bold},
     {"CheckBox1",    Kind::CheckBox,    "Panel6",    {16, 580, 209, 17},         "Scheibe mit anpassen", Large, White, NoColor, NoFlags},
     {"Button9",      Kind::Button,      "Panel6",    {16, 606, 209, 25},         "Maximale Scheibe", Large, Black, NoColor, Bold},
+    {"CheckBox2",    Kind::CheckBox,    "Panel6",    {16, 648, 209, 17},         "MOND-Vergleich (ohne Halo)", Large, White, NoColor, NoFlags},
+    {"Label24",      Kind::Label,       "Panel6",    {16, 676, 144, 16},         "MOND: χ²/Freiheitsgrad", Large, White, NoColor, Hidden},
+    {"Edit11",       Kind::Edit,        "Panel6",    {164, 673, 61, 22},         "", Large, Black, NoColor, ReadOnly | Bold | Hidden},
+    // The MOND curve's line in the velocity chart's legend, below its three.
+    {"Label25",      Kind::Label,       nullptr,     {646, 83, 100, 16},         "MOND = grün", Large, MondGreen, NoColor, Hidden},
     {"Panel2",       Kind::Panel,       nullptr,     {8, 8, 1017, 745},          "", Small, Black, qRgb(193, 193, 193), Raised | Hidden | Bold},
     {"Image7",       Kind::Picture,     "Panel2",    {0, 24, 1017, 680},         "", 0, NoColor, NoColor, NoFlags},
     {"Button7",      Kind::Button,      "Panel2",    {400, 712, 217, 25},        "Zurück", Small, Black, NoColor, Bold},
@@ -154,11 +160,12 @@ const ControlRow Controls[] = {
 // Panel4 (GroupBox3, GroupBox4 with Panel3), Panel2, then the fit panel Panel6:
 // while the information panel is hidden, Tab goes from Panel4 to Panel6.
 const char* const TabOrder[] = {
-    "Button1",      "Button3",    "Button4",    "Button2",   "Button5",      "RadioButton4",
-    "RadioButton5", "ScrollBar3", "ScrollBar4", "Edit3",     "Edit4",        "ScrollBar1",
-    "Edit1",        "ScrollBar2", "Edit2",      "Button6",   "RadioButton1", "RadioButton2",
-    "RadioButton3", "Edit7",      "Edit6",      "Edit5",     "Edit8",        "Button7",
-    "Edit9",        "Edit10",     "Button8",    "CheckBox1", "Button9",
+    "Button1",      "Button3",    "Button4",    "Button2", "Button5",      "RadioButton4",
+    "RadioButton5", "ScrollBar3", "ScrollBar4", "Edit3",   "Edit4",        "ScrollBar1",
+    "Edit1",        "ScrollBar2", "Edit2",      "Button6", "RadioButton1", "RadioButton2",
+    "RadioButton3", "Edit7",      "Edit6",      "Edit5",   "Edit8",        "Button7",
+    "Button10",     "Edit9",      "Edit10",     "Button8", "CheckBox1",    "Button9",
+    "CheckBox2",    "Edit11",
 };
 
 } // namespace

@@ -36,18 +36,6 @@ void TForm1::wireFitPanel() {
         pickedPositions_ = {diskDensity, haloDensity};
         runGuarded(&TForm1::PaintBox3MouseDown);
     };
-    const std::pair<QWidget*, const char*> names[] = {
-        {Edit9, "χ²/Freiheitsgrad"},
-        {Edit10, "mittlere Abweichung (km/s)"},
-        {Label18, "Urteil über die Anpassung"},
-        {PaintBox2, "Abweichung in Fehlerbalken"},
-        {PaintBox3, "χ²-Landschaft: Scheibe und Halo"},
-        {Button8, "Optimal anpassen"},
-        {CheckBox1, "Scheibe mit anpassen"},
-        {Button9, "Maximale Scheibe"},
-    };
-    for (const auto& [widget, name] : names)
-        widget->setAccessibleName(QString::fromUtf8(name));
 }
 
 void TForm1::showMapKey() {
@@ -80,6 +68,28 @@ void TForm1::showFitFault() {
     PaintBox2->setReadout(fitReadout_);
 }
 
+// The MOND line is computed from the disk alone, also after an update that a
+// halo fault or a curve stopped; it never reports a fault of its own.
+void TForm1::showMondReadout() {
+    const bool shown = CheckBox2->isChecked();
+    Label25->setVisible(shown && RadioButton1->isChecked());
+    if (!shown) return;
+    const auto reduced = fit::mondReducedChiSquare(Model);
+    Edit11->setText(reduced ? QString::fromStdString(display_.fixed(*reduced, 9, 2)) : NoValue);
+}
+
+bool TForm1::mondComparisonShown() const {
+    return CheckBox2->isChecked();
+}
+
+void TForm1::CheckBox2Click() {
+    Label24->setVisible(CheckBox2->isChecked());
+    Edit11->setVisible(CheckBox2->isChecked());
+    // The MOND fit moves the disk only: there is no halo to fit with it.
+    CheckBox1->setEnabled(!CheckBox2->isChecked());
+    RunUpdate();
+}
+
 void TForm1::takeFitResult(const fit::Positions& positions) {
     // Like the worked examples: every slider moves, one update runs.
     PresetBusy = true;
@@ -91,8 +101,12 @@ void TForm1::takeFitResult(const fit::Positions& positions) {
 void TForm1::Button8Click() {
     const fit::Positions current{ScrollBar1->value(), ScrollBar2->value(), ScrollBar3->value(),
                                  ScrollBar4->value()};
-    const auto result = fit::bestFit(current, RadioButton4->isChecked(),
-                                     CheckBox1->isChecked() ? fit::FreeSliders::All : fit::FreeSliders::Halo);
+    // With the MOND comparison the disk is fitted for MOND; the halo stays.
+    const auto result =
+        CheckBox2->isChecked()
+            ? fit::bestMondFit(current)
+            : fit::bestFit(current, RadioButton4->isChecked(),
+                           CheckBox1->isChecked() ? fit::FreeSliders::All : fit::FreeSliders::Halo);
     // Nothing usable: the plain update reports the fault as every update does.
     if (!result.found) return RunUpdate();
     takeFitResult(result.positions);
