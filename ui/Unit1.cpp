@@ -204,6 +204,7 @@ QWidget* createControl(const ControlRow& row, QWidget* parent) {
         edit->setReadOnly(row.flags & ReadOnly);
         edit->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid black; background: white; "
                                            "color: black; padding: 0px 1px; }"));
+        edit->setAttribute(Qt::WA_OpaquePaintEvent); // the style sheet fills it to the edges
         widget = edit;
         break;
     }
@@ -289,6 +290,7 @@ void TForm1::createControls() {
     // The surface keeps its curves, so it must lie over every chart that can
     // be shown beneath it, not only over the first.
     PaintBox1->stackUnder(Image6);
+    PaintBox1->lieOver({Image1, Image2, Image3});
 }
 
 void TForm1::showPictures() {
@@ -407,7 +409,7 @@ void TForm1::DrawDiagrams() {
 void TForm1::RunUpdate() {
     ++updateCount_;
     // Whatever was drawn before a fault stays and is shown.
-    const auto repaint = qScopeGuard([this] { PaintBox1->update(); });
+    const auto repaint = qScopeGuard([this] { PaintBox1->showChanges(); });
     UpdateModel();
     DrawDiagrams();
 }
@@ -461,7 +463,7 @@ void TForm1::Button6Click() {
 void TForm1::Button4Click() {
     Image6->hide();
     PaintBox1->canvas().refresh();
-    PaintBox1->update();
+    PaintBox1->showChanges();
 }
 
 void TForm1::Button5Click() {
@@ -526,7 +528,7 @@ void TForm1::hideStartPictures() {
 
 void TForm1::showText(ValueField field, const std::string& text) {
     QLineEdit* const edits[] = {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8};
-    edits[static_cast<int>(field)]->setText(QString::fromStdString(text));
+    setTextIfChanged(edits[static_cast<int>(field)], QString::fromStdString(text));
 }
 
 QRadioButton* TForm1::diagramButton(Diagram diagram) const {

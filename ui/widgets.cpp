@@ -11,8 +11,12 @@
 
 namespace wb {
 
+// Panels and bars fill every pixel of themselves, so nothing beneath them
+// needs painting when they change.
 BevelPanel::BevelPanel(QColor fill, Bevel bevel, QWidget* parent)
-    : QWidget(parent), fill_(fill), bevel_(bevel) {}
+    : QWidget(parent), fill_(fill), bevel_(bevel) {
+    setAttribute(Qt::WA_OpaquePaintEvent, fill.alpha() == 255);
+}
 
 void BevelPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -32,7 +36,9 @@ void BevelPanel::paintEvent(QPaintEvent*) {
     painter.drawLine(0, b, r, b);
 }
 
-BarShape::BarShape(QColor fill, QWidget* parent) : QWidget(parent), fill_(fill) {}
+BarShape::BarShape(QColor fill, QWidget* parent) : QWidget(parent), fill_(fill) {
+    setAttribute(Qt::WA_OpaquePaintEvent, fill.alpha() == 255);
+}
 
 void BarShape::setBarHeight(long long height) {
     barHeight_ = height;
@@ -59,6 +65,7 @@ void PictureBox::setPicture(QImage picture) {
         !picture_.hasAlphaChannel() && picture_.width() >= width() && picture_.height() >= height();
     setAttribute(Qt::WA_OpaquePaintEvent, covers);
     update();
+    emit pictureChanged();
 }
 
 void PictureBox::paintEvent(QPaintEvent* event) {
@@ -69,6 +76,9 @@ void PictureBox::paintEvent(QPaintEvent* event) {
 
 FormScrollBar::FormScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
     setFocusPolicy(Qt::StrongFocus);
+    // The style paints the groove over the whole bar: what lies beneath need
+    // not be painted when the slider moves.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void FormScrollBar::keyPressEvent(QKeyEvent* event) {
@@ -125,6 +135,13 @@ void FormScrollBar::cancelPress() {
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), mapToGlobal(QPointF()), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(this, &release);
+}
+
+void setTextIfChanged(QLineEdit* edit, const QString& text) {
+    const bool asSetTextLeavesIt = edit->text() == text && edit->cursorPosition() == text.size() &&
+                                   !edit->hasSelectedText() && !edit->isUndoAvailable() &&
+                                   !edit->isRedoAvailable() && !edit->isModified();
+    if (!asSetTextLeavesIt) edit->setText(text);
 }
 
 } // namespace wb
