@@ -204,7 +204,7 @@ QWidget* createControl(const ControlRow& row, QWidget* parent) {
         edit->setReadOnly(row.flags & ReadOnly);
         edit->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid black; background: white; "
                                            "color: black; padding: 0px 1px; }"));
-        edit->setAttribute(Qt::WA_OpaquePaintEvent); // the style sheet fills it to the edges
+        keepOpaque(edit); // the style sheet fills it to the edges
         widget = edit;
         break;
     }

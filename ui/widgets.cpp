@@ -13,6 +13,33 @@ namespace wb {
 
 // Panels and bars fill every pixel of themselves, so nothing beneath them
 // needs painting when they change.
+namespace {
+
+// Styles clear the attribute when they polish some kinds of widget (fields
+// and scroll bars among them), and the widget's own handling of the polish
+// event comes after any filter; so it is set again when the widget is shown
+// and whenever its style changes.
+class OpaqueAfterPolish : public QObject {
+public:
+    explicit OpaqueAfterPolish(QWidget* widget) : QObject(widget) {
+        widget->installEventFilter(this);
+        widget->setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show || event->type() == QEvent::StyleChange)
+            static_cast<QWidget*>(watched)->setAttribute(Qt::WA_OpaquePaintEvent);
+        return false;
+    }
+};
+
+} // namespace
+
+void keepOpaque(QWidget* widget) {
+    new OpaqueAfterPolish(widget);
+}
+
 BevelPanel::BevelPanel(QColor fill, Bevel bevel, QWidget* parent)
     : QWidget(parent), fill_(fill), bevel_(bevel) {
     setAttribute(Qt::WA_OpaquePaintEvent, fill.alpha() == 255);
@@ -78,7 +105,7 @@ FormScrollBar::FormScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, paren
     setFocusPolicy(Qt::StrongFocus);
     // The style paints the groove over the whole bar: what lies beneath need
     // not be painted when the slider moves.
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    keepOpaque(this);
 }
 
 void FormScrollBar::keyPressEvent(QKeyEvent* event) {

@@ -82,6 +82,10 @@ private:
     int wheelRemainder_ = 0;
 };
 
+// Marks a widget that paints every pixel of itself as opaque, for good: what
+// lies beneath is not painted when it changes.
+void keepOpaque(QWidget* widget);
+
 // Sets the text of a field unless the field already shows it in the state
 // setText leaves (cursor at the end, nothing selected, no undo history), so
 // that an unchanged field is not repainted.
