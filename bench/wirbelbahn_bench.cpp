@@ -422,12 +422,14 @@ void printGoals() {
     const auto ratioGoal = [](const char* what, const char* key, double limit) {
         const GoalResult result = goalResult(key);
         if (result.value <= 0) return;
-        std::fprintf(stderr, "%-40s %7.0f us %6.0f (%4.0f) us %8.2f %6.1f x  %s\n", what, result.value * 1e6,
-                     result.freshFloor * 1e6, result.inProcessFloor * 1e6, result.ratio, limit,
-                     limit <= 0               ? ""
-                     : result.freshFloor <= 0 ? "NO FLOOR"
-                     : result.ratio <= limit  ? "holds"
-                                              : "MISSED");
+        std::fprintf(stderr, "%-40s %7.0f us %6.0f (%4.0f) us %8.2f", what, result.value * 1e6,
+                     result.freshFloor * 1e6, result.inProcessFloor * 1e6, result.ratio);
+        if (limit > 0)
+            std::fprintf(stderr, " %6.1f x  %s", limit,
+                         result.freshFloor <= 0  ? "NO FLOOR"
+                         : result.ratio <= limit ? "holds"
+                                                 : "MISSED");
+        std::fprintf(stderr, "\n");
     };
     ratioGoal("change handler during a drag", "handler", 1.5);
     ratioGoal("whole drag step, painting included", "step", 3.0);
