@@ -84,28 +84,47 @@ void PlotCanvas::rasterize(long long x, long long y) {
     // so pixels up to w - 1 outside the surface can still reach into it.
     const long long reach = penWidth_ - 1;
     const PixelBounds bounds{-reach, -reach, Width - 1, Height - 1};
+    markTiles(x, y);
     // Straight into the pixels: the image is ours alone, and the surface is
     // four bytes a pixel without padding.
     auto* const pixels = reinterpret_cast<QRgb*>(image_.bits());
     const QRgb color = penColor_ | 0xff000000u;
     const int width = penWidth_;
     rasterizeLine(penX_, penY_, x, y, bounds, [&](long long px, long long py) {
+        if (px >= 0 && py >= 0 && px <= Width - width && py <= Height - width) {
+            QRgb* row = pixels + py * Width + px;
+            for (int r = 0; r < width; ++r, row += Width)
+                for (int c = 0; c < width; ++c)
+                    row[c] = color;
+            return;
+        }
         const int top = static_cast<int>(std::max(py, 0LL));
         const int bottom = static_cast<int>(std::min(py + width, static_cast<long long>(Height)));
         const int left = static_cast<int>(std::max(px, 0LL));
         const int right = static_cast<int>(std::min(px + width, static_cast<long long>(Width)));
-        if (top >= bottom || left >= right) return;
         for (int row = top; row < bottom; ++row)
             for (int col = left; col < right; ++col)
                 pixels[row * Width + col] = color;
-        for (int tileRow = top / Tile; tileRow <= (bottom - 1) / Tile; ++tileRow)
-            for (int tileColumn = left / Tile; tileColumn <= (right - 1) / Tile; ++tileColumn) {
-                drawn_[tileRow * TileColumns + tileColumn] = true;
-                changed_[tileRow * TileColumns + tileColumn] = true;
-            }
     });
     penX_ = x;
     penY_ = y;
+}
+
+void PlotCanvas::markTiles(long long x, long long y) {
+    // The box of the line from the pen to (x, y), widened by the pen: for the
+    // short steps of a curve hardly more than the line itself.
+    constexpr long long lastColumn = Width - 1, lastRow = Height - 1;
+    const long long widen = penWidth_ - 1;
+    const long long left = std::max(std::min(penX_, x), 0LL);
+    const long long top = std::max(std::min(penY_, y), 0LL);
+    const long long right = std::min(std::min(std::max(penX_, x), lastColumn) + widen, lastColumn);
+    const long long bottom = std::min(std::min(std::max(penY_, y), lastRow) + widen, lastRow);
+    if (left > right || top > bottom) return;
+    for (int tileRow = int(top) / Tile; tileRow <= int(bottom) / Tile; ++tileRow)
+        for (int tileColumn = int(left) / Tile; tileColumn <= int(right) / Tile; ++tileColumn) {
+            drawn_[tileRow * TileColumns + tileColumn] = true;
+            changed_[tileRow * TileColumns + tileColumn] = true;
+        }
 }
 
 // Calls run(rect) for the marked tiles, joined into rectangles: runs of

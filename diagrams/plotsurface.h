@@ -67,6 +67,7 @@ private:
     };
 
     void rasterize(long long x, long long y);
+    void markTiles(long long x, long long y);
     void restoreChart(const Tiles& tiles);
     template <class Run>
     static void forEachRun(const Tiles& tiles, Run&& run);
