@@ -131,7 +131,10 @@ GoalResult goalResult(const std::string& what) {
         values.push_back(sample.value);
         fresh.push_back(sample.freshFloor);
         inProcess.push_back(sample.inProcessFloor);
-        if (sample.freshFloor > 0) ratios.push_back(sample.value / sample.freshFloor);
+        // Either floor can only be slowed by the machine, never sped up: the
+        // lower of the two is the honest one.
+        if (sample.freshFloor > 0)
+            ratios.push_back(sample.value / std::min(sample.freshFloor, sample.inProcessFloor));
     }
     return {median(values), median(fresh), median(inProcess), median(ratios)};
 }
@@ -415,9 +418,10 @@ int runFloorProbe(int reportFd) {
 }
 
 void printGoals() {
-    std::fprintf(stderr,
-                 "\nGoals, against the floor measured right after each benchmark: 1438 sets of I0, K0, I1, "
-                 "K1 in a clean vector state, in a fresh process (and in this one).\n");
+    std::fprintf(
+        stderr, "\nGoals, against the floor measured right after each benchmark: 1438 sets of I0, K0, I1, "
+                "K1 in a clean vector state, in a fresh process (and in this one); the ratio is to the lower "
+                "of the two.\n");
     std::fprintf(stderr, "%-40s %10s %16s %8s %8s\n", "goal", "measured", "floor", "x floor", "limit");
     const auto ratioGoal = [](const char* what, const char* key, double limit) {
         const GoalResult result = goalResult(key);
