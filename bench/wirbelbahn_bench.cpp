@@ -1,18 +1,23 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Timings of what one slider movement costs, and of the start-up.
 //
-// Goals:
-//   - a full update of the velocity diagram takes at most 1.5 times the bare
-//     ALGLIB calls of one (BM_BesselFloor);
-//   - a slider drag keeps up with at least 1000 positions per second;
+// Goals, as ratios to the floor, the bare ALGLIB calls of one velocity update
+// in a clean vector state, measured in fresh processes during the same run:
+//   - the change handler of a slider during a drag (update and drawing) takes
+//     at most 1.5 times the floor;
+//   - a whole drag step, the handler and the painting it causes through the
+//     event loop, at most 3 times the floor;
+// and absolute ones:
 //   - the window shows its first frame within 300 ms of the process start;
 //   - the process peaks below 80 MB of resident memory.
+// The table of goals is printed after the benchmarks.
 //
 // Everything runs on the offscreen platform with one 1920 x 1080 screen, so the
 // maximized window covers as much as on a common desktop.
 #include "diagrams/drawdiagrams.h"
 #include "diagrams/plotsurface.h"
 #include "fakeview.h"
+#include "model/bessel.h"
 #include "model/fault.h"
 #include "model/modelstate.h"
 #include "model/update.h"
@@ -41,6 +46,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -56,9 +62,82 @@ constexpr int DragHigh = -180;
 constexpr int DragSteps = DragHigh - DragLow;
 
 constexpr const char* ProbeFlag = "--startup-probe=";
+constexpr const char* FloorProbeFlag = "--floor-probe=";
 
 wb::TForm1* window = nullptr;
 QStringList windowFaults;
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+struct ProbeRun {
+    double seconds = 0.0; // from the spawn to the exit
+    long value = 0;       // what the child reported
+    std::string error;
+};
+ProbeRun spawnProbe(const char* probeFlag);
+double cleanFloorSeconds();
+
+// What the goals judge, in seconds (or bytes) per operation, from every run
+// of a benchmark, with the floor measured right after it: the development
+// machine changes speed every few seconds, so a goal compares with the floor
+// of the same moment. Only the runs with the most iterations count, which
+// leaves out the library's trial runs.
+struct Sample {
+    benchmark::IterationCount iterations;
+    double value;
+    double freshFloor = 0.0;     // in a fresh process
+    double inProcessFloor = 0.0; // in this one, clean
+};
+std::map<std::string, std::vector<Sample>> goalSamples;
+
+void recordForGoal(const std::string& what, benchmark::IterationCount iterations, double value) {
+    goalSamples[what].push_back({iterations, value});
+}
+
+void recordAgainstFloor(std::initializer_list<std::pair<const char*, double>> measured,
+                        benchmark::IterationCount iterations) {
+    const ProbeRun fresh = spawnProbe(FloorProbeFlag);
+    const double inProcess = cleanFloorSeconds();
+    for (const auto& [what, seconds] : measured)
+        goalSamples[what].push_back(
+            {iterations, seconds, fresh.error.empty() ? fresh.value * 1e-9 : 0.0, inProcess});
+}
+
+struct GoalResult {
+    double value = 0.0, freshFloor = 0.0, inProcessFloor = 0.0, ratio = 0.0; // medians
+};
+
+GoalResult goalResult(const std::string& what) {
+    GoalResult result;
+    const auto found = goalSamples.find(what);
+    if (found == goalSamples.end()) return result;
+    benchmark::IterationCount most = 0;
+    for (const Sample& sample : found->second)
+        most = std::max(most, sample.iterations);
+    std::vector<double> values, fresh, inProcess, ratios;
+    for (const Sample& sample : found->second) {
+        if (sample.iterations != most) continue;
+        values.push_back(sample.value);
+        fresh.push_back(sample.freshFloor);
+        inProcess.push_back(sample.inProcessFloor);
+        // Either floor can only be slowed by the machine, never sped up: the
+        // lower of the two is the honest one.
+        if (sample.freshFloor > 0)
+            ratios.push_back(sample.value / std::min(sample.freshFloor, sample.inProcessFloor));
+    }
+    return {median(values), median(fresh), median(inProcess), median(ratios)};
+}
 
 // The Bessel arguments of one velocity update with the isothermal example,
 // each curve point computed afresh: two at 30 kpc (model update and bars),
@@ -103,22 +182,57 @@ bool showExample(benchmark::State& state, wb::Diagram diagram) {
     return true;
 }
 
-void BM_BesselFloor(benchmark::State& state) {
+// The floor: the bare ALGLIB calls of one velocity update.
+double besselFloorSum(const std::vector<double>& ys) {
+    double sum = 0.0;
+    for (const double y : ys) {
+        const double i0 = alglib::besseli0(y);
+        const double k0 = alglib::besselk0(y);
+        const double i1 = alglib::besseli1(y);
+        const double k1 = alglib::besselk1(y);
+        sum += i0 * k0 - i1 * k1;
+    }
+    return sum;
+}
+
+// Leaves the upper halves of the ymm registers dirty, as some of the toolkit's
+// AVX2 routines do, where the processor has them.
+void dirtyVectorState() {
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx")) asm volatile("vcmpps $15, %%ymm15, %%ymm15, %%ymm15" ::: "xmm15");
+#endif
+}
+
+enum class VectorState { Clean, AsFound, Dirty };
+
+// Clean: as the program calls the library. AsFound: in whatever state this
+// process is in. Dirty: in the state the toolkit may leave behind; on
+// processors with the penalty this is several times slower.
+void BM_BesselFloor(benchmark::State& state, VectorState vectorState) {
     const std::vector<double> ys = velocityUpdateArguments();
     for (auto _ : state) {
-        double sum = 0.0;
-        for (const double y : ys) {
-            const double i0 = alglib::besseli0(y);
-            const double k0 = alglib::besselk0(y);
-            const double i1 = alglib::besseli1(y);
-            const double k1 = alglib::besselk1(y);
-            sum += i0 * k0 - i1 * k1;
-        }
-        benchmark::DoNotOptimize(sum);
+        if (vectorState == VectorState::Clean) wb::bessel::cleanVectorState();
+        if (vectorState == VectorState::Dirty) dirtyVectorState();
+        benchmark::DoNotOptimize(besselFloorSum(ys));
     }
     state.counters["calls"] = static_cast<double>(4 * ys.size());
 }
-BENCHMARK(BM_BesselFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_BesselFloor, Clean, VectorState::Clean)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_BesselFloor, AsFound, VectorState::AsFound)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_BesselFloor, Dirty, VectorState::Dirty)->Unit(benchmark::kMicrosecond);
+
+// The median of many clean floors in this process, after a warm-up.
+double cleanFloorSeconds() {
+    const std::vector<double> ys = velocityUpdateArguments();
+    std::vector<double> seconds;
+    for (int i = 0; i < 60; ++i) {
+        wb::bessel::cleanVectorState();
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(besselFloorSum(ys));
+        if (i >= 10) seconds.push_back(secondsSince(start));
+    }
+    return median(seconds);
+}
 
 // The same through ALGLIB's core functions with one error state for all
 // calls: what remains without the public wrappers' per-call setup.
@@ -127,6 +241,7 @@ void BM_BesselFloorCore(benchmark::State& state) {
     alglib_impl::ae_state errors;
     alglib_impl::ae_state_init(&errors);
     for (auto _ : state) {
+        wb::bessel::cleanVectorState();
         double sum = 0.0;
         for (const double y : ys) {
             const double i0 = alglib_impl::besseli0(y, &errors);
@@ -180,12 +295,15 @@ BENCHMARK_CAPTURE(BM_FakeViewUpdate, Density, wb::Diagram::Density)->Unit(benchm
 // surface is marked for repainting.
 void BM_WindowUpdate(benchmark::State& state, wb::Diagram diagram) {
     if (!showExample(state, diagram)) return;
+    const auto start = Clock::now();
     try {
         for (auto _ : state)
             window->RunUpdate();
     } catch (const std::exception& fault) {
         state.SkipWithError(fault.what());
     }
+    if (diagram == wb::Diagram::Velocity && state.iterations() > 0)
+        recordAgainstFloor({{"update", secondsSince(start) / state.iterations()}}, state.iterations());
     settle();
 }
 BENCHMARK_CAPTURE(BM_WindowUpdate, Velocity, wb::Diagram::Velocity)
@@ -207,36 +325,42 @@ void BM_Drag(benchmark::State& state, Repaint repaint) {
     QScrollBar* const bar = window->ScrollBar3;
     int position = bar->value();
     int direction = position == DragLow ? 1 : -1;
+    double handler = 0.0, painting = 0.0;
     for (auto _ : state) {
         for (int i = 0; i < DragSteps; ++i) {
             position += direction;
+            const auto start = Clock::now();
             bar->setValue(position);
+            const auto handled = Clock::now();
             if (repaint == Repaint::WholeWindow)
                 window->repaint();
             else
                 QCoreApplication::processEvents();
+            handler += std::chrono::duration<double>(handled - start).count();
+            painting += secondsSince(handled);
         }
         direction = -direction;
     }
     if (!windowFaults.isEmpty()) state.SkipWithError(windowFaults.first().toStdString().c_str());
-    state.counters["steps"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * DragSteps), benchmark::Counter::kIsRate);
+    const double steps = static_cast<double>(state.iterations() * DragSteps);
+    state.counters["steps"] = benchmark::Counter(steps, benchmark::Counter::kIsRate);
+    if (steps == 0) return;
+    state.counters["handler_us"] = handler / steps * 1e6;
+    state.counters["paint_us"] = painting / steps * 1e6;
+    if (repaint == Repaint::EventLoop) {
+        recordAgainstFloor({{"handler", handler / steps}, {"step", (handler + painting) / steps}},
+                           state.iterations());
+    }
 }
 BENCHMARK_CAPTURE(BM_Drag, WholeWindow, Repaint::WholeWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Drag, EventLoop, Repaint::EventLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Start-up, measured on a fresh copy of this program (see runStartupProbe):
-// wall time from the spawn to its exit after the first frame, and the peak
-// resident memory it reports from its own accounting. The peak that wait4
-// gives would not do: a child spawned with a shared address space inherits
-// the spawning process's peak at exec.
-struct ProbeRun {
-    double seconds = 0.0;
-    long peakKiB = 0;
-    std::string error;
-};
-
-ProbeRun spawnProbe() {
+// A fresh copy of this program that measures one thing and reports a number
+// through a pipe: the start-up (see runStartupProbe), with the peak resident
+// memory from the child's own accounting, or the floor (runFloorProbe). The
+// peak that wait4 gives would not do: a child spawned with a shared address
+// space inherits the spawning process's peak at exec.
+ProbeRun spawnProbe(const char* probeFlag) {
     ProbeRun run;
     int fds[2];
     if (pipe(fds) != 0) {
@@ -244,7 +368,7 @@ ProbeRun spawnProbe() {
         return run;
     }
     fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-    std::string flag = ProbeFlag + std::to_string(fds[1]);
+    std::string flag = probeFlag + std::to_string(fds[1]);
     char* argv[] = {const_cast<char*>("wirbelbahn_bench"), flag.data(), nullptr};
 
     const auto start = std::chrono::steady_clock::now();
@@ -268,24 +392,79 @@ ProbeRun spawnProbe() {
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) run.error = "the start-up probe failed";
-    run.peakKiB = std::atol(report);
-    if (run.peakKiB <= 0) run.error = "the start-up probe reported no memory peak";
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) run.error = "the probe failed";
+    run.value = std::atol(report);
+    if (run.value <= 0) run.error = "the probe reported nothing";
     return run;
 }
 
-void BM_Startup(benchmark::State& state) {
-    long peakKiB = 0;
+// The floor in fresh processes, which no toolkit has touched: each reports
+// the median of its floors in nanoseconds.
+void BM_BesselFloorChild(benchmark::State& state) {
     for (auto _ : state) {
-        const ProbeRun run = spawnProbe();
+        const ProbeRun run = spawnProbe(FloorProbeFlag);
         if (!run.error.empty()) {
             state.SkipWithError(run.error.c_str());
             break;
         }
+        state.SetIterationTime(run.value * 1e-9);
+    }
+}
+BENCHMARK(BM_BesselFloorChild)->Iterations(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+int runFloorProbe(int reportFd) {
+    const std::string nanoseconds = std::to_string(std::lround(cleanFloorSeconds() * 1e9));
+    return write(reportFd, nanoseconds.data(), nanoseconds.size()) < 0 ? 2 : 0;
+}
+
+void printGoals() {
+    std::fprintf(
+        stderr, "\nGoals, against the floor measured right after each benchmark: 1438 sets of I0, K0, I1, "
+                "K1 in a clean vector state, in a fresh process (and in this one); the ratio is to the lower "
+                "of the two.\n");
+    std::fprintf(stderr, "%-40s %10s %16s %8s %8s\n", "goal", "measured", "floor", "x floor", "limit");
+    const auto ratioGoal = [](const char* what, const char* key, double limit) {
+        const GoalResult result = goalResult(key);
+        if (result.value <= 0) return;
+        std::fprintf(stderr, "%-40s %7.0f us %6.0f (%4.0f) us %8.2f", what, result.value * 1e6,
+                     result.freshFloor * 1e6, result.inProcessFloor * 1e6, result.ratio);
+        if (limit > 0)
+            std::fprintf(stderr, " %6.1f x  %s", limit,
+                         result.freshFloor <= 0  ? "NO FLOOR"
+                         : result.ratio <= limit ? "holds"
+                                                 : "MISSED");
+        std::fprintf(stderr, "\n");
+    };
+    ratioGoal("change handler during a drag", "handler", 1.5);
+    ratioGoal("whole drag step, painting included", "step", 3.0);
+    ratioGoal("(update through the window, velocity)", "update", 0.0);
+    const double startup = goalResult("startup").value;
+    if (startup > 0)
+        std::fprintf(stderr, "%-40s %7.0f ms %34.0f ms  %s\n", "start-up to the first frame", startup * 1e3,
+                     300.0, startup < 0.3 ? "holds" : "MISSED");
+    const double peak = goalResult("peak").value;
+    if (peak > 0)
+        std::fprintf(stderr, "%-40s %7.0f MB %34.0f MB  %s\n", "peak resident memory at start-up", peak / 1e6,
+                     80.0, peak < 80e6 ? "holds" : "MISSED");
+}
+
+void BM_Startup(benchmark::State& state) {
+    long peakKiB = 0;
+    std::vector<double> seconds;
+    for (auto _ : state) {
+        const ProbeRun run = spawnProbe(ProbeFlag);
+        if (!run.error.empty()) {
+            state.SkipWithError(run.error.c_str());
+            return;
+        }
         state.SetIterationTime(run.seconds);
-        peakKiB = std::max(peakKiB, run.peakKiB);
+        seconds.push_back(run.seconds);
+        peakKiB = std::max(peakKiB, run.value);
     }
     state.counters["peak_MB"] = peakKiB * 1024.0 / 1e6;
+    for (const double s : seconds)
+        recordForGoal("startup", state.iterations(), s);
+    recordForGoal("peak", state.iterations(), peakKiB * 1024.0);
 }
 BENCHMARK(BM_Startup)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -365,9 +544,12 @@ bool waitForExposure(QWidget& widget) {
 } // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], ProbeFlag, std::strlen(ProbeFlag)) == 0)
             return runStartupProbe(argc, argv, std::atoi(argv[i] + std::strlen(ProbeFlag)));
+        if (std::strncmp(argv[i], FloorProbeFlag, std::strlen(FloorProbeFlag)) == 0)
+            return runFloorProbe(std::atoi(argv[i] + std::strlen(FloorProbeFlag)));
+    }
 
     const std::string screenConfig = writeScreenConfig();
     const std::string platform = screenConfig.empty() ? "offscreen" : "offscreen:configfile=" + screenConfig;
@@ -389,6 +571,7 @@ int main(int argc, char** argv) {
         } else {
             window = &form;
             benchmark::RunSpecifiedBenchmarks();
+            printGoals();
         }
         window = nullptr;
     }

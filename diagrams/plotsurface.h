@@ -2,19 +2,36 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QRegion>
 #include <QWidget>
+
+#include <bitset>
+#include <vector>
 
 namespace wb {
 
-// The curves of the diagrams: a transparent 770 x 520 picture with a pen,
-// move-to and line-to in surface pixels, aliased and clipped to the surface.
-// Ends may lie anywhere in the 64-bit range.
+// The curves of the diagrams over the chart they belong to, composed into one
+// 770 x 520 picture: a pen, move-to and line-to in surface pixels, aliased and
+// clipped to the surface. Ends may lie anywhere in the 64-bit range.
+//
+// The canvas keeps what it changed, in tiles, so that erasing restores only
+// the chart under the old curves and a repaint covers only the pixels that
+// may differ from the last one.
 class PlotCanvas {
 public:
     static constexpr int Width = 770;
     static constexpr int Height = 520;
 
     PlotCanvas();
+
+    // The chart the curves lie on: an opaque picture that covers the canvas,
+    // or a null picture (or any other), which leaves the curves on
+    // transparency. The curves drawn so far stay, now over the new chart.
+    void setChart(const QImage& chart);
+    bool hasChart() const { return !chart_.isNull(); }
+    const QImage& chart() const { return chart_; }
 
     // Removes every curve, uncovering the chart beneath.
     void refresh();
@@ -25,18 +42,51 @@ public:
     void moveTo(long long x, long long y);
     void lineTo(long long x, long long y);
 
+    // The chart with the curves over it.
     const QImage& image() const { return image_; }
 
+    // Where the picture may have changed since the last call (old and new
+    // extent of the curves), as a region of few rectangles.
+    QRegion takeChanges();
+
 private:
+    // Small enough that a flat curve costs a narrow band of the surface,
+    // large enough that a region of them stays a few dozen rectangles.
+    static constexpr int Tile = 16;
+    static constexpr int TileColumns = (Width + Tile - 1) / Tile;
+    static constexpr int TileRows = (Height + Tile - 1) / Tile;
+    using Tiles = std::bitset<TileColumns * TileRows>;
+
+    // One pen movement since the last refresh, to draw the curves again over
+    // another chart.
+    struct PenMove {
+        long long x, y;
+        QRgb color;
+        int width;
+        bool draws;
+    };
+
+    void rasterize(long long x, long long y);
+    void markTiles(long long x, long long y);
+    void restoreChart(const Tiles& tiles);
+    template <class Run>
+    static void forEachRun(const Tiles& tiles, Run&& run);
+
+    QImage chart_;
     QImage image_;
     long long penX_ = 0;
     long long penY_ = 0;
     int penWidth_ = 1;
     QRgb penColor_ = qRgb(0, 0, 0);
+    std::vector<PenMove> moves_;
+    long long firstX_ = 0, firstY_ = 0; // where the pen stood at the last refresh
+    Tiles drawn_;                       // under the curves drawn since the last refresh
+    Tiles changed_;                     // changed since the last takeChanges
 };
 
-// The plot surface of the window. It keeps what was drawn and shows it over
-// whatever chart lies beneath on every repaint, until the next refresh.
+// The plot surface of the window: the chart shown beneath it with the curves
+// over it, in one opaque picture. It keeps what was drawn and shows it on
+// every repaint, until the next refresh.
 class PlotSurface : public QWidget {
     Q_OBJECT
 public:
@@ -44,11 +94,25 @@ public:
     PlotCanvas& canvas() { return canvas_; }
     const PlotCanvas& canvas() const { return canvas_; }
 
+    // The picture widgets that lie beneath the surface, each with a `picture`
+    // property that notifies its changes. The topmost one shown is the chart
+    // of the canvas; the surface follows as they are shown, hidden or given
+    // a new picture.
+    void lieOver(const QList<QWidget*>& pictures);
+
+    // Repaints what the canvas changed since the last call, and nothing else.
+    void showChanges();
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+private slots:
+    void followChart();
 
 private:
     PlotCanvas canvas_;
+    QList<QPointer<QWidget>> beneath_;
 };
 
 } // namespace wb

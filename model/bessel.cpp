@@ -8,7 +8,26 @@
 
 #include <cmath>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace wb::bessel {
+
+#if defined(__x86_64__) || defined(__i386__)
+namespace {
+__attribute__((target("avx"))) void zeroUpperHalves() {
+    _mm256_zeroupper();
+}
+} // namespace
+
+void cleanVectorState() {
+    if (__builtin_cpu_supports("avx")) zeroUpperHalves();
+}
+#else
+void cleanVectorState() {}
+#endif
+
 namespace {
 
 // ALGLIB's public functions set up a fresh error state with setjmp on every
@@ -16,7 +35,15 @@ namespace {
 // call them. The core functions take a state that lasts for the run; the
 // public ones are still called for arguments the library rejects, so that
 // its own error reaches the user.
+//
+// Every call into the library starts from a clean vector state: ALGLIB is SSE
+// code, glibc's exp that it calls is VEX code, and the toolkit leaves the upper
+// halves of the ymm registers dirty now and then (its AVX2 fills and hashes
+// return without vzeroupper). On many Intel processors every switch between
+// the two encodings then costs tens of nanoseconds, which made the Bessel
+// functions five times slower.
 alglib_impl::ae_state* sharedState() {
+    cleanVectorState();
     static alglib_impl::ae_state state;
     static const bool initialised = (alglib_impl::ae_state_init(&state), true);
     (void)initialised;

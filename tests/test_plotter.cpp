@@ -19,6 +19,7 @@ constexpr QRgb Empty = 0;
 
 using testing::IsoPreset;
 using testing::NfwPreset;
+using testing::Positions;
 using testing::StartPreset;
 
 // The fake window's plotter, read back pixel by pixel.
@@ -43,6 +44,54 @@ struct Plotter : testing::Plotter {
     }
 };
 
+// A chart with a different colour at nearly every pixel, so that a pixel
+// taken from the wrong place shows.
+QImage patternChart(int seed) {
+    QImage chart(PlotCanvas::Width, PlotCanvas::Height, QImage::Format_RGB32);
+    for (int y = 0; y < chart.height(); ++y)
+        for (int x = 0; x < chart.width(); ++x)
+            chart.setPixel(x, y, qRgb((x + seed) & 255, (3 * y + seed) & 255, (x ^ y) & 255));
+    return chart;
+}
+
+// The curves of a canvas without chart laid over `chart`, pixel by pixel.
+QImage composed(const QImage& curves, const QImage& chart) {
+    QImage result = chart.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < result.height(); ++y)
+        for (int x = 0; x < result.width(); ++x)
+            if (qAlpha(curves.pixel(x, y)) != 0) result.setPixel(x, y, curves.pixel(x, y));
+    return result;
+}
+
+// Pixels that differ between two pictures of the canvas and lie outside `region`.
+int changedOutside(const QImage& before, const QImage& after, const QRegion& region) {
+    int outside = 0;
+    for (int y = 0; y < PlotCanvas::Height; ++y)
+        for (int x = 0; x < PlotCanvas::Width; ++x)
+            if (before.pixel(x, y) != after.pixel(x, y) && !region.contains(QPoint(x, y))) ++outside;
+    return outside;
+}
+
+qint64 area(const QRegion& region) {
+    qint64 pixels = 0;
+    for (const QRect& rect : region)
+        pixels += qint64(rect.width()) * rect.height();
+    return pixels;
+}
+
+// Diagrams drawn in full, and one stopped by a fault halfway.
+void diagramCases() {
+    QTest::addColumn<Positions>("positions");
+    QTest::addColumn<bool>("isothermal");
+    QTest::addColumn<Diagram>("diagram");
+    QTest::addColumn<bool>("faults");
+    QTest::newRow("velocity, ISO") << IsoPreset << true << Diagram::Velocity << false;
+    QTest::newRow("mass, ISO") << IsoPreset << true << Diagram::Mass << false;
+    QTest::newRow("density, NFW") << NfwPreset << false << Diagram::Density << false;
+    QTest::newRow("velocity, overflow at x = 548")
+        << Positions{143, -198, -380, 180} << true << Diagram::Velocity << true;
+}
+
 } // namespace
 
 class PlotterTest : public QObject {
@@ -62,6 +111,13 @@ private slots:
     void integerAndExtendedLinesAgree();
     void extremeEndsAreSafe();
     void mappingRefusesRowsNoIntegerHolds();
+    void curvesLieOverTheChart_data() { diagramCases(); }
+    void curvesLieOverTheChart();
+    void anotherChartTakesTheCurvesAlong_data() { diagramCases(); }
+    void anotherChartTakesTheCurvesAlong();
+    void changesCoverEveryChangedPixel_data();
+    void changesCoverEveryChangedPixel();
+    void unusableChartsLeaveTheCurvesOnTransparency();
 };
 
 void PlotterTest::velocityCurvesOfTheIsothermalExample() {
@@ -263,6 +319,130 @@ void PlotterTest::mappingRefusesRowsNoIntegerHolds() {
         }
         QCOMPARE(faulted, c.faults);
     }
+}
+
+void PlotterTest::curvesLieOverTheChart() {
+    QFETCH(Positions, positions);
+    QFETCH(bool, isothermal);
+    QFETCH(Diagram, diagram);
+    QFETCH(bool, faults);
+    const QImage chart = patternChart(7);
+    Plotter bare(positions, isothermal, diagram);
+    Plotter onChart(positions, isothermal, diagram);
+    onChart.view.canvas.setChart(chart);
+    QCOMPARE(bool(bare.update()), faults);
+    QCOMPARE(bool(onChart.update()), faults);
+
+    const QImage& picture = onChart.view.canvas.image();
+    QCOMPARE(picture.format(), QImage::Format_RGB32);
+    QCOMPARE(picture, composed(bare.view.canvas.image(), chart));
+
+    // Erasing gives back the chart, every pixel of it, however often.
+    for (int i = 0; i < 2; ++i) {
+        onChart.view.canvas.refresh();
+        QCOMPARE(onChart.view.canvas.image(), chart);
+    }
+}
+
+void PlotterTest::anotherChartTakesTheCurvesAlong() {
+    QFETCH(Positions, positions);
+    QFETCH(bool, isothermal);
+    QFETCH(Diagram, diagram);
+    QFETCH(bool, faults);
+    const QImage first = patternChart(1), second = patternChart(90);
+    Plotter moved(positions, isothermal, diagram);
+    moved.view.canvas.setChart(first);
+    QCOMPARE(bool(moved.update()), faults);
+    QCOMPARE(bool(moved.update()), faults); // drawn over the erased curves of the first update
+
+    Plotter bare(positions, isothermal, diagram);
+    QCOMPARE(bool(bare.update()), faults);
+
+    PlotCanvas& canvas = moved.view.canvas;
+    canvas.setChart(second);
+    QCOMPARE(canvas.image(), composed(bare.view.canvas.image(), second));
+    canvas.setChart(QImage());
+    QCOMPARE(canvas.image(), bare.view.canvas.image());
+    canvas.setChart(first);
+    QCOMPARE(canvas.image(), composed(bare.view.canvas.image(), first));
+    canvas.refresh();
+    bare.view.canvas.refresh();
+    QCOMPARE(canvas.image(), first);
+
+    // The pen goes on from where it stood, with its colour and width.
+    canvas.setChart(second);
+    canvas.lineTo(DiagramMapping::OriginX, DiagramMapping::OriginY);
+    bare.view.canvas.lineTo(DiagramMapping::OriginX, DiagramMapping::OriginY);
+    QCOMPARE(canvas.image(), composed(bare.view.canvas.image(), second));
+}
+
+void PlotterTest::changesCoverEveryChangedPixel_data() {
+    QTest::addColumn<Diagram>("diagram");
+    QTest::addColumn<int>("slider");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<qint64>("atMost"); // pixels a step may repaint
+    constexpr qint64 whole = qint64(PlotCanvas::Width) * PlotCanvas::Height;
+    QTest::newRow("velocity, halo density +1") << Diagram::Velocity << 3 << 1 << whole / 6;
+    QTest::newRow("velocity, halo density -1") << Diagram::Velocity << 3 << -1 << whole / 6;
+    QTest::newRow("velocity, disk scale +1") << Diagram::Velocity << 2 << 1 << whole / 6;
+    QTest::newRow("mass, halo scale -1") << Diagram::Mass << 4 << -1 << whole / 6;
+    QTest::newRow("density, disk density +1") << Diagram::Density << 1 << 1 << whole / 6;
+    // A large jump moves every curve: old and new extent together.
+    QTest::newRow("velocity, halo density +600") << Diagram::Velocity << 3 << 600 << whole / 3;
+}
+
+void PlotterTest::changesCoverEveryChangedPixel() {
+    QFETCH(Diagram, diagram);
+    QFETCH(int, slider);
+    QFETCH(int, step);
+    QFETCH(qint64, atMost);
+    Plotter plot(IsoPreset, true, diagram);
+    PlotCanvas& canvas = plot.view.canvas;
+    canvas.setChart(patternChart(3));
+    QVERIFY(!canvas.takeChanges().isEmpty()); // the new chart, everywhere
+    QVERIFY(canvas.takeChanges().isEmpty());
+
+    QVERIFY(!plot.update());
+    QImage before = canvas.image().copy();
+    canvas.takeChanges();
+    plot.view.positions[slider - 1] += step;
+    QVERIFY(!plot.update());
+    QRegion changes = canvas.takeChanges();
+    QCOMPARE(changedOutside(before, canvas.image(), changes), 0);
+    QVERIFY2(area(changes) <= atMost, qPrintable(QString::number(area(changes))));
+    QVERIFY(changes.rectCount() <= 128);
+
+    // "Löschen": the old extent alone.
+    before = canvas.image().copy();
+    canvas.refresh();
+    changes = canvas.takeChanges();
+    QVERIFY(!changes.isEmpty());
+    QCOMPARE(changedOutside(before, canvas.image(), changes), 0);
+    QVERIFY(canvas.takeChanges().isEmpty());
+}
+
+void PlotterTest::unusableChartsLeaveTheCurvesOnTransparency() {
+    QImage withAlpha(PlotCanvas::Width, PlotCanvas::Height, QImage::Format_ARGB32);
+    withAlpha.fill(qRgba(10, 20, 30, 128));
+    const QImage small = patternChart(5).copy(0, 0, PlotCanvas::Width - 1, PlotCanvas::Height);
+    for (const QImage& chart : {withAlpha, small, QImage()}) {
+        PlotCanvas canvas;
+        canvas.setChart(chart);
+        QVERIFY(!canvas.hasChart());
+        canvas.setPenColor(Blue);
+        canvas.moveTo(10, 10);
+        canvas.lineTo(20, 10);
+        QCOMPARE(canvas.image().pixel(15, 10), Blue);
+        QCOMPARE(canvas.image().pixel(15, 11), 0u);
+    }
+    // A larger chart gives its top left corner.
+    QImage large(PlotCanvas::Width + 30, PlotCanvas::Height + 2, QImage::Format_RGB32);
+    large.fill(qRgb(1, 2, 3));
+    large.setPixel(PlotCanvas::Width - 1, PlotCanvas::Height - 1, qRgb(9, 9, 9));
+    PlotCanvas canvas;
+    canvas.setChart(large);
+    QCOMPARE(canvas.image().size(), QSize(PlotCanvas::Width, PlotCanvas::Height));
+    QCOMPARE(canvas.image().pixel(PlotCanvas::Width - 1, PlotCanvas::Height - 1), qRgb(9, 9, 9));
 }
 
 QTEST_MAIN(PlotterTest)

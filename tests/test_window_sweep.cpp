@@ -94,6 +94,7 @@ void WindowSweepTest::sweep() {
             // fault, and on a sample of the others.
             if (afterFault || position % 4 == 0) {
                 Plotter fresh(p, isothermal, shown);
+                fresh.view.canvas.setChart(window->PaintBox1->canvas().chart());
                 QVERIFY(!fresh.update());
                 QCOMPARE(window.fields(), fieldsOf(fresh.view));
                 QCOMPARE(window->Shape1->barHeight(), fresh.view.haloBar);

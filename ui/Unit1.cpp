@@ -112,6 +112,7 @@ void TForm1::createControls() {
     // The surface keeps its curves, so it must lie over every chart that can
     // be shown beneath it, not only over the first.
     PaintBox1->stackUnder(Image6);
+    PaintBox1->lieOver({Image1, Image2, Image3});
 }
 
 void TForm1::showPictures() {
@@ -239,7 +240,7 @@ void TForm1::RunUpdate() {
     ++updateCount_;
     // Whatever was drawn before a fault stays and is shown.
     const auto repaint = qScopeGuard([this] {
-        PaintBox1->update();
+        PaintBox1->showChanges();
         describeDiagram(true);
     });
     showMapKey();
@@ -304,7 +305,7 @@ void TForm1::Button6Click() {
 void TForm1::Button4Click() {
     Image6->hide();
     PaintBox1->canvas().refresh();
-    PaintBox1->update();
+    PaintBox1->showChanges();
     describeDiagram(false);
 }
 
@@ -383,7 +384,7 @@ void TForm1::hideStartPictures() {
 
 void TForm1::showText(ValueField field, const std::string& text) {
     QLineEdit* const edits[] = {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8};
-    edits[static_cast<int>(field)]->setText(QString::fromStdString(text));
+    setTextIfChanged(edits[static_cast<int>(field)], QString::fromStdString(text));
 }
 
 QRadioButton* TForm1::diagramButton(Diagram diagram) const {

@@ -237,6 +237,7 @@ QWidget* createControl(const ControlRow& row, QWidget* parent) {
         edit->setReadOnly(row.flags & ReadOnly);
         edit->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid black; background: white; "
                                            "color: black; padding: 0px 1px; }"));
+        keepOpaque(edit); // the style sheet fills it to the edges
         widget = edit;
         break;
     }

@@ -11,8 +11,39 @@
 
 namespace wb {
 
+// Panels and bars fill every pixel of themselves, so nothing beneath them
+// needs painting when they change.
+namespace {
+
+// Styles clear the attribute when they polish some kinds of widget (fields
+// and scroll bars among them), and the widget's own handling of the polish
+// event comes after any filter; so it is set again when the widget is shown
+// and whenever its style changes.
+class OpaqueAfterPolish : public QObject {
+public:
+    explicit OpaqueAfterPolish(QWidget* widget) : QObject(widget) {
+        widget->installEventFilter(this);
+        widget->setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show || event->type() == QEvent::StyleChange)
+            static_cast<QWidget*>(watched)->setAttribute(Qt::WA_OpaquePaintEvent);
+        return false;
+    }
+};
+
+} // namespace
+
+void keepOpaque(QWidget* widget) {
+    new OpaqueAfterPolish(widget);
+}
+
 BevelPanel::BevelPanel(QColor fill, Bevel bevel, QWidget* parent)
-    : QWidget(parent), fill_(fill), bevel_(bevel) {}
+    : QWidget(parent), fill_(fill), bevel_(bevel) {
+    setAttribute(Qt::WA_OpaquePaintEvent, fill.alpha() == 255);
+}
 
 void BevelPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -32,7 +63,9 @@ void BevelPanel::paintEvent(QPaintEvent*) {
     painter.drawLine(0, b, r, b);
 }
 
-BarShape::BarShape(QColor fill, QWidget* parent) : QWidget(parent), fill_(fill) {}
+BarShape::BarShape(QColor fill, QWidget* parent) : QWidget(parent), fill_(fill) {
+    setAttribute(Qt::WA_OpaquePaintEvent, fill.alpha() == 255);
+}
 
 void BarShape::setBarHeight(long long height) {
     barHeight_ = height;
@@ -59,6 +92,7 @@ void PictureBox::setPicture(QImage picture) {
         !picture_.hasAlphaChannel() && picture_.width() >= width() && picture_.height() >= height();
     setAttribute(Qt::WA_OpaquePaintEvent, covers);
     update();
+    emit pictureChanged();
 }
 
 void PictureBox::paintEvent(QPaintEvent* event) {
@@ -69,6 +103,9 @@ void PictureBox::paintEvent(QPaintEvent* event) {
 
 FormScrollBar::FormScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
     setFocusPolicy(Qt::StrongFocus);
+    // The style paints the groove over the whole bar: what lies beneath need
+    // not be painted when the slider moves.
+    keepOpaque(this);
 }
 
 void FormScrollBar::keyPressEvent(QKeyEvent* event) {
@@ -125,6 +162,13 @@ void FormScrollBar::cancelPress() {
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), mapToGlobal(QPointF()), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(this, &release);
+}
+
+void setTextIfChanged(QLineEdit* edit, const QString& text) {
+    const bool asSetTextLeavesIt = edit->text() == text && edit->cursorPosition() == text.size() &&
+                                   !edit->hasSelectedText() && !edit->isUndoAvailable() &&
+                                   !edit->isRedoAvailable() && !edit->isModified();
+    if (!asSetTextLeavesIt) edit->setText(text);
 }
 
 } // namespace wb

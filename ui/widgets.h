@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QImage>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -43,10 +44,14 @@ private:
 // edges; an empty picture leaves what lies beneath visible.
 class PictureBox : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(QImage picture READ picture NOTIFY pictureChanged)
 public:
     explicit PictureBox(QWidget* parent);
     void setPicture(QImage picture);
     const QImage& picture() const { return picture_; }
+
+signals:
+    void pictureChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -76,5 +81,14 @@ protected:
 private:
     int wheelRemainder_ = 0;
 };
+
+// Marks a widget that paints every pixel of itself as opaque, for good: what
+// lies beneath is not painted when it changes.
+void keepOpaque(QWidget* widget);
+
+// Sets the text of a field unless the field already shows it in the state
+// setText leaves (cursor at the end, nothing selected, no undo history), so
+// that an unchanged field is not repainted.
+void setTextIfChanged(QLineEdit* edit, const QString& text);
 
 } // namespace wb
