@@ -30,6 +30,7 @@ public:
     Diagram diagram = Diagram::Velocity;
     std::map<ValueField, std::string> texts;
     long long haloBar = 41, diskBar = 41;
+    bool mond = false; // the MOND comparison in the velocity diagram
     PlotCanvas canvas;
 
     int sliderPosition(int slider) const override { return positions[slider - 1]; }
@@ -37,6 +38,7 @@ public:
     void hideStartPictures() override {}
     void showText(ValueField field, const std::string& text) override { texts[field] = text; }
     bool diagramChecked(Diagram d) const override { return d == diagram; }
+    bool mondComparisonShown() const override { return mond; }
     PlotCanvas& plotCanvas() override { return canvas; }
     void setBarHeights(long long halo, long long disk) override {
         haloBar = halo;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Every position of every slider, alone and from four starting sets, under
 // both halo laws and for all three diagrams.
+#include "model/fit.h"
 #include "sweep.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +21,12 @@ struct SweepCase {
     int slider; // 0 to 3
     bool isothermal;
     Diagram diagram;
+    bool mond = false; // the velocity diagram with the MOND comparison
 };
 
 void PrintTo(const SweepCase& c, std::ostream* out) {
-    *out << "ScrollBar" << c.slider + 1 << (c.isothermal ? " isothermal " : " NFW ")
-         << diagramName(c.diagram);
+    *out << "ScrollBar" << c.slider + 1 << (c.isothermal ? " isothermal " : " NFW ") << diagramName(c.diagram)
+         << (c.mond ? " with MOND" : "");
 }
 
 class SliderSweep : public ::testing::TestWithParam<SweepCase> {};
@@ -36,6 +38,7 @@ TEST_P(SliderSweep, EveryPositionCompletesOrReportsItsFault) {
     const SweepCase c = GetParam();
     for (const Positions& base : BasePositions) {
         Plotter dragged(base, c.isothermal, c.diagram);
+        dragged.view.mond = c.mond;
         bool afterFault = false;
         for (int position = SliderRanges[c.slider].minimum; position <= SliderRanges[c.slider].maximum;
              ++position) {
@@ -59,6 +62,7 @@ TEST_P(SliderSweep, EveryPositionCompletesOrReportsItsFault) {
             ASSERT_LT(dragged.view.haloBar, 100000);
             if (afterFault) {
                 Plotter fresh(p, c.isothermal, c.diagram);
+                fresh.view.mond = c.mond;
                 ASSERT_FALSE(fresh.update());
                 ASSERT_EQ(dragged.view.texts, fresh.view.texts);
                 ASSERT_TRUE(dragged.view.canvas.image() == fresh.view.canvas.image());
@@ -74,6 +78,11 @@ std::vector<SweepCase> allCases() {
         for (bool isothermal : {true, false})
             for (Diagram diagram : {Diagram::Velocity, Diagram::Mass, Diagram::Density})
                 cases.push_back({slider, isothermal, diagram});
+    // The MOND curve reuses the disk velocities: it must not fault where the
+    // disk curve does not.
+    for (int slider = 0; slider < 4; ++slider)
+        for (bool isothermal : {true, false})
+            cases.push_back({slider, isothermal, Diagram::Velocity, true});
     return cases;
 }
 
@@ -81,7 +90,29 @@ INSTANTIATE_TEST_SUITE_P(AllSliders, SliderSweep, ::testing::ValuesIn(allCases()
                          [](const ::testing::TestParamInfo<SweepCase>& info) {
                              return "ScrollBar" + std::to_string(info.param.slider + 1) +
                                     (info.param.isothermal ? "_Isothermal_" : "_Nfw_") +
-                                    diagramName(info.param.diagram);
+                                    diagramName(info.param.diagram) + (info.param.mond ? "_Mond" : "");
                          });
+
+// The fit panel's readouts at every position of every slider: never an
+// exception; the halo readout fails exactly where the model fails at the 28
+// measured radii (all inside 30 kpc), the MOND line exactly where the disk does.
+TEST(FitReadoutSweep, ValidExactlyWhereTheModelEvaluates) {
+    for (const bool isothermal : {true, false})
+        for (const Positions& base : BasePositions)
+            for (int slider = 0; slider < 4; ++slider)
+                for (int position = SliderRanges[slider].minimum; position <= SliderRanges[slider].maximum;
+                     ++position) {
+                    Positions p = base;
+                    p[slider] = position;
+                    const ModelState s = fit::stateAt(p, isothermal);
+                    const bool modelFails = expectedFault(p, isothermal, Diagram::Mass).has_value();
+                    const bool diskFails = p[1] <= -199;
+                    const fit::Readout r = fit::readout(s);
+                    ASSERT_EQ(r.valid, !modelFails) << p[0] << ", " << p[1] << ", " << p[2] << ", " << p[3];
+                    if (r.valid) ASSERT_TRUE(std::isfinite(static_cast<double>(r.reducedChiSquare)));
+                    ASSERT_EQ(fit::mondReducedChiSquare(s).has_value(), !diskFails)
+                        << p[0] << ", " << p[1] << ", " << p[2] << ", " << p[3];
+                }
+}
 
 } // namespace
