@@ -8,43 +8,60 @@
 //   - "Optimal anpassen" with all four sliders and "Maximale Scheibe" finish
 //     in under 100 ms.
 #include "diagrams/fitpictures.h"
+#include "goals.h"
 #include "model/fit.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 namespace {
 
 using wb::fit::Positions;
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 constexpr Positions IsoExample{143, 44, -380, 180};
 constexpr Positions DesignPositions{120, 34, -1000, -245};
 
 void BM_FitReadout(benchmark::State& state) {
     const wb::ModelState s = wb::fit::stateAt(IsoExample, true);
+    const auto start = Clock::now();
     for (auto _ : state) {
         const auto readout = wb::fit::readout(s);
         benchmark::DoNotOptimize(readout.chiSquare);
         const QImage strip = wb::fitpictures::residualStrip(readout, 1.0);
         benchmark::DoNotOptimize(strip.constBits());
     }
+    recordForGoal("readout", state.iterations(), secondsSince(start) / state.iterations());
 }
 BENCHMARK(BM_FitReadout)->Unit(benchmark::kMicrosecond);
 
 void BM_ChiSquareMap(benchmark::State& state) {
     const double ratio = static_cast<double>(state.range(0)) / 100.0;
+    const auto start = Clock::now();
     for (auto _ : state) {
         const QImage map = wb::fitpictures::chiSquareMap({IsoExample[1], IsoExample[3], true}, ratio);
         benchmark::DoNotOptimize(map.constBits());
     }
+    if (state.range(0) == 100)
+        recordForGoal("map", state.iterations(), secondsSince(start) / state.iterations());
 }
 // Device pixel ratios 1 and 2.
 BENCHMARK(BM_ChiSquareMap)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
 void BM_BestFit(benchmark::State& state, wb::fit::FreeSliders free, Positions start, bool isothermal) {
+    const auto begin = Clock::now();
     for (auto _ : state) {
         const auto result = wb::fit::bestFit(start, isothermal, free);
         benchmark::DoNotOptimize(result.chiSquare);
     }
+    // The slower of the two laws judges the goal.
+    if (free == wb::fit::FreeSliders::All)
+        recordForGoal("fit all", state.iterations(), secondsSince(begin) / state.iterations());
 }
 BENCHMARK_CAPTURE(BM_BestFit, HaloFromIso, wb::fit::FreeSliders::Halo, IsoExample, true)
     ->Unit(benchmark::kMillisecond);
@@ -55,12 +72,14 @@ BENCHMARK_CAPTURE(BM_BestFit, AllFromDesignNfw, wb::fit::FreeSliders::All, Desig
 
 // "Maximale Scheibe": the largest disk under the error bars, then the halo fit.
 void BM_MaximumDisk(benchmark::State& state) {
+    const auto start = Clock::now();
     for (auto _ : state) {
         const auto disk = wb::fit::maximumDiskPosition(IsoExample[1]);
         const auto result = wb::fit::bestFit({*disk, IsoExample[1], IsoExample[2], IsoExample[3]}, true,
                                              wb::fit::FreeSliders::Halo);
         benchmark::DoNotOptimize(result.chiSquare);
     }
+    recordForGoal("maximum disk", state.iterations(), secondsSince(start) / state.iterations());
 }
 BENCHMARK(BM_MaximumDisk)->Unit(benchmark::kMillisecond);
 

@@ -17,6 +17,7 @@
 #include "diagrams/drawdiagrams.h"
 #include "diagrams/plotsurface.h"
 #include "fakeview.h"
+#include "goals.h"
 #include "model/bessel.h"
 #include "model/fault.h"
 #include "model/modelstate.h"
@@ -27,8 +28,10 @@
 #include <libalglib/specialfunctions.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QEvent>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
@@ -101,9 +104,13 @@ struct Sample {
 };
 std::map<std::string, std::vector<Sample>> goalSamples;
 
+} // namespace
+
 void recordForGoal(const std::string& what, benchmark::IterationCount iterations, double value) {
     goalSamples[what].push_back({iterations, value});
 }
+
+namespace {
 
 void recordAgainstFloor(std::initializer_list<std::pair<const char*, double>> measured,
                         benchmark::IterationCount iterations) {
@@ -316,11 +323,26 @@ BENCHMARK_CAPTURE(BM_WindowUpdate, Density, wb::Diagram::Density)
 
 enum class Repaint { WholeWindow, EventLoop };
 
+// The fit panel during a drag: as the program shows it, hidden (its painting
+// left out; the readout still runs, and is timed apart by BM_FitReadout), or
+// with the MOND comparison checked.
+enum class Panel { Shown, Hidden, Mond };
+
+const char* stepGoalKey(Panel panel) {
+    return panel == Panel::Shown ? "step" : panel == Panel::Hidden ? "step without panel" : "step with MOND";
+}
+
 // The halo density slider dragged over DragSteps positions per iteration,
 // back and forth, each position through the slider's own change signal and
 // followed by the repaint: of the whole window, or of what the event loop
 // finds changed, as during a real drag.
-void BM_Drag(benchmark::State& state, Repaint repaint) {
+void BM_Drag(benchmark::State& state, Repaint repaint, Panel panel) {
+    window->Panel6->setVisible(panel != Panel::Hidden);
+    window->CheckBox2->setChecked(panel == Panel::Mond);
+    const auto restore = qScopeGuard([] {
+        window->Panel6->show();
+        window->CheckBox2->setChecked(false);
+    });
     if (!showExample(state, wb::Diagram::Velocity)) return;
     QScrollBar* const bar = window->ScrollBar3;
     int position = bar->value();
@@ -347,13 +369,25 @@ void BM_Drag(benchmark::State& state, Repaint repaint) {
     if (steps == 0) return;
     state.counters["handler_us"] = handler / steps * 1e6;
     state.counters["paint_us"] = painting / steps * 1e6;
-    if (repaint == Repaint::EventLoop) {
+    if (repaint == Repaint::EventLoop && panel == Panel::Shown) {
         recordAgainstFloor({{"handler", handler / steps}, {"step", (handler + painting) / steps}},
                            state.iterations());
+    } else if (repaint == Repaint::EventLoop) {
+        recordForGoal(stepGoalKey(panel), state.iterations(), (handler + painting) / steps);
     }
 }
-BENCHMARK_CAPTURE(BM_Drag, WholeWindow, Repaint::WholeWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Drag, EventLoop, Repaint::EventLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Drag, WholeWindow, Repaint::WholeWindow, Panel::Shown)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Drag, EventLoop, Repaint::EventLoop, Panel::Shown)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Drag, EventLoopWithoutPanel, Repaint::EventLoop, Panel::Hidden)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Drag, EventLoopWithMond, Repaint::EventLoop, Panel::Mond)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A fresh copy of this program that measures one thing and reports a number
 // through a pipe: the start-up (see runStartupProbe), with the peak resident
@@ -417,6 +451,35 @@ int runFloorProbe(int reportFd) {
     return write(reportFd, nanoseconds.data(), nanoseconds.size()) < 0 ? 2 : 0;
 }
 
+// The fit panel's goals: shares of a drag step and of an update, and times.
+void printFitGoals() {
+    const double update = goalResult("update").value;
+    const double readout = goalResult("readout").value;
+    const double step = goalResult("step").value;
+    const double withoutPanel = goalResult("step without panel").value;
+    const double withMond = goalResult("step with MOND").value;
+    const auto share = [](const char* what, double part, double whole, double limit) {
+        if (part <= 0 || whole <= 0) return;
+        const double percent = 100.0 * part / whole;
+        std::fprintf(stderr, "%-40s %7.1f %%  %32.0f %%  %s\n", what, percent, limit,
+                     percent <= limit ? "holds" : "MISSED");
+    };
+    share("fit readout, share of an update", readout, update, 5.0);
+    // Without the panel a step would also skip the readout.
+    if (withoutPanel > 0 && readout > 0)
+        share("drag steps per second lost to the panel", step - (withoutPanel - readout), step, 5.0);
+    share("a drag step's extra cost with MOND", withMond - step, step, 5.0);
+    const auto time = [](const char* what, const char* key, double limitMs) {
+        const double seconds = goalResult(key).value;
+        if (seconds <= 0) return;
+        std::fprintf(stderr, "%-40s %7.1f ms %34.0f ms  %s\n", what, seconds * 1e3, limitMs,
+                     seconds * 1e3 <= limitMs ? "holds" : "MISSED");
+    };
+    time("chi^2 map", "map", 5.0);
+    time("Optimal anpassen, all four sliders", "fit all", 100.0);
+    time("Maximale Scheibe", "maximum disk", 100.0);
+}
+
 void printGoals() {
     std::fprintf(
         stderr, "\nGoals, against the floor measured right after each benchmark: 1438 sets of I0, K0, I1, "
@@ -438,6 +501,7 @@ void printGoals() {
     ratioGoal("change handler during a drag", "handler", 1.5);
     ratioGoal("whole drag step, painting included", "step", 3.0);
     ratioGoal("(update through the window, velocity)", "update", 0.0);
+    printFitGoals();
     const double startup = goalResult("startup").value;
     if (startup > 0)
         std::fprintf(stderr, "%-40s %7.0f ms %34.0f ms  %s\n", "start-up to the first frame", startup * 1e3,
