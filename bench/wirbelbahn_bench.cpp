@@ -323,26 +323,11 @@ BENCHMARK_CAPTURE(BM_WindowUpdate, Density, wb::Diagram::Density)
 
 enum class Repaint { WholeWindow, EventLoop };
 
-// The fit panel during a drag: as the program shows it, hidden (its painting
-// left out; the readout still runs, and is timed apart by BM_FitReadout), or
-// with the MOND comparison checked.
-enum class Panel { Shown, Hidden, Mond };
-
-const char* stepGoalKey(Panel panel) {
-    return panel == Panel::Shown ? "step" : panel == Panel::Hidden ? "step without panel" : "step with MOND";
-}
-
 // The halo density slider dragged over DragSteps positions per iteration,
 // back and forth, each position through the slider's own change signal and
 // followed by the repaint: of the whole window, or of what the event loop
 // finds changed, as during a real drag.
-void BM_Drag(benchmark::State& state, Repaint repaint, Panel panel) {
-    window->Panel6->setVisible(panel != Panel::Hidden);
-    window->CheckBox2->setChecked(panel == Panel::Mond);
-    const auto restore = qScopeGuard([] {
-        window->Panel6->show();
-        window->CheckBox2->setChecked(false);
-    });
+void BM_Drag(benchmark::State& state, Repaint repaint) {
     if (!showExample(state, wb::Diagram::Velocity)) return;
     QScrollBar* const bar = window->ScrollBar3;
     int position = bar->value();
@@ -369,25 +354,56 @@ void BM_Drag(benchmark::State& state, Repaint repaint, Panel panel) {
     if (steps == 0) return;
     state.counters["handler_us"] = handler / steps * 1e6;
     state.counters["paint_us"] = painting / steps * 1e6;
-    if (repaint == Repaint::EventLoop && panel == Panel::Shown) {
+    if (repaint == Repaint::EventLoop) {
         recordAgainstFloor({{"handler", handler / steps}, {"step", (handler + painting) / steps}},
                            state.iterations());
-    } else if (repaint == Repaint::EventLoop) {
-        recordForGoal(stepGoalKey(panel), state.iterations(), (handler + painting) / steps);
     }
 }
-BENCHMARK_CAPTURE(BM_Drag, WholeWindow, Repaint::WholeWindow, Panel::Shown)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_Drag, EventLoop, Repaint::EventLoop, Panel::Shown)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_Drag, EventLoopWithoutPanel, Repaint::EventLoop, Panel::Hidden)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_Drag, EventLoopWithMond, Repaint::EventLoop, Panel::Mond)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Drag, WholeWindow, Repaint::WholeWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Drag, EventLoop, Repaint::EventLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the fit panel costs a drag: the same drag as BM_Drag/EventLoop with the
+// panel as the program shows it, hidden (its painting left out; its readout
+// still runs and is timed apart by BM_FitReadout), and with the MOND
+// comparison checked, taken in turn within every iteration so that all three
+// see the machine in the same state.
+void BM_DragFitPanel(benchmark::State& state) {
+    enum Variant { Shown, Hidden, Mond };
+    const auto restore = qScopeGuard([] {
+        window->Panel6->show();
+        window->CheckBox2->setChecked(false);
+    });
+    if (!showExample(state, wb::Diagram::Velocity)) return;
+    QScrollBar* const bar = window->ScrollBar3;
+    int position = bar->value();
+    int direction = position == DragLow ? 1 : -1;
+    double seconds[3] = {};
+    for (auto _ : state) {
+        for (const Variant variant : {Shown, Hidden, Mond}) {
+            window->Panel6->setVisible(variant != Hidden);
+            window->CheckBox2->setChecked(variant == Mond);
+            settle();
+            const auto start = Clock::now();
+            for (int i = 0; i < DragSteps; ++i) {
+                position += direction;
+                bar->setValue(position);
+                QCoreApplication::processEvents();
+            }
+            seconds[variant] += secondsSince(start);
+            direction = -direction;
+        }
+    }
+    if (!windowFaults.isEmpty()) state.SkipWithError(windowFaults.first().toStdString().c_str());
+    const double steps = static_cast<double>(state.iterations() * DragSteps);
+    if (steps == 0) return;
+    state.counters["shown_us"] = seconds[Shown] / steps * 1e6;
+    state.counters["hidden_us"] = seconds[Hidden] / steps * 1e6;
+    state.counters["mond_us"] = seconds[Mond] / steps * 1e6;
+    recordForGoal("panel step", state.iterations(), seconds[Shown] / steps);
+    recordForGoal("step without panel", state.iterations(), seconds[Hidden] / steps);
+    recordForGoal("step with MOND", state.iterations(), seconds[Mond] / steps);
+}
+BENCHMARK(BM_DragFitPanel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A fresh copy of this program that measures one thing and reports a number
 // through a pipe: the start-up (see runStartupProbe), with the peak resident
@@ -455,7 +471,7 @@ int runFloorProbe(int reportFd) {
 void printFitGoals() {
     const double update = goalResult("update").value;
     const double readout = goalResult("readout").value;
-    const double step = goalResult("step").value;
+    const double step = goalResult("panel step").value;
     const double withoutPanel = goalResult("step without panel").value;
     const double withMond = goalResult("step with MOND").value;
     const auto share = [](const char* what, double part, double whole, double limit) {

@@ -38,14 +38,13 @@ QFont smallFont(int pixels) {
     return font;
 }
 
-// A small black arrowhead at the clipped end of a bar.
-void markClipped(QPainter& p, double x, bool atTop) {
-    const double tip = atTop ? 0.0 : StripMapping::Height;
-    const double base = atTop ? 5.0 : StripMapping::Height - 5.0;
-    const QPointF head[] = {{x, tip}, {x - 3.5, base}, {x + 3.5, base}};
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::black);
-    p.drawPolygon(head, 3);
+// A small black arrowhead at the clipped end of a bar, in device pixels.
+void markClipped(QPainter& p, int x, int height, qreal ratio, bool atTop) {
+    const int size = qRound(4 * ratio);
+    for (int row = 0; row < size; ++row) {
+        const int y = atTop ? row : height - 1 - row;
+        p.fillRect(x - row, y, 2 * row + 1, 1, Qt::black);
+    }
 }
 
 // The disk's v^2 per unit of Rho0D and the halo's G M / r per unit of the
@@ -75,30 +74,52 @@ bool computeBasis(const MapKey& key, MapBasis& basis) {
 
 } // namespace
 
+int StripMapping::barEnd(long double residual, qreal ratio) {
+    const double shown = std::clamp(static_cast<double>(residual), -FullScale, FullScale);
+    return qRound(zeroY() * ratio) - qRound(shown * PixelsPerSigma * ratio);
+}
+
+// Drawn in whole device pixels, so that the bar ends alone decide the picture.
 QImage residualStrip(const fit::Readout& readout, qreal ratio) {
     using M = StripMapping;
     QImage image = blankPicture(M::Width, M::Height, ratio);
     image.fill(White);
+    const int width = image.width(), height = image.height();
+    const int zero = qRound(M::zeroY() * ratio);
+    const int band = qRound(M::PixelsPerSigma * ratio);
+    const int line = std::max(1, qRound(ratio));
     QPainter p(&image);
-    const double band = M::PixelsPerSigma;
-    p.fillRect(QRectF(0, M::zeroY() - band, M::Width, 2 * band), QColor(BandGrey));
-    p.fillRect(QRectF(0, M::zeroY() - 0.5, M::Width, 1), Qt::black);
+    p.scale(1 / ratio, 1 / ratio);
+    p.fillRect(0, zero - band, width, 2 * band + line, QColor(BandGrey));
+    p.fillRect(0, zero, width, line, Qt::black);
 
     if (readout.valid) {
+        const int barWidth = qRound(3 * ratio);
         for (int i = 0; i < fit::PointCount; ++i) {
-            const double z = static_cast<double>(readout.residuals[i]);
-            const double x = M::x(MeasuredVelocities[i].radius);
-            const double shown = std::clamp(z, -M::FullScale, M::FullScale);
-            const double end = M::zeroY() - shown * M::PixelsPerSigma;
-            p.fillRect(QRectF(x - 1.5, std::min(end, M::zeroY()), 3, std::fabs(end - M::zeroY())),
-                       QColor(z > 0 ? Red : Blue));
-            if (std::fabs(z) > M::FullScale) markClipped(p, x, z > 0);
+            const long double z = readout.residuals[i];
+            const int x = qRound(M::x(MeasuredVelocities[i].radius) * ratio);
+            const int end = M::barEnd(z, ratio);
+            const QColor color(z > 0 ? Red : Blue);
+            if (end < zero)
+                p.fillRect(x - barWidth / 2, end, barWidth, zero - end, color);
+            else if (end > zero)
+                p.fillRect(x - barWidth / 2, zero + line, barWidth, end - zero, color);
+            if (std::fabs(static_cast<double>(z)) > M::FullScale) markClipped(p, x, height, ratio, z > 0);
         }
     }
-    p.setPen(Qt::black);
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(QRectF(0.5, 0.5, M::Width - 1, M::Height - 1));
+    p.fillRect(0, 0, width, line, Qt::black);
+    p.fillRect(0, height - line, width, line, Qt::black);
+    p.fillRect(0, 0, line, height, Qt::black);
+    p.fillRect(width - line, 0, line, height, Qt::black);
     return image;
+}
+
+std::vector<int> stripBarEnds(const fit::Readout& readout, qreal ratio) {
+    std::vector<int> ends;
+    if (readout.valid)
+        for (const long double z : readout.residuals)
+            ends.push_back(StripMapping::barEnd(z, ratio));
+    return ends;
 }
 
 int MapMapping::diskDensityAt(double x) {

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QPointF>
 
+#include <vector>
+
 // The two pictures of the fit panel: the residual strip and the chi^2 map
 // over the disk density and the halo density sliders.
 namespace wb::fitpictures {
@@ -20,10 +22,14 @@ struct StripMapping {
 
     static double x(long double radiusKpc) { return 4.0 + static_cast<double>(radiusKpc) * (201.0 / 30.0); }
     static double zeroY() { return Height / 2.0; }
+    // The device pixel row where the bar of a residual ends.
+    static int barEnd(long double residual, qreal devicePixelRatio);
 };
 
 // An empty strip (frame, band and zero line) when the readout is invalid.
 QImage residualStrip(const fit::Readout& readout, qreal devicePixelRatio);
+// What decides the strip's picture: the end of every bar (none when invalid).
+std::vector<int> stripBarEnds(const fit::Readout& readout, qreal devicePixelRatio);
 
 // The map: ScrollBar1 1 .. 200 from left to right, ScrollBar3 2000 .. -1000
 // from top to bottom, one cell per logical pixel, and a legend beneath.

@@ -50,8 +50,8 @@ void TForm1::showFitReadout() {
         showFitFault();
         return;
     }
-    Edit9->setText(QString::fromStdString(display_.fixed(fitReadout_.reducedChiSquare, 9, 2)));
-    Edit10->setText(QString::fromStdString(display_.fixed(fitReadout_.rmsDeviation / 1000.0L, 6, 1)));
+    setTextIfChanged(Edit9, QString::fromStdString(display_.fixed(fitReadout_.reducedChiSquare, 9, 2)));
+    setTextIfChanged(Edit10, QString::fromStdString(display_.fixed(fitReadout_.rmsDeviation / 1000.0L, 6, 1)));
     const fit::Verdict verdict = fit::verdictOf(fitReadout_.reducedChiSquare);
     QPalette palette = Label18->palette();
     palette.setColor(QPalette::WindowText, verdictColor(verdict));
@@ -62,8 +62,8 @@ void TForm1::showFitReadout() {
 
 void TForm1::showFitFault() {
     fitReadout_ = fit::Readout{};
-    Edit9->setText(NoValue);
-    Edit10->setText(NoValue);
+    setTextIfChanged(Edit9, NoValue);
+    setTextIfChanged(Edit10, NoValue);
     Label18->clear();
     PaintBox2->setReadout(fitReadout_);
 }
@@ -75,7 +75,7 @@ void TForm1::showMondReadout() {
     Label25->setVisible(shown && RadioButton1->isChecked());
     if (!shown) return;
     const auto reduced = fit::mondReducedChiSquare(Model);
-    Edit11->setText(reduced ? QString::fromStdString(display_.fixed(*reduced, 9, 2)) : NoValue);
+    setTextIfChanged(Edit11, reduced ? QString::fromStdString(display_.fixed(*reduced, 9, 2)) : NoValue);
 }
 
 bool TForm1::mondComparisonShown() const {

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/fitwidgets.h"
 
+#include "model/measurements.h"
+
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 
 namespace wb {
 
@@ -16,9 +19,25 @@ ResidualStrip::ResidualStrip(QWidget* parent) : QWidget(parent) {
 }
 
 void ResidualStrip::setReadout(const fit::Readout& readout) {
+    // During a drag most bars move by less than a pixel: draw and repaint only
+    // the columns of the bars that end on another device pixel.
+    std::vector<int> ends = fitpictures::stripBarEnds(readout, devicePixelRatioF());
     readout_ = readout;
+    if (ends == barEnds_) return;
+    QRegion changed;
+    if (ends.size() != barEnds_.size()) {
+        changed = rect(); // bars came or went
+    } else {
+        using M = fitpictures::StripMapping;
+        for (std::size_t i = 0; i < ends.size(); ++i)
+            if (ends[i] != barEnds_[i]) {
+                const int x = qRound(M::x(MeasuredVelocities[i].radius));
+                changed += QRect(x - 5, 0, 11, M::Height);
+            }
+    }
+    barEnds_ = std::move(ends);
     redraw();
-    update();
+    update(changed);
 }
 
 void ResidualStrip::redraw() {
@@ -51,12 +70,18 @@ void ChiSquareMap::setCross(int diskDensity, int haloDensity) {
     const QRect old = crossRect();
     crossDisk_ = diskDensity;
     crossHalo_ = haloDensity;
-    update(old | crossRect());
+    // Fifteen halo positions share a cell of the map: most steps of a drag
+    // leave the cross where it is.
+    if (crossRect() != old) update(old | crossRect());
+}
+
+QPoint ChiSquareMap::crossCell() const {
+    const QPointF centre = MapMapping::pointOf(crossDisk_, crossHalo_);
+    return {qFloor(centre.x()), qFloor(centre.y())};
 }
 
 QRect ChiSquareMap::crossRect() const {
-    const QPointF centre = MapMapping::pointOf(crossDisk_, crossHalo_);
-    return QRect(qFloor(centre.x()) - 7, qFloor(centre.y()) - 7, 15, 15);
+    return QRect(crossCell() - QPoint(7, 7), QSize(15, 15));
 }
 
 const QImage& ChiSquareMap::picture() {
@@ -77,7 +102,8 @@ void ChiSquareMap::paintEvent(QPaintEvent* event) {
                       QRectF(event->rect().topLeft() * ratio, event->rect().size() * ratio));
 
     // The current positions: a white cross with a dark edge, readable on every colour.
-    const QPointF c = MapMapping::pointOf(crossDisk_, crossHalo_);
+    // Centred on the cell that shows the positions.
+    const QPointF c = QPointF(crossCell()) + QPointF(0.5, 0.5);
     painter.setClipRect(QRect(0, 0, MapMapping::Size, MapMapping::Size));
     for (const auto& [color, width] :
          {std::pair{QColor(0, 0, 0, 160), 3.0}, std::pair{QColor(Qt::white), 1.0}}) {

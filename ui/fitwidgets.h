@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 namespace wb {
 
@@ -27,6 +28,7 @@ private:
     void redraw();
 
     fit::Readout readout_;
+    std::vector<int> barEnds_; // what the picture shows of the readout
     QImage picture_;
 };
 
@@ -57,6 +59,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    QPoint crossCell() const;
     QRect crossRect() const;
     void pick(QPointF point, bool always);
 
