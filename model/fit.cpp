@@ -361,20 +361,29 @@ long double chiSquare(const ModelState& s) {
     return checked::finite(sum);
 }
 
-Readout readout(const ModelState& s) noexcept {
+Readout readout(const ModelState& s, bool withMond) noexcept {
     Readout out;
     try {
-        long double squares = 0.0L;
+        long double squares = 0.0L, mond = 0.0L;
         for (int i = 0; i < PointCount; ++i) {
             const DataPoint& p = dataPoints()[i];
-            const long double deviation = modelVelocity(s, p.radius) - p.velocity;
+            // modelVelocity, keeping the disk velocity for the MOND line.
+            const long double disk = DiskVelocity(s, p.radius);
+            const long double v =
+                TotalVelocity(p.radius, DiskMassFromVelocity(p.radius, disk) + HaloMass(s, p.radius));
+            const long double deviation = v - p.velocity;
             out.residuals[i] = deviation / p.sigma;
             out.chiSquare += out.residuals[i] * out.residuals[i];
             squares += deviation * deviation;
+            if (withMond) {
+                const long double z = (MondVelocity(p.radius, disk) - p.velocity) / p.sigma;
+                mond += z * z;
+            }
         }
         out.chiSquare = checked::finite(out.chiSquare);
         out.reducedChiSquare = out.chiSquare / HaloFitDegreesOfFreedom;
         out.rmsDeviation = checked::sqrt(checked::finite(squares) / PointCount);
+        if (withMond) out.mondReducedChiSquare = checked::finite(mond) / MondFitDegreesOfFreedom;
         out.valid = true;
     } catch (...) {
         out = Readout{};

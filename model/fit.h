@@ -55,10 +55,12 @@ struct Readout {
     long double reducedChiSquare = 0.0L;             // chi^2 / 24
     long double rmsDeviation = 0.0L;                 // m/s
     std::array<long double, PointCount> residuals{}; // (v_model - v_i) / sigma_i
+    std::optional<long double> mondReducedChiSquare; // when asked for: the MOND line, chi^2 / 26
 };
 
 // Never raises: a fault at any of the 28 points gives an invalid readout.
-Readout readout(const ModelState& s) noexcept;
+// With `withMond` the MOND line comes from the same disk velocities.
+Readout readout(const ModelState& s, bool withMond = false) noexcept;
 
 // chi^2 / 26 of the disk alone under modified Newtonian dynamics; none where
 // the disk faults. Never raises.

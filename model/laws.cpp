@@ -63,9 +63,12 @@ long double TotalVelocity(long double r, long double m) {
 }
 
 long double MondVelocity(long double r, long double diskVelocity) {
+    // v_disk^2 sqrt(1/4 + 1/y) = sqrt(v_disk^4 / 4 + v_disk^2 a0 r): the same law
+    // without its three divisions, which the velocity diagram would pay at
+    // every step of a drag.
     const long double squared = diskVelocity * diskVelocity;
-    const long double y = checked::div(checked::div(squared, r), MondAcceleration);
-    return checked::sqrt(checked::finite(squared * (0.5L + checked::sqrt(0.25L + checked::div(1.0L, y)))));
+    const long double inner = checked::finite(squared * squared * 0.25L + squared * (MondAcceleration * r));
+    return checked::sqrt(squared * 0.5L + checked::sqrt(inner));
 }
 
 long double DiskDensity(const ModelState& s, long double r) {

@@ -32,7 +32,7 @@ long double TotalVelocity(long double r, long double m);
 // Modified Newtonian dynamics with the "simple" interpolating function, for
 // the disk alone (Begeman, Broeils & Sanders 1991, MNRAS 249, 523):
 // g_N = v_disk^2 / r, y = g_N / a0, v = sqrt(v_disk^2 (1/2 + sqrt(1/4 + 1/y))),
-// a0 = 1.2e-10 m/s^2. m/s.
+// a0 = 1.2e-10 m/s^2. A disk velocity of zero gives zero, the law's limit. m/s.
 long double MondVelocity(long double r, long double diskVelocity);
 
 // Display density of the disk: e^(-r/AD) * Rho0D * 0.735.

@@ -191,24 +191,27 @@ TEST(Mond, ReferenceValues) {
     for (const auto& [p, text] : cases) {
         // The halo plays no part: any halo sliders and law give the same.
         for (const bool iso : {true, false}) {
-            const auto reduced =
-                wb::fit::mondReducedChiSquare(wb::fit::stateAt(Positions{p[0], p[1], 500, 900}, iso));
+            const auto s = wb::fit::stateAt(Positions{p[0], p[1], 500, 900}, iso);
+            const auto reduced = wb::fit::mondReducedChiSquare(s);
             ASSERT_TRUE(reduced.has_value()) << describe(p, iso);
             EXPECT_EQ(display.fixed(*reduced, 9, 2), text) << describe(p, iso);
+            // The readout's MOND line, from the same pass as the halo's, agrees.
+            EXPECT_EQ(wb::fit::readout(s, true).mondReducedChiSquare, reduced) << describe(p, iso);
         }
     }
+    EXPECT_FALSE(wb::fit::readout(wb::fit::stateAt(IsoExample, true)).mondReducedChiSquare.has_value());
 }
 
-TEST(Mond, LawAgainstItsClosedForm) {
-    // v^2 = v_d^2 / 2 + sqrt(v_d^4 / 4 + v_d^2 a0 r), the same law solved for v^2.
+TEST(Mond, LawAsStated) {
+    // g_N = v_d^2 / r, y = g_N / a0, v^2 = v_d^2 (1/2 + sqrt(1/4 + 1/y)).
     const long double a0 = 1.2e-10L;
     const std::pair<long double, long double> cases[] = {{3.0856778e19L, 100000.0L},
                                                          {9.2570334e20L, 68120.0L},
                                                          {1.913120236e18L, 5000.0L},
                                                          {1.4e21L, 150000.0L}};
     for (const auto& [r, vd] : cases) {
-        const long double expected =
-            std::sqrt(vd * vd / 2 + std::sqrt(vd * vd * vd * vd / 4 + vd * vd * a0 * r));
+        const long double y = vd * vd / r / a0;
+        const long double expected = std::sqrt(vd * vd * (0.5L + std::sqrt(0.25L + 1.0L / y)));
         EXPECT_NEAR(static_cast<double>(wb::MondVelocity(r, vd) / expected), 1.0, 1e-15)
             << static_cast<double>(r);
     }
@@ -217,7 +220,7 @@ TEST(Mond, LawAgainstItsClosedForm) {
     const long double r = 1e24L, vd = 1000.0L;
     EXPECT_NEAR(static_cast<double>(wb::MondVelocity(r, vd) / std::sqrt(std::sqrt(vd * vd * r * a0))), 1.0,
                 1e-3);
-    EXPECT_THROW(wb::MondVelocity(r, 0.0L), wb::ModelFault);
+    EXPECT_EQ(wb::MondVelocity(r, 0.0L), 0.0L); // the law's limit, no fault
 }
 
 TEST(Mond, FaultsOnlyWhereTheDiskFaults) {

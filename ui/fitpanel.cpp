@@ -45,13 +45,14 @@ void TForm1::showMapKey() {
 }
 
 void TForm1::showFitReadout() {
-    fitReadout_ = fit::readout(Model);
+    fitReadout_ = fit::readout(Model, CheckBox2->isChecked());
     if (!fitReadout_.valid) {
         showFitFault();
         return;
     }
     setTextIfChanged(Edit9, QString::fromStdString(display_.fixed(fitReadout_.reducedChiSquare, 9, 2)));
-    setTextIfChanged(Edit10, QString::fromStdString(display_.fixed(fitReadout_.rmsDeviation / 1000.0L, 6, 1)));
+    setTextIfChanged(Edit10,
+                     QString::fromStdString(display_.fixed(fitReadout_.rmsDeviation / 1000.0L, 6, 1)));
     const fit::Verdict verdict = fit::verdictOf(fitReadout_.reducedChiSquare);
     QPalette palette = Label18->palette();
     palette.setColor(QPalette::WindowText, verdictColor(verdict));
@@ -74,7 +75,9 @@ void TForm1::showMondReadout() {
     const bool shown = CheckBox2->isChecked();
     Label25->setVisible(shown && RadioButton1->isChecked());
     if (!shown) return;
-    const auto reduced = fit::mondReducedChiSquare(Model);
+    // After a halo fault the disk alone may still compute.
+    const auto reduced =
+        fitReadout_.valid ? fitReadout_.mondReducedChiSquare : fit::mondReducedChiSquare(Model);
     setTextIfChanged(Edit11, reduced ? QString::fromStdString(display_.fixed(*reduced, 9, 2)) : NoValue);
 }
 
