@@ -13,6 +13,21 @@ namespace wb {
 
 using fitpictures::MapMapping;
 
+namespace {
+
+// Copies the part of a picture under `area` (logical pixels): at one device
+// pixel a pixel a plain copy of rows, otherwise the device pixels beneath.
+void copyPicture(QPainter& painter, const QImage& picture, const QRect& area) {
+    const qreal ratio = picture.devicePixelRatio();
+    if (ratio == 1.0)
+        painter.drawImage(area.topLeft(), picture, area);
+    else
+        painter.drawImage(QRectF(area), picture,
+                          QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+}
+
+} // namespace
+
 ResidualStrip::ResidualStrip(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     redraw();
@@ -48,9 +63,7 @@ void ResidualStrip::paintEvent(QPaintEvent* event) {
     // Moved to a screen of another scale: the same picture at its resolution.
     if (picture_.devicePixelRatio() != devicePixelRatioF()) redraw();
     QPainter painter(this);
-    painter.drawImage(event->rect(), picture_,
-                      QRectF(event->rect().topLeft() * picture_.devicePixelRatio(),
-                             event->rect().size() * picture_.devicePixelRatio()));
+    copyPicture(painter, picture_, event->rect());
 }
 
 ChiSquareMap::ChiSquareMap(QWidget* parent) : QWidget(parent) {
@@ -97,9 +110,7 @@ const QImage& ChiSquareMap::picture() {
 void ChiSquareMap::paintEvent(QPaintEvent* event) {
     const QImage& image = picture();
     QPainter painter(this);
-    const qreal ratio = image.devicePixelRatio();
-    painter.drawImage(event->rect(), image,
-                      QRectF(event->rect().topLeft() * ratio, event->rect().size() * ratio));
+    copyPicture(painter, image, event->rect());
 
     // The current positions: a white cross with a dark edge, readable on every colour.
     // Centred on the cell that shows the positions.
