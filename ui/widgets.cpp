@@ -88,17 +88,46 @@ void PictureBox::setPicture(QImage picture) {
     picture_ = std::move(picture);
     // A picture that covers the control hides whatever lies beneath, which
     // then need not be painted first: that matters on every update of the chart.
-    const bool covers =
-        !picture_.hasAlphaChannel() && picture_.width() >= width() && picture_.height() >= height();
+    const QSizeF size = picture_.deviceIndependentSize();
+    const bool covers = !picture_.hasAlphaChannel() && size.width() >= width() && size.height() >= height();
     setAttribute(Qt::WA_OpaquePaintEvent, covers);
     update();
     emit pictureChanged();
 }
 
+void PictureBox::setPictureSource(Source source) {
+    source_ = std::move(source);
+    setPicture(source_(devicePixelRatioF()));
+}
+
+bool PictureBox::isStale() const {
+    return source_ && picture_.devicePixelRatio() != devicePixelRatioF();
+}
+
+const QImage& PictureBox::picture() const {
+    if (isStale()) picture_ = source_(devicePixelRatioF());
+    return picture_;
+}
+
+bool PictureBox::event(QEvent* event) {
+    // Moved to a screen of another scale.
+    if (event->type() == QEvent::ScreenChangeInternal && isStale()) setPicture(source_(devicePixelRatioF()));
+    return QWidget::event(event);
+}
+
 void PictureBox::paintEvent(QPaintEvent* event) {
-    if (picture_.isNull()) return;
+    const QImage& shown = picture();
+    if (shown.isNull()) return;
     QPainter painter(this);
-    painter.drawImage(event->rect(), picture_, event->rect());
+    const qreal ratio = shown.devicePixelRatio();
+    if (ratio == 1) {
+        painter.drawImage(event->rect(), shown, event->rect());
+        return;
+    }
+    const QRect& rect = event->rect();
+    painter.drawImage(
+        QRectF(rect), shown,
+        QRectF(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio));
 }
 
 FormScrollBar::FormScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
