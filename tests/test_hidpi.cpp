@@ -169,7 +169,7 @@ void HiDpiTest::curvesLieOnTheirLogicalPixels() {
     QCOMPARE(at(shot, device(8 + 525, 8 + 171)), Blue);
 
     // Each curve as wide as its pen in device pixels across its flat
-    // stretch, where it steps by one logical pixel at most that much wider.
+    // stretch; where it steps by one logical row, wider by that row at most.
     const struct {
         QRgb colour;
         int pen, firstRow, lastRow; // logical rows to look in
@@ -185,8 +185,8 @@ void HiDpiTest::curvesLieOnTheirLogicalPixels() {
             thickest = std::max(thickest, run);
         }
         QCOMPARE(thinnest, devicePixels(curve.pen));
-        QVERIFY2(thickest <= devicePixels(curve.pen) + devicePixels(1),
-                 qPrintable(QString::number(thickest)));
+        const int step = int(std::ceil(expectedRatio())); // device rows of one logical row at most
+        QVERIFY2(thickest <= devicePixels(curve.pen) + step, qPrintable(QString::number(thickest)));
     }
 
     // The dashed MOND curve goes through the same picture.
