@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "diagrams/chartpictures.h"
 
+#include "diagrams/devicepixels.h"
 #include "diagrams/drawdiagrams.h"
 #include "model/constants.h"
 #include "model/measurements.h"
@@ -57,8 +58,46 @@ QFont serifFont(int pixels) {
     return font;
 }
 
+// Device pixels [first, last) of logical pixels first .. last (inclusive).
+struct DeviceSpan {
+    long long first, last;
+};
+
+// A span one logical pixel across is a line and keeps a line's width; longer
+// ones run from edge to edge.
+DeviceSpan deviceSpan(int first, int last, qreal ratio, bool line) {
+    const long long start = deviceEdge(first, ratio);
+    if (line && first == last) return {start, start + deviceLineWidth(1, ratio)};
+    return {start, deviceEdge(last + 1, ratio)};
+}
+
+void fillSnapped(QPainter& p, int left, int top, int right, int bottom, QRgb colour, bool lines) {
+    const qreal ratio = p.device()->devicePixelRatioF();
+    const DeviceSpan across = deviceSpan(left, right, ratio, lines);
+    const DeviceSpan down = deviceSpan(top, bottom, ratio, lines);
+    // The painter works in logical pixels: device pixels divided by the ratio
+    // land back on the device pixels' edges.
+    p.fillRect(QRectF(across.first / ratio, down.first / ratio, (across.last - across.first) / ratio,
+                      (down.last - down.first) / ratio),
+               QColor::fromRgb(colour));
+}
+
+// Pixels left .. right, top .. bottom (inclusive). At ratio 1 the plain fill.
 void fill(QPainter& p, int left, int top, int right, int bottom, QRgb colour) {
-    p.fillRect(QRect(QPoint(left, top), QPoint(right, bottom)), QColor::fromRgb(colour));
+    if (p.device()->devicePixelRatioF() == 1) {
+        p.fillRect(QRect(QPoint(left, top), QPoint(right, bottom)), QColor::fromRgb(colour));
+        return;
+    }
+    fillSnapped(p, left, top, right, bottom, colour, true);
+}
+
+// The same for rows of a shape, which must tile without gaps.
+void fillArea(QPainter& p, int left, int top, int right, int bottom, QRgb colour) {
+    if (p.device()->devicePixelRatioF() == 1) {
+        p.fillRect(QRect(QPoint(left, top), QPoint(right, bottom)), QColor::fromRgb(colour));
+        return;
+    }
+    fillSnapped(p, left, top, right, bottom, colour, false);
 }
 
 // Draws `text` with its inked pixels aligned to `anchor` as `alignment` says,
@@ -95,10 +134,15 @@ void drawLegend(QPainter& p, int left, std::initializer_list<const char*> lines)
     }
 }
 
-QImage blankChart() {
-    QImage image(ChartWidth, ChartHeight, QImage::Format_RGB32);
-    image.fill(White);
+QImage blankPicture(int width, int height, qreal ratio, QRgb colour) {
+    QImage image(int(deviceEdge(width, ratio)), int(deviceEdge(height, ratio)), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(colour);
     return image;
+}
+
+QImage blankChart(qreal ratio) {
+    return blankPicture(ChartWidth, ChartHeight, ratio, White);
 }
 
 // The grey plot area, its frame, and the radius axis with its ticks, labels
@@ -142,7 +186,7 @@ void drawMeasurement(QPainter& p, const MeasuredVelocity& m) {
     fill(p, x - 3, bottom, x + 3, bottom, Black);
     for (int dy = -3; dy <= 3; ++dy) {
         const int half = 3 - std::abs(dy);
-        fill(p, x - half, y + dy, x + half, y + dy, MarkerBlue);
+        fillArea(p, x - half, y + dy, x + half, y + dy, MarkerBlue);
     }
 }
 
@@ -208,8 +252,8 @@ int ChartMapping::densityY(long double value) {
     return M::OriginY - round(value * M::DensityScale);
 }
 
-QImage velocityChart() {
-    QImage image = blankChart();
+QImage velocityChart(qreal ratio) {
+    QImage image = blankChart(ratio);
     QPainter p(&image);
     drawFrame(p);
     for (int v = 0; v <= 200; v += 50)
@@ -223,8 +267,8 @@ QImage velocityChart() {
     return image;
 }
 
-QImage densityChart() {
-    QImage image = blankChart();
+QImage densityChart(qreal ratio) {
+    QImage image = blankChart(ratio);
     QPainter p(&image);
     drawFrame(p);
     valueTick(p, ChartMapping::densityY(0), QStringLiteral("0"));
@@ -236,8 +280,8 @@ QImage densityChart() {
     return image;
 }
 
-QImage massChart() {
-    QImage image = blankChart();
+QImage massChart(qreal ratio) {
+    QImage image = blankChart(ratio);
     QPainter p(&image);
     drawFrame(p);
     for (int unit = 1; ChartMapping::massY(unit) >= PlotTop; ++unit) {
@@ -256,16 +300,16 @@ QImage massChart() {
     return image;
 }
 
-QImage sourceNote() {
-    QImage image(418, 134, QImage::Format_RGB32);
-    image.fill(White);
+QImage sourceNote(qreal ratio) {
+    constexpr int width = 418, height = 134;
+    QImage image = blankPicture(width, height, ratio, White);
     QPainter p(&image);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.translate(10, 9);
     QTextDocument document;
     document.setDocumentMargin(0);
     document.setDefaultFont(sansFont(13, false));
-    document.setTextWidth(image.width() - 20);
+    document.setTextWidth(width - 20);
     document.setHtml(QStringLiteral(
         "<p style='margin-bottom:6px'>Die eingetragenen Messpunkte sind die Rotationsgeschwindigkeiten der "
         "Galaxie NGC 3198. Sie wurden Mitte der 1980er Jahre mit den Radioteleskopen in Westerbork "
@@ -277,15 +321,16 @@ QImage sourceNote() {
     return image;
 }
 
-QImage galaxyPhoto() {
+QImage galaxyPhoto(qreal ratio) {
     const QImage source(QStringLiteral(":/pictures/ngc3198-sdss.png"));
-    QImage image(241, 125, QImage::Format_RGB32);
-    image.fill(Black);
+    constexpr int width = 241, height = 125;
+    QImage image = blankPicture(width, height, ratio, Black);
+    // The painter samples the photograph at the device's resolution.
     QPainter p(&image);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     // Turned so that the galaxy's long axis, diagonal in the photograph, lies
     // along the wide frame.
-    p.translate(image.width() / 2.0, image.height() / 2.0);
+    p.translate(width / 2.0, height / 2.0);
     p.rotate(-50);
     p.drawImage(QPointF(-source.width() / 2.0, -source.height() / 2.0), source);
     return image;
@@ -294,17 +339,18 @@ QImage galaxyPhoto() {
 namespace {
 
 // A page of the information panel: the HTML resource rendered at 14 px.
-QImage informationPicture(const QString& resource) {
-    QImage image(1017, 680, QImage::Format_RGB32);
-    image.fill(White);
+QImage informationPicture(const QString& resource, qreal ratio) {
+    constexpr int width = 1017, height = 680;
+    QImage image = blankPicture(width, height, ratio, White);
 
     QFile file(resource);
     if (!file.open(QIODevice::ReadOnly)) return image;
     QTextDocument document;
     document.setDocumentMargin(0);
     document.setDefaultFont(sansFont(14, false));
-    document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("galaxy.png")), galaxyPhoto());
-    document.setTextWidth(image.width() - 2 * 24);
+    document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("galaxy.png")),
+                         galaxyPhoto(ratio));
+    document.setTextWidth(width - 2 * 24);
     document.setHtml(QString::fromUtf8(file.readAll()));
 
     QPainter p(&image);
@@ -317,12 +363,12 @@ QImage informationPicture(const QString& resource) {
 
 } // namespace
 
-QImage informationPage() {
-    return informationPicture(QStringLiteral(":/pages/infopage.html"));
+QImage informationPage(qreal ratio) {
+    return informationPicture(QStringLiteral(":/pages/infopage.html"), ratio);
 }
 
-QImage fittingPage() {
-    return informationPicture(QStringLiteral(":/pages/infopage-fit.html"));
+QImage fittingPage(qreal ratio) {
+    return informationPicture(QStringLiteral(":/pages/infopage-fit.html"), ratio);
 }
 
 } // namespace wb::charts

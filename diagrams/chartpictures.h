@@ -20,13 +20,17 @@ struct ChartMapping {
     static int round(long double pixels);
 };
 
-// The pictures of the window, drawn once at start-up.
-QImage velocityChart();   // 770 x 520, with the measured velocities
-QImage densityChart();    // 770 x 520
-QImage massChart();       // 770 x 520
-QImage sourceNote();      // 418 x 134
-QImage galaxyPhoto();     // 241 x 125
-QImage informationPage(); // 1017 x 680
-QImage fittingPage();     // 1017 x 680, the second page: how well the model fits
+// The pictures of the window, in logical pixels, drawn at a screen's device
+// pixel ratio: that many device pixels per logical one, the picture's own
+// ratio set to it. At ratio 1 fills and lines are pixel-exact; at other
+// ratios text and the photograph use the device's resolution, and a line
+// one logical pixel wide is round(ratio) device pixels wide wherever it lies.
+QImage velocityChart(qreal ratio = 1);   // 770 x 520, with the measured velocities
+QImage densityChart(qreal ratio = 1);    // 770 x 520
+QImage massChart(qreal ratio = 1);       // 770 x 520
+QImage sourceNote(qreal ratio = 1);      // 418 x 134
+QImage galaxyPhoto(qreal ratio = 1);     // 241 x 125
+QImage informationPage(qreal ratio = 1); // 1017 x 680
+QImage fittingPage(qreal ratio = 1);     // 1017 x 680, the second page: how well the model fits
 
 } // namespace wb::charts

@@ -16,6 +16,10 @@ namespace wb {
 // 770 x 520 picture: a pen, move-to and line-to in surface pixels, aliased and
 // clipped to the surface. Ends may lie anywhere in the 64-bit range.
 //
+// The picture has the device's resolution: at a device pixel ratio other than
+// 1 the curves are drawn in device pixels, through the device pixels that the
+// logical ends map to, with a pen round(width x ratio) device pixels wide.
+//
 // The canvas keeps what it changed, in tiles, so that erasing restores only
 // the chart under the old curves and a repaint covers only the pixels that
 // may differ from the last one.
@@ -26,9 +30,16 @@ public:
 
     PlotCanvas();
 
-    // The chart the curves lie on: an opaque picture that covers the canvas,
-    // or a null picture (or any other), which leaves the curves on
-    // transparency. The curves drawn so far stay, now over the new chart.
+    // Device pixels per logical pixel, 1 unless set. The curves drawn so far
+    // are drawn again at the new resolution; a chart of another resolution is
+    // dropped.
+    void setDevicePixelRatio(qreal ratio);
+    qreal devicePixelRatio() const { return ratio_; }
+
+    // The chart the curves lie on: an opaque picture of the canvas's device
+    // pixel ratio that covers the canvas, or a null picture (or any other),
+    // which leaves the curves on transparency. The curves drawn so far stay,
+    // now over the new chart.
     void setChart(const QImage& chart);
     bool hasChart() const { return !chart_.isNull(); }
     const QImage& chart() const { return chart_; }
@@ -42,11 +53,11 @@ public:
     void moveTo(long long x, long long y);
     void lineTo(long long x, long long y);
 
-    // The chart with the curves over it.
+    // The chart with the curves over it, in device pixels.
     const QImage& image() const { return image_; }
 
     // Where the picture may have changed since the last call (old and new
-    // extent of the curves), as a region of few rectangles.
+    // extent of the curves), as a region of few rectangles in logical pixels.
     QRegion takeChanges();
 
 private:
@@ -68,9 +79,18 @@ private:
 
     void rasterize(long long x, long long y);
     void markTiles(long long x, long long y);
+    void rasterizeScaled(long long x, long long y);
+    void markDeviceTiles(long long left, long long top, long long right, long long bottom);
+    void redrawCurves();
     void restoreChart(const Tiles& tiles);
     template <class Run>
-    static void forEachRun(const Tiles& tiles, Run&& run);
+    void forEachRun(const Tiles& tiles, Run&& run) const;
+
+    // The device pixels and their tiles, which at ratio 1 are the logical ones.
+    qreal ratio_ = 1;
+    int deviceWidth_ = Width;
+    int deviceHeight_ = Height;
+    int tile_ = Tile;
 
     QImage chart_;
     QImage image_;
@@ -104,6 +124,7 @@ public:
     void showChanges();
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

@@ -8,6 +8,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <cmath>
+
 using namespace wb;
 
 namespace {
@@ -92,6 +94,16 @@ void diagramCases() {
         << Positions{143, -198, -380, 180} << true << Diagram::Velocity << true;
 }
 
+// patternChart at a device pixel ratio: the device pixels of the canvas.
+QImage scaledPatternChart(int seed, qreal ratio, QSize devicePixels) {
+    QImage chart(devicePixels, QImage::Format_RGB32);
+    for (int y = 0; y < chart.height(); ++y)
+        for (int x = 0; x < chart.width(); ++x)
+            chart.setPixel(x, y, qRgb((x + seed) & 255, (3 * y + seed) & 255, (x ^ y) & 255));
+    chart.setDevicePixelRatio(ratio);
+    return chart;
+}
+
 } // namespace
 
 class PlotterTest : public QObject {
@@ -118,6 +130,11 @@ private slots:
     void changesCoverEveryChangedPixel_data();
     void changesCoverEveryChangedPixel();
     void unusableChartsLeaveTheCurvesOnTransparency();
+    void scaledLinesAreEvenAndInPlace_data();
+    void scaledLinesAreEvenAndInPlace();
+    void ratioChangeRedrawsTheCurves();
+    void scaledChangesCoverEveryChangedPixel_data();
+    void scaledChangesCoverEveryChangedPixel();
 };
 
 void PlotterTest::velocityCurvesOfTheIsothermalExample() {
@@ -443,6 +460,144 @@ void PlotterTest::unusableChartsLeaveTheCurvesOnTransparency() {
     canvas.setChart(large);
     QCOMPARE(canvas.image().size(), QSize(PlotCanvas::Width, PlotCanvas::Height));
     QCOMPARE(canvas.image().pixel(PlotCanvas::Width - 1, PlotCanvas::Height - 1), qRgb(9, 9, 9));
+}
+
+void PlotterTest::scaledLinesAreEvenAndInPlace_data() {
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QSize>("devicePixels");
+    QTest::addColumn<int>("thin");  // device pixels of a pen one pixel wide
+    QTest::addColumn<int>("thick"); // of a pen two pixels wide
+    QTest::newRow("1.25") << 1.25 << QSize(963, 650) << 1 << 3;
+    QTest::newRow("1.5") << 1.5 << QSize(1155, 780) << 2 << 3;
+    QTest::newRow("2") << 2.0 << QSize(1540, 1040) << 2 << 4;
+}
+
+void PlotterTest::scaledLinesAreEvenAndInPlace() {
+    QFETCH(qreal, ratio);
+    QFETCH(QSize, devicePixels);
+    QFETCH(int, thin);
+    QFETCH(int, thick);
+    const auto device = [ratio](int logical) { return int(std::floor(logical * ratio + 0.5)); };
+    PlotCanvas canvas;
+    canvas.setDevicePixelRatio(ratio);
+    const QImage& image = canvas.image();
+    QCOMPARE(image.size(), devicePixels);
+    QCOMPARE(image.devicePixelRatio(), ratio);
+
+    canvas.setPenColor(Red);
+    canvas.moveTo(100, 200);
+    canvas.lineTo(300, 200);
+    canvas.setPenColor(Blue);
+    canvas.setPenWidth(2);
+    canvas.moveTo(400, 100);
+    canvas.lineTo(400, 300);
+    // Every column of the level line and every row of the upright one: the
+    // same width, from the device pixel of the logical one.
+    const auto run = [&](int x, int y, int dx, int dy, QRgb colour) {
+        int length = 0;
+        while (image.pixel(x + length * dx, y + length * dy) == colour)
+            ++length;
+        return length;
+    };
+    for (int x = device(100); x <= device(300); ++x) {
+        QCOMPARE(image.pixel(x, device(200) - 1), 0u);
+        QCOMPARE(run(x, device(200), 0, 1, Red), thin);
+    }
+    for (int y = device(100); y <= device(300); ++y) {
+        QCOMPARE(image.pixel(device(400) - 1, y), 0u);
+        QCOMPARE(run(device(400), y, 1, 0, Blue), thick);
+    }
+    QCOMPARE(image.pixel(device(100) - 1, device(200)), 0u);
+    QCOMPARE(image.pixel(device(400), device(100) - 1), 0u);
+
+    // Ends at the limits of a 62-bit row: clipped without overflow.
+    const long long far = (1LL << 62) - 1;
+    canvas.refresh();
+    canvas.moveTo(100, -far);
+    canvas.lineTo(100, far);
+    canvas.moveTo(-far, -far);
+    canvas.lineTo(far, far);
+    QCOMPARE(image.pixel(device(100), 0), Blue);
+    QCOMPARE(image.pixel(device(100), devicePixels.height() - 1), Blue);
+    QCOMPARE(image.pixel(device(300), device(300)), Blue);
+    QCOMPARE(image.pixel(device(300) + thick, device(300)), 0u);
+}
+
+void PlotterTest::ratioChangeRedrawsTheCurves() {
+    Plotter atOne(IsoPreset, true, Diagram::Velocity);
+    Plotter atTwo(IsoPreset, true, Diagram::Velocity);
+    atTwo.view.canvas.setDevicePixelRatio(2);
+    QVERIFY(!atOne.update());
+    QVERIFY(!atTwo.update());
+    const QImage first = atOne.view.canvas.image().copy();
+
+    // The same curves at the other resolution, and back exactly as they were.
+    PlotCanvas& canvas = atOne.view.canvas;
+    canvas.setDevicePixelRatio(2);
+    QCOMPARE(canvas.image(), atTwo.view.canvas.image());
+    canvas.setDevicePixelRatio(1);
+    QCOMPARE(canvas.image(), first);
+
+    // A chart must have the canvas's resolution.
+    const QImage atOneChart = patternChart(4);
+    const QImage atTwoChart = scaledPatternChart(4, 2, QSize(1540, 1040));
+    canvas.setDevicePixelRatio(2);
+    canvas.setChart(atOneChart);
+    QVERIFY(!canvas.hasChart());
+    canvas.setChart(atTwoChart);
+    QVERIFY(canvas.hasChart());
+    QCOMPARE(canvas.image(), composed(atTwo.view.canvas.image(), atTwoChart));
+    canvas.setDevicePixelRatio(1); // the chart is no chart at ratio 1
+    QVERIFY(!canvas.hasChart());
+    QCOMPARE(canvas.image(), first);
+}
+
+void PlotterTest::scaledChangesCoverEveryChangedPixel_data() {
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QSize>("devicePixels");
+    QTest::newRow("1.25") << 1.25 << QSize(963, 650);
+    QTest::newRow("1.5") << 1.5 << QSize(1155, 780);
+    QTest::newRow("2") << 2.0 << QSize(1540, 1040);
+}
+
+void PlotterTest::scaledChangesCoverEveryChangedPixel() {
+    QFETCH(qreal, ratio);
+    QFETCH(QSize, devicePixels);
+    Plotter plot(IsoPreset, true, Diagram::Velocity);
+    PlotCanvas& canvas = plot.view.canvas;
+    canvas.setDevicePixelRatio(ratio);
+    const QImage chart = scaledPatternChart(3, ratio, devicePixels);
+    canvas.setChart(chart);
+    QVERIFY(canvas.hasChart());
+    QVERIFY(!canvas.takeChanges().isEmpty());
+    QVERIFY(canvas.takeChanges().isEmpty());
+
+    // Each changed device pixel lies in the logical pixel of the region that
+    // holds it.
+    const auto uncovered = [&](const QImage& before, const QRegion& changes) {
+        int outside = 0;
+        for (int y = 0; y < devicePixels.height(); ++y)
+            for (int x = 0; x < devicePixels.width(); ++x)
+                if (before.pixel(x, y) != canvas.image().pixel(x, y) &&
+                    !changes.contains(QPoint(int(x / ratio), int(y / ratio))))
+                    ++outside;
+        return outside;
+    };
+    QVERIFY(!plot.update());
+    QImage before = canvas.image().copy();
+    canvas.takeChanges();
+    plot.view.positions[2] += 1;
+    QVERIFY(!plot.update());
+    QRegion changes = canvas.takeChanges();
+    QCOMPARE(uncovered(before, changes), 0);
+    QVERIFY2(area(changes) <= qint64(PlotCanvas::Width) * PlotCanvas::Height / 5,
+             qPrintable(QString::number(area(changes))));
+
+    before = canvas.image().copy();
+    canvas.refresh();
+    changes = canvas.takeChanges();
+    QCOMPARE(uncovered(before, changes), 0);
+    QCOMPARE(canvas.image(), chart); // erasing gives back every pixel of the chart
 }
 
 QTEST_MAIN(PlotterTest)

@@ -116,13 +116,14 @@ void TForm1::createControls() {
 }
 
 void TForm1::showPictures() {
-    Image1->setPicture(charts::velocityChart());
-    Image2->setPicture(charts::densityChart());
-    Image3->setPicture(charts::massChart());
-    Image4->setPicture(charts::galaxyPhoto());
-    Image6->setPicture(charts::sourceNote());
-    Image7->setPicture(charts::informationPage());
-    Image8->setPicture(charts::fittingPage());
+    // Each at the resolution of the screen that shows it.
+    Image1->setPictureSource(&charts::velocityChart);
+    Image2->setPictureSource(&charts::densityChart);
+    Image3->setPictureSource(&charts::massChart);
+    Image4->setPictureSource(&charts::galaxyPhoto);
+    Image6->setPictureSource(&charts::sourceNote);
+    Image7->setPictureSource(&charts::informationPage);
+    Image8->setPictureSource(&charts::fittingPage);
 }
 
 TForm1::Handler TForm1::handlerOf(QObject* control) const {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/widgets.h"
 
+#include "diagrams/devicepixels.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -40,6 +42,17 @@ void keepOpaque(QWidget* widget) {
     new OpaqueAfterPolish(widget);
 }
 
+namespace {
+
+// The logical width of a one-pixel line on a screen that scales: whole
+// device pixels, so that every edge of a frame is equally wide.
+qreal lineWidthOn(const QWidget* widget) {
+    const qreal ratio = widget->devicePixelRatioF();
+    return deviceLineWidth(1, ratio) / ratio;
+}
+
+} // namespace
+
 BevelPanel::BevelPanel(QColor fill, Bevel bevel, QWidget* parent)
     : QWidget(parent), fill_(fill), bevel_(bevel) {
     setAttribute(Qt::WA_OpaquePaintEvent, fill.alpha() == 255);
@@ -53,6 +66,15 @@ void BevelPanel::paintEvent(QPaintEvent*) {
     const QColor shadow(160, 160, 160);
     const QColor topLeft = bevel_ == Bevel::Raised ? light : shadow;
     const QColor bottomRight = bevel_ == Bevel::Raised ? shadow : light;
+    if (devicePixelRatioF() != 1) {
+        const qreal line = lineWidthOn(this);
+        const qreal w = width(), h = height();
+        painter.fillRect(QRectF(0, 0, w, line), topLeft);
+        painter.fillRect(QRectF(0, 0, line, h), topLeft);
+        painter.fillRect(QRectF(w - line, 0, line, h), bottomRight);
+        painter.fillRect(QRectF(0, h - line, w, line), bottomRight);
+        return;
+    }
     const int r = width() - 1;
     const int b = height() - 1;
     painter.setPen(topLeft);
@@ -77,6 +99,13 @@ void BarShape::setBarHeight(long long height) {
 
 void BarShape::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    if (devicePixelRatioF() != 1) {
+        const qreal line = lineWidthOn(this);
+        painter.fillRect(rect(), Qt::black);
+        const QRectF inside = QRectF(rect()).adjusted(line, line, -line, -line);
+        if (inside.isValid()) painter.fillRect(inside, fill_);
+        return;
+    }
     painter.setPen(Qt::black);
     painter.setBrush(fill_);
     painter.drawRect(0, 0, width() - 1, height() - 1);
@@ -88,17 +117,46 @@ void PictureBox::setPicture(QImage picture) {
     picture_ = std::move(picture);
     // A picture that covers the control hides whatever lies beneath, which
     // then need not be painted first: that matters on every update of the chart.
-    const bool covers =
-        !picture_.hasAlphaChannel() && picture_.width() >= width() && picture_.height() >= height();
+    const QSizeF size = picture_.deviceIndependentSize();
+    const bool covers = !picture_.hasAlphaChannel() && size.width() >= width() && size.height() >= height();
     setAttribute(Qt::WA_OpaquePaintEvent, covers);
     update();
     emit pictureChanged();
 }
 
+void PictureBox::setPictureSource(Source source) {
+    source_ = std::move(source);
+    setPicture(source_(devicePixelRatioF()));
+}
+
+bool PictureBox::isStale() const {
+    return source_ && picture_.devicePixelRatio() != devicePixelRatioF();
+}
+
+const QImage& PictureBox::picture() const {
+    if (isStale()) picture_ = source_(devicePixelRatioF());
+    return picture_;
+}
+
+bool PictureBox::event(QEvent* event) {
+    // Moved to a screen of another scale.
+    if (event->type() == QEvent::ScreenChangeInternal && isStale()) setPicture(source_(devicePixelRatioF()));
+    return QWidget::event(event);
+}
+
 void PictureBox::paintEvent(QPaintEvent* event) {
-    if (picture_.isNull()) return;
+    const QImage& shown = picture();
+    if (shown.isNull()) return;
     QPainter painter(this);
-    painter.drawImage(event->rect(), picture_, event->rect());
+    const qreal ratio = shown.devicePixelRatio();
+    if (ratio == 1) {
+        painter.drawImage(event->rect(), shown, event->rect());
+        return;
+    }
+    const QRect& rect = event->rect();
+    painter.drawImage(
+        QRectF(rect), shown,
+        QRectF(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio));
 }
 
 FormScrollBar::FormScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {

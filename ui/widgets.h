@@ -6,6 +6,8 @@
 #include <QScrollBar>
 #include <QWidget>
 
+#include <functional>
+
 namespace wb {
 
 // A plain panel: one fill colour and an optional one-pixel bevel.
@@ -46,18 +48,30 @@ class PictureBox : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QImage picture READ picture NOTIFY pictureChanged)
 public:
+    // Draws a picture at a device pixel ratio.
+    using Source = std::function<QImage(qreal devicePixelRatio)>;
+
     explicit PictureBox(QWidget* parent);
     void setPicture(QImage picture);
-    const QImage& picture() const { return picture_; }
+    // The picture drawn by `source`, at the resolution of the screen that
+    // shows the control, now and whenever that changes.
+    void setPictureSource(Source source);
+    // Drawn again first if the control's screen has another device pixel
+    // ratio than the picture.
+    const QImage& picture() const;
 
 signals:
     void pictureChanged();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QImage picture_;
+    bool isStale() const;
+
+    Source source_;
+    mutable QImage picture_;
 };
 
 // A horizontal scroll bar with the keys of a form's scroll bar: Left and Up
