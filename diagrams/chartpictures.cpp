@@ -45,13 +45,6 @@ constexpr int LegendLineStep = 17;
 constexpr int FirstGridUnitBesideLegend = 23;
 constexpr int GridStartBesideLegend = 197;
 
-QFont sansFont(int pixels, bool bold) {
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
 QFont serifFont(int pixels) {
     QFont font(QStringLiteral("Liberation Serif"));
     font.setPixelSize(pixels);
@@ -348,6 +341,9 @@ QImage informationPicture(const QString& resource, qreal ratio) {
     QTextDocument document;
     document.setDocumentMargin(0);
     document.setDefaultFont(sansFont(14, false));
+    // One style for both pages.
+    QFile style(QStringLiteral(":/pages/infopage.css"));
+    if (style.open(QIODevice::ReadOnly)) document.setDefaultStyleSheet(QString::fromUtf8(style.readAll()));
     document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("galaxy.png")),
                          galaxyPhoto(ratio));
     document.setTextWidth(width - 2 * 24);
@@ -369,6 +365,13 @@ QImage informationPage(qreal ratio) {
 
 QImage fittingPage(qreal ratio) {
     return informationPicture(QStringLiteral(":/pages/infopage-fit.html"), ratio);
+}
+
+QFont sansFont(int pixels, bool bold) {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
 }
 
 } // namespace wb::charts

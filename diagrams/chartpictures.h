@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include <QFont>
 #include <QImage>
 
 namespace wb::charts {
@@ -19,6 +20,9 @@ struct ChartMapping {
     // 2.375 px per km/s is the half 218.5 and rounds to 218.
     static int round(long double pixels);
 };
+
+// The program's sans-serif face at a pixel height, for the pictures.
+QFont sansFont(int pixels, bool bold);
 
 // The pictures of the window, in logical pixels, drawn at a screen's device
 // pixel ratio: that many device pixels per logical one, the picture's own

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "diagrams/fitpictures.h"
 
+#include "diagrams/chartpictures.h"
 #include "model/fault.h"
 #include "model/laws.h"
 #include "model/measurements.h"
@@ -30,12 +31,6 @@ QImage blankPicture(int width, int height, qreal ratio) {
     QImage image(qRound(width * ratio), qRound(height * ratio), QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
     return image;
-}
-
-QFont smallFont(int pixels) {
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(pixels);
-    return font;
 }
 
 // A small black arrowhead at the clipped end of a bar, in device pixels.
@@ -226,7 +221,7 @@ QImage chiSquareMap(const MapKey& key, qreal ratio) {
         p.fillRect(QRectF(bar.left() + i / ratio, bar.top(), 1.0 / ratio, bar.height()), QColor(viridis(t)));
     }
     p.setPen(Qt::white);
-    p.setFont(smallFont(10));
+    p.setFont(charts::sansFont(10, false));
     p.drawText(QRectF(0, M::Size + 1, 28, 14), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("χ²/ν"));
     for (const auto& [decade, label] :
          {std::pair{0.0, "1"}, std::pair{1.0, "10"}, std::pair{2.0, "100"}, std::pair{3.0, "1000"}}) {
