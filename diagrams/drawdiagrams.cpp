@@ -53,8 +53,7 @@ void drawMondCurve(ModelState& s, int& step, PlotCanvas& canvas, const StepValue
     startAtOrigin(canvas, DarkGreen, 2);
     for (step = 1; step != M::LastStep + 1; ++step) {
         s.Radius = M::radiusAtStep(step);
-        s.VDisk = MondVelocity(s.Radius, diskVelocity[step]);
-        const long long y = M::y(s.VDisk, M::VelocityScale);
+        const long long y = M::y(MondVelocity(s.Radius, diskVelocity[step]), M::VelocityScale);
         if ((step - 1) / DashSteps % 2 == 0)
             canvas.lineTo(M::x(step), y);
         else

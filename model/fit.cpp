@@ -82,7 +82,8 @@ class Evaluator {
 public:
     explicit Evaluator(bool isothermal) : isothermal_(isothermal) {}
 
-    std::optional<long double> chiSquareAt(const Point& x) {
+    // Brings the disk and halo masses to the point; false where either faults.
+    bool updateParts(const Point& x) {
         const ModelState s = stateAt(x, isothermal_);
         if (!diskKey_ || (*diskKey_)[0] != x[0] || (*diskKey_)[1] != x[1]) {
             diskKey_ = {x[0], x[1]};
@@ -92,22 +93,23 @@ public:
             haloKey_ = {x[2], x[3]};
             haloValid_ = haloMasses(s, halo_);
         }
-        if (!diskValid_ || !haloValid_) return std::nullopt;
-        return combinedChiSquare(disk_, halo_);
+        return diskValid_ && haloValid_;
     }
 
     // Signed residuals for the least-squares solver.
     bool residualsAt(const Point& x, double* out) {
-        if (!chiSquareAt(x)) return false;
-        for (int i = 0; i < PointCount; ++i) {
-            const DataPoint& p = dataPoints()[i];
-            out[i] =
-                static_cast<double>((TotalVelocity(p.radius, disk_[i] + halo_[i]) - p.velocity) / p.sigma);
+        try {
+            if (!updateParts(x)) return false;
+            for (int i = 0; i < PointCount; ++i) {
+                const DataPoint& p = dataPoints()[i];
+                out[i] = static_cast<double>((TotalVelocity(p.radius, disk_[i] + halo_[i]) - p.velocity) /
+                                             p.sigma);
+            }
+            return true;
+        } catch (const ModelFault&) {
+            return false;
         }
-        return true;
     }
-
-    bool isothermal() const { return isothermal_; }
 
 private:
     bool isothermal_;
@@ -422,7 +424,7 @@ FitResult bestFit(const Positions& start, bool isothermal, FreeSliders free) {
     // Starts: where the user stands, the two worked examples, and the best
     // point of a coarse grid over the free sliders.
     std::vector<Positions> starts{start};
-    for (const Positions& example : {Positions{143, 44, -380, 180}, Positions{115, 42, -830, 1950}}) {
+    for (const Positions& example : {IsothermalExample, NfwExample}) {
         Positions p = start;
         for (int k = 0; k < 4; ++k)
             if (isFree(free, k)) p[k] = example[k];
@@ -450,7 +452,7 @@ FitResult bestFit(const Positions& start, bool isothermal, FreeSliders free) {
 
 FitResult bestMondFit(const Positions& start) {
     std::vector<Positions> starts{start};
-    for (const Positions& example : {Positions{143, 44, -380, 180}, Positions{115, 42, -830, 1950}})
+    for (const Positions& example : {IsothermalExample, NfwExample})
         starts.push_back({example[0], example[1], start[2], start[3]});
     std::optional<Candidate> coarse;
     for (int a : evenlySpaced(0, 8))
@@ -483,9 +485,8 @@ std::optional<int> maximumDiskPosition(int diskScalePosition) {
         for (int position = SliderRanges[0].maximum; position >= SliderRanges[0].minimum; --position) {
             const ModelState s = stateAt(Positions{position, diskScalePosition, 0, 0}, true);
             bool below = true;
-            for (const MeasuredVelocity& m : MeasuredVelocities) {
-                const long double r = m.radius * 1000.0L * MetresPerParsec;
-                if (DiskVelocity(s, r) > m.barTop * 1000.0L) {
+            for (int i = 0; i < PointCount; ++i) {
+                if (DiskVelocity(s, dataPoints()[i].radius) > MeasuredVelocities[i].barTop * 1000.0L) {
                     below = false;
                     break;
                 }

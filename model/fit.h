@@ -29,6 +29,10 @@ const std::array<DataPoint, PointCount>& dataPoints();
 // Positions of the four sliders, as the window holds them.
 using Positions = std::array<int, 4>;
 
+// The worked examples "Beispiel: ISO" and "Beispiel: NFW".
+inline constexpr Positions IsothermalExample{143, 44, -380, 180};
+inline constexpr Positions NfwExample{115, 42, -830, 1950};
+
 struct SliderRange {
     int minimum;
     int maximum;

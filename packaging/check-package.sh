@@ -47,6 +47,7 @@ metainfo)
 deb)
     need dpkg-deb dpkg
     need dpkg-shlibdeps dpkg-dev
+    need file file
     build=$2 output=$3
     rm -rf "$output"
     cpack --config "$build/CPackConfig.cmake" -G DEB -B "$output" >"$output.log" 2>&1 ||

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <sstream>
 
@@ -95,9 +94,9 @@ TEST(FitReadout, FaultsGiveAnInvalidReadoutAndNeverEscape) {
         {{143, -199, -380, 180}, true}, // I0 overflows inside 30 kpc
     };
     for (const auto& [p, iso] : faulting) {
-        wb::fit::Readout r;
-        EXPECT_NO_THROW(r = wb::fit::readout(wb::fit::stateAt(p, iso))) << describe(p, iso);
+        const wb::fit::Readout r = wb::fit::readout(wb::fit::stateAt(p, iso));
         EXPECT_FALSE(r.valid) << describe(p, iso);
+        EXPECT_EQ(r.chiSquare, 0.0L) << describe(p, iso);
     }
     // -198 fails only beyond 31 kpc, outside the measured points.
     EXPECT_TRUE(wb::fit::readout(wb::fit::stateAt(Positions{143, -198, -380, 180}, true)).valid);
@@ -168,6 +167,9 @@ TEST(BestFit, HaloOnlyFromOtherStartsIsBestWithinTwenty) {
         expectLocallyBest(start, iso, FreeSliders::Halo, 20, 1.0L);
 }
 
+// Four free sliders: +-4 around the result is 6561 positions, each 28 Bessel
+// sets; +-20 would be 2.8 million. Within that box nothing beats the result by
+// more than half a percent.
 TEST(BestFit, AllFourIsLocallyBestAndBeatsTheStarts) {
     const std::pair<Positions, bool> starts[] = {
         {Design, true}, {NfwExample, false}, {{10, 400, 1500, 2000}, true}};

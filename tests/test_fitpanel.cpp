@@ -6,9 +6,11 @@
 #include "windowfixture.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -65,6 +67,7 @@ private slots:
     void maximumDisk();
     void maximumDiskWhereTheDiskFaults();
     void mapClickSetsTwoSlidersWithOneUpdate();
+    void mapDragFollowsTheMouseAlongTheEdge();
     void mapIsComputedOnlyWhenItsKeyChanges();
     void mapShowsFaultsInDarkGrey();
     void informationHasASecondPageOnFitting();
@@ -302,6 +305,40 @@ void FitPanelTest::mapClickSetsTwoSlidersWithOneUpdate() {
     QCOMPARE(window->updateCount(), updates + 3);
     QCOMPARE(window->Edit1->text(), QString::fromStdString(window->numberDisplay().fixed(
                                         diskDensityFromSlider(window->ScrollBar1->value()), 3, 2)));
+}
+
+void FitPanelTest::mapDragFollowsTheMouseAlongTheEdge() {
+    using M = fitpictures::MapMapping;
+    Window window;
+    window->Button3->click();
+    int updates = window->updateCount();
+    QTest::mousePress(window->PaintBox3, Qt::LeftButton, {}, QPoint(100, 100));
+    QCOMPARE(window->updateCount(), updates + 1);
+    // One update for each new pair of positions, none for a move within the cell.
+    QMouseEvent within(QEvent::MouseMove, QPointF(100.01, 100.01),
+                       window->PaintBox3->mapToGlobal(QPointF(100.01, 100.01)), Qt::NoButton, Qt::LeftButton,
+                       {});
+    QApplication::sendEvent(window->PaintBox3, &within);
+    QCOMPARE(window->updateCount(), updates + 1);
+    QMouseEvent along(QEvent::MouseMove, QPointF(150, 40), window->PaintBox3->mapToGlobal(QPointF(150, 40)),
+                      Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(window->PaintBox3, &along);
+    QCOMPARE(window->updateCount(), updates + 2);
+    QCOMPARE(window->ScrollBar1->value(), M::diskDensityAt(150.5));
+    QCOMPARE(window->ScrollBar3->value(), M::haloDensityAt(40.5));
+    // Past the left and top edges the drag stays on the edge: the smallest
+    // disk density, the largest halo density.
+    QMouseEvent beyond(QEvent::MouseMove, QPointF(-30, -50),
+                       window->PaintBox3->mapToGlobal(QPointF(-30, -50)), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(window->PaintBox3, &beyond);
+    QCOMPARE(window->ScrollBar1->value(), 1);
+    QCOMPARE(window->ScrollBar3->value(), 2000);
+    QTest::mouseRelease(window->PaintBox3, Qt::LeftButton, {}, QPoint(1, 1));
+    // Without the button, moving does nothing.
+    updates = window->updateCount();
+    QTest::mouseMove(window->PaintBox3, QPoint(50, 50));
+    QCOMPARE(window->updateCount(), updates);
+    QVERIFY(window.faults.isEmpty());
 }
 
 void FitPanelTest::mapIsComputedOnlyWhenItsKeyChanges() {

@@ -192,7 +192,7 @@ void TForm1::describeDiagram(bool curves) {
                           : diagramChecked(Diagram::Density) ? Diagram::Density
                                                              : Diagram::Velocity;
     PaintBox1->setAccessibleDescription(accessibility::diagramDescription(
-        {shown, curves, Edit5->text(), Edit8->text(), Edit7->text(), Edit6->text()}));
+        {shown, curves, Edit5->text(), Edit8->text(), Edit7->text(), Edit6->text(), CheckBox2->isChecked()}));
 }
 
 void TForm1::setSliderPosition(FormScrollBar* bar, int position) {
@@ -296,11 +296,11 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::Button3Click() {
-    showExample(RadioButton4, {143, 44, -380, 180});
+    showExample(RadioButton4, fit::IsothermalExample);
 }
 
 void TForm1::Button6Click() {
-    showExample(RadioButton5, {115, 42, -830, 1950});
+    showExample(RadioButton5, fit::NfwExample);
 }
 
 void TForm1::Button4Click() {

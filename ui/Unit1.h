@@ -94,9 +94,6 @@ public:
     // The radio button of the group "Diagramme" that selects the diagram.
     QRadioButton* diagramButton(Diagram diagram) const;
 
-    // The fit panel's readout of the last update that completed, if any.
-    const fit::Readout& fitReadout() const { return fitReadout_; }
-
     // Number of updates started so far.
     int updateCount() const { return updateCount_; }
 

@@ -168,6 +168,8 @@ QString sliderValueText(const QWidget* slider) {
 QString diagramDescription(const DiagramSummary& summary) {
     QString text = diagramTitle(summary.diagram) + QLatin1Char(' ');
     text += summary.curves ? curvesText(summary.diagram) : QStringLiteral("Keine Kurven.");
+    if (summary.curves && summary.mond && summary.diagram == Diagram::Velocity)
+        text += QStringLiteral(" Grün gestrichelt: die Scheibe allein nach MOND, ohne Halo.");
     if (!summary.diskMass.isEmpty() && !summary.haloMass.isEmpty())
         text += QStringLiteral(" Masse bei 30 kpc: Scheibe %1, Dunkle Materie %2 Milliarden Sonnenmassen.")
                     .arg(summary.diskMass, summary.haloMass);

@@ -25,6 +25,7 @@ struct DiagramSummary {
     bool curves = false;
     QString diskMass, haloMass;   // 10^9 solar masses
     QString diskShare, haloShare; // percent
+    bool mond = false;            // the MOND comparison's curve in the velocity diagram
 };
 QString diagramDescription(const DiagramSummary& summary);
 

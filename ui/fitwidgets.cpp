@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QTimer>
 
 namespace wb {
 
@@ -97,6 +98,19 @@ QRect ChiSquareMap::crossRect() const {
     return QRect(crossCell() - QPoint(7, 7), QSize(15, 15));
 }
 
+void ChiSquareMap::computeWhenIdle() {
+    if (computationPending_) return;
+    computationPending_ = true;
+    // After the events already waiting, so that a drag of a scale length slider
+    // is never held up by the map: it lags behind and catches up.
+    QTimer::singleShot(0, this, [this] {
+        computationPending_ = false;
+        if (!stale_) return;
+        picture();
+        update();
+    });
+}
+
 const QImage& ChiSquareMap::picture() {
     const qreal ratio = devicePixelRatioF();
     if (stale_ || picture_.devicePixelRatio() != ratio) {
@@ -108,7 +122,11 @@ const QImage& ChiSquareMap::picture() {
 }
 
 void ChiSquareMap::paintEvent(QPaintEvent* event) {
-    const QImage& image = picture();
+    // A stale map is shown until its new picture is ready; only the very
+    // first, or one for another screen's scale, is computed right here.
+    const bool shownBefore = !picture_.isNull() && picture_.devicePixelRatio() == devicePixelRatioF();
+    if (stale_ && shownBefore) computeWhenIdle();
+    const QImage& image = stale_ && shownBefore ? picture_ : picture();
     QPainter painter(this);
     copyPicture(painter, image, event->rect());
 
@@ -125,8 +143,12 @@ void ChiSquareMap::paintEvent(QPaintEvent* event) {
 }
 
 void ChiSquareMap::pick(QPointF point, bool always) {
-    if (point.x() < 0 || point.y() < 0 || point.x() >= MapMapping::Size || point.y() >= MapMapping::Size)
-        return;
+    const bool inside =
+        point.x() >= 0 && point.y() >= 0 && point.x() < MapMapping::Size && point.y() < MapMapping::Size;
+    // A press must hit the map; a drag that leaves it follows along its edge.
+    if (always && !inside) return;
+    point = {std::clamp(point.x(), 0.0, MapMapping::Size - 1.0),
+             std::clamp(point.y(), 0.0, MapMapping::Size - 1.0)};
     // A mouse position names the top left corner of its device pixel; the
     // mapping takes the pixel's centre.
     const qreal half = 0.5 / devicePixelRatioF();

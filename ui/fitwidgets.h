@@ -61,12 +61,14 @@ protected:
 private:
     QPoint crossCell() const;
     QRect crossRect() const;
+    void computeWhenIdle();
     void pick(QPointF point, bool always);
 
     fitpictures::MapKey key_;
     bool stale_ = true;
     QImage picture_;
     int computations_ = 0;
+    bool computationPending_ = false;
     int crossDisk_ = 120;
     int crossHalo_ = -1000;
     int lastPickDisk_ = 0;
