@@ -52,9 +52,13 @@ using StepValues = std::array<long double, M::LastStep + 1>;
 void drawMondCurve(ModelState& s, int& step, PlotCanvas& canvas, const StepValues& diskVelocity) {
     startAtOrigin(canvas, DarkGreen, 2);
     for (step = 1; step != M::LastStep + 1; ++step) {
+        const bool drawn = (step - 1) / DashSteps % 2 == 0;
+        // In a gap only the last point matters: the next dash starts there.
+        const bool startsNextDash = step % (2 * DashSteps) == 0;
+        if (!drawn && !startsNextDash) continue;
         s.Radius = M::radiusAtStep(step);
         const long long y = M::y(MondVelocity(s.Radius, diskVelocity[step]), M::VelocityScale);
-        if ((step - 1) / DashSteps % 2 == 0)
+        if (drawn)
             canvas.lineTo(M::x(step), y);
         else
             canvas.moveTo(M::x(step), y);

@@ -53,7 +53,8 @@ void ResidualStrip::setReadout(const fit::Readout& readout) {
     }
     barEnds_ = std::move(ends);
     redraw();
-    update(changed);
+    // One rectangle: a clip of several makes the copy take Qt's slow path.
+    update(changed.boundingRect());
 }
 
 void ResidualStrip::redraw() {
