@@ -58,7 +58,13 @@ public:
 
     // Where the picture may have changed since the last call (old and new
     // extent of the curves), as a region of few rectangles in logical pixels.
+    // At ratio 1 it leaves out the tiles whose pixels are those last shown:
+    // a curve erased and drawn again where it was (the disk's, while the halo
+    // changes) needs no repaint.
     QRegion takeChanges();
+
+    // The rectangle (logical pixels) was just painted from the picture.
+    void noteShown(const QRect& rect);
 
 private:
     // Small enough that a flat curve costs a narrow band of the surface,
@@ -102,6 +108,8 @@ private:
     long long firstX_ = 0, firstY_ = 0; // where the pen stood at the last refresh
     Tiles drawn_;                       // under the curves drawn since the last refresh
     Tiles changed_;                     // changed since the last takeChanges
+    QImage shown_;                      // at ratio 1: what the last paints showed
+    Tiles shownKnown_;                  // the tiles of shown_ painted whole at some time
 };
 
 // The plot surface of the window: the chart shown beneath it with the curves
