@@ -54,10 +54,14 @@ void TForm1::showFitReadout() {
     setTextIfChanged(Edit10,
                      QString::fromStdString(display_.fixed(fitReadout_.rmsDeviation / 1000.0L, 6, 1)));
     const fit::Verdict verdict = fit::verdictOf(fitReadout_.reducedChiSquare);
-    QPalette palette = Label18->palette();
-    palette.setColor(QPalette::WindowText, verdictColor(verdict));
-    Label18->setPalette(palette);
-    Label18->setText(QString::fromUtf8(fit::verdictText(verdict)));
+    const QString text = QString::fromUtf8(fit::verdictText(verdict));
+    // A new palette re-polishes the label: only when the verdict changes.
+    if (Label18->text() != text) {
+        QPalette palette = Label18->palette();
+        palette.setColor(QPalette::WindowText, verdictColor(verdict));
+        Label18->setPalette(palette);
+        Label18->setText(text);
+    }
     PaintBox2->setReadout(fitReadout_);
 }
 
