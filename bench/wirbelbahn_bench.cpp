@@ -378,8 +378,12 @@ void BM_DragFitPanel(benchmark::State& state) {
     int position = bar->value();
     int direction = position == DragLow ? 1 : -1;
     double seconds[3] = {};
+    int first = 0;
     for (auto _ : state) {
-        for (const Variant variant : {Shown, Hidden, Mond}) {
+        // Each variant leads in turn, so that none always follows the same one.
+        first = (first + 1) % 3;
+        for (int k = 0; k < 3; ++k) {
+            const auto variant = static_cast<Variant>((first + k) % 3);
             window->Panel6->setVisible(variant != Hidden);
             window->CheckBox2->setChecked(variant == Mond);
             settle();
