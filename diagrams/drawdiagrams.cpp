@@ -49,7 +49,18 @@ using StepValues = std::array<long double, M::LastStep + 1>;
 
 // The disk alone under modified Newtonian dynamics, from the disk velocities
 // the red curve computed; a step where the disk failed was never reached.
+// The rows of the MOND curve depend on the disk alone: while a halo slider is
+// dragged they are those of the last update. The program has one thread.
+struct MondRows {
+    long double rho0D = 0.0L, aD = 0.0L;
+    bool known = false;
+    std::array<long long, M::LastStep + 1> y{};
+};
+
 void drawMondCurve(ModelState& s, int& step, PlotCanvas& canvas, const StepValues& diskVelocity) {
+    static MondRows rows;
+    const bool reuse = rows.known && rows.rho0D == s.Rho0D && rows.aD == s.AD;
+    rows.known = false; // until every row of this disk is in place
     startAtOrigin(canvas, DarkGreen, 2);
     for (step = 1; step != M::LastStep + 1; ++step) {
         const bool drawn = (step - 1) / DashSteps % 2 == 0;
@@ -57,12 +68,13 @@ void drawMondCurve(ModelState& s, int& step, PlotCanvas& canvas, const StepValue
         const bool startsNextDash = step % (2 * DashSteps) == 0;
         if (!drawn && !startsNextDash) continue;
         s.Radius = M::radiusAtStep(step);
-        const long long y = M::y(MondVelocity(s.Radius, diskVelocity[step]), M::VelocityScale);
+        if (!reuse) rows.y[step] = M::y(MondVelocity(s.Radius, diskVelocity[step]), M::VelocityScale);
         if (drawn)
-            canvas.lineTo(M::x(step), y);
+            canvas.lineTo(M::x(step), rows.y[step]);
         else
-            canvas.moveTo(M::x(step), y);
+            canvas.moveTo(M::x(step), rows.y[step]);
     }
+    rows = {s.Rho0D, s.AD, true, rows.y};
 }
 
 void drawVelocityDiagram(ModelState& s, int& step, PlotCanvas& canvas, bool withMond) {

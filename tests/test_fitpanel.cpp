@@ -484,6 +484,21 @@ void FitPanelTest::mondCurveFollowsTheLaw() {
     const long double r7 = DiagramMapping::radiusAtStep(7);
     const int y7 = 487 - qRound(static_cast<double>(MondVelocity(r7, DiskVelocity(s, r7))) * 0.002375);
     QVERIFY(window.curvePixel(48, y7) != DarkGreen);
+
+    // After a halo change (the curve's rows kept) and after disk changes (the
+    // rows computed again), the curve is where its law puts it.
+    for (const auto& [bar, position] :
+         {std::pair{window->ScrollBar3, 200}, std::pair{window->ScrollBar2, 90},
+          std::pair{window->ScrollBar1, 60}, std::pair{window->ScrollBar3, -600}}) {
+        drag(bar, position);
+        const ModelState now = fit::stateAt(sliders(window.form.get()), true);
+        for (const int step : {100, 484}) {
+            const long double r = DiagramMapping::radiusAtStep(step);
+            const int y = 487 - qRound(static_cast<double>(MondVelocity(r, DiskVelocity(now, r))) * 0.002375);
+            QVERIFY2(window.curvePixel(41 + step, y) == DarkGreen,
+                     qPrintable(bar->objectName() + QStringLiteral(" at ") + QString::number(position)));
+        }
+    }
 }
 
 void FitPanelTest::mondFaultShowsADashAndNoSecondBox() {
