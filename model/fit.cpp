@@ -30,6 +30,11 @@ std::array<DataPoint, PointCount> makeDataPoints() {
 
 using Masses = std::array<long double, PointCount>;
 
+// The total velocity at r from the disk velocity there: laws 2, 4/5 and 7.
+long double velocityWithDisk(const ModelState& s, long double r, long double diskVelocity) {
+    return TotalVelocity(r, DiskMassFromVelocity(r, diskVelocity) + HaloMass(s, r));
+}
+
 // The disk's share of the enclosed mass, v_disk^2 r / G, at the 28 radii.
 bool diskMasses(const ModelState& s, Masses& out) {
     try {
@@ -330,18 +335,6 @@ ModelState stateAt(const std::array<long double, 4>& p, bool isothermal) {
     ModelState s;
     s.IsoHalo = isothermal;
     s.DiskThickness = DiskThickness;
-    // The slider mapping, in its own order of operations.
-    s.Rho0D = p[0] / 100.0L;
-    s.AD = (p[1] / 200.0L + 1.0L) * DiskScaleBaseParsec * MetresPerParsec;
-    s.Rho0H = (p[2] / 1000.0L + 1.0L) * HaloDensityBase;
-    s.AH = (p[3] / 500.0L + 1.0L) * HaloScaleBaseParsec * MetresPerParsec;
-    return s;
-}
-
-ModelState stateAt(const Positions& p, bool isothermal) {
-    ModelState s;
-    s.IsoHalo = isothermal;
-    s.DiskThickness = DiskThickness;
     s.Rho0D = diskDensityFromSlider(p[0]);
     s.AD = diskScaleFromSlider(p[1]);
     s.Rho0H = haloDensityFromSlider(p[2]);
@@ -349,9 +342,12 @@ ModelState stateAt(const Positions& p, bool isothermal) {
     return s;
 }
 
+ModelState stateAt(const Positions& p, bool isothermal) {
+    return stateAt(toPoint(p), isothermal);
+}
+
 long double modelVelocity(const ModelState& s, long double r) {
-    const long double diskMass = DiskMassFromVelocity(r, DiskVelocity(s, r));
-    return TotalVelocity(r, diskMass + HaloMass(s, r));
+    return velocityWithDisk(s, r, DiskVelocity(s, r));
 }
 
 long double chiSquare(const ModelState& s) {
@@ -369,10 +365,9 @@ Readout readout(const ModelState& s, bool withMond) noexcept {
         long double squares = 0.0L, mond = 0.0L;
         for (int i = 0; i < PointCount; ++i) {
             const DataPoint& p = dataPoints()[i];
-            // modelVelocity, keeping the disk velocity for the MOND line.
+            // The disk velocity serves the MOND line too.
             const long double disk = DiskVelocity(s, p.radius);
-            const long double v =
-                TotalVelocity(p.radius, DiskMassFromVelocity(p.radius, disk) + HaloMass(s, p.radius));
+            const long double v = velocityWithDisk(s, p.radius, disk);
             const long double deviation = v - p.velocity;
             out.residuals[i] = deviation / p.sigma;
             out.chiSquare += out.residuals[i] * out.residuals[i];

@@ -25,19 +25,20 @@ struct ModelState {
 
 // Slider positions to physical parameters. The order of operations is part of
 // the result: divide, add one, scale by the base value, then by the parsec.
-inline long double diskDensityFromSlider(int position) {
+// A whole position converts exactly; the fit also asks between positions.
+inline long double diskDensityFromSlider(long double position) {
     return position / 100.0L;
 }
 
-inline long double diskScaleFromSlider(int position) {
+inline long double diskScaleFromSlider(long double position) {
     return (position / 200.0L + 1.0L) * constants::DiskScaleBaseParsec * constants::MetresPerParsec;
 }
 
-inline long double haloDensityFromSlider(int position) {
+inline long double haloDensityFromSlider(long double position) {
     return (position / 1000.0L + 1.0L) * constants::HaloDensityBase;
 }
 
-inline long double haloScaleFromSlider(int position) {
+inline long double haloScaleFromSlider(long double position) {
     return (position / 500.0L + 1.0L) * constants::HaloScaleBaseParsec * constants::MetresPerParsec;
 }
 
