@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "diagrams/chartpictures.h"
 
+#include "diagrams/palette.h"
+
 #include "diagrams/devicepixels.h"
 #include "diagrams/drawdiagrams.h"
 #include "model/constants.h"
@@ -20,9 +22,9 @@ namespace {
 
 using M = DiagramMapping;
 
-constexpr QRgb White = qRgb(255, 255, 255);
-constexpr QRgb PlotGrey = qRgb(214, 214, 214);
-constexpr QRgb Black = qRgb(0, 0, 0);
+using palette::Black;
+using palette::PlotGrey;
+using palette::White;
 constexpr QRgb MarkerBlue = qRgb(0, 0, 132);
 constexpr QRgb LabelledGrid = qRgb(131, 131, 131);
 constexpr QRgb PlainGrid = qRgb(181, 181, 181);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "diagrams/drawdiagrams.h"
 
+#include "diagrams/palette.h"
+
 #include "diagrams/plotsurface.h"
 #include "model/fault.h"
 #include "model/laws.h"
@@ -12,10 +14,9 @@ namespace {
 
 using M = DiagramMapping;
 
-constexpr QRgb Red = qRgb(255, 0, 0);
-constexpr QRgb Blue = qRgb(0, 0, 255);
-constexpr QRgb Black = qRgb(0, 0, 0);
-constexpr QRgb DarkGreen = qRgb(0, 128, 0);
+using palette::Black;
+using palette::Blue;
+using palette::Red;
 
 // The MOND curve is dashed: four steps drawn, four left out.
 constexpr int DashSteps = 4;
@@ -61,7 +62,7 @@ void drawMondCurve(ModelState& s, int& step, PlotCanvas& canvas, const StepValue
     static MondRows rows;
     const bool reuse = rows.known && rows.rho0D == s.Rho0D && rows.aD == s.AD;
     rows.known = false; // until every row of this disk is in place
-    startAtOrigin(canvas, DarkGreen, 2);
+    startAtOrigin(canvas, palette::MondGreen, 2);
     for (step = 1; step != M::LastStep + 1; ++step) {
         const bool drawn = (step - 1) / DashSteps % 2 == 0;
         // In a gap only the last point matters: the next dash starts there.

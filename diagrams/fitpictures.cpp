@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "diagrams/fitpictures.h"
 
+#include "diagrams/palette.h"
+
 #include "diagrams/chartpictures.h"
 #include "model/fault.h"
 #include "model/laws.h"
@@ -16,12 +18,12 @@
 namespace wb::fitpictures {
 namespace {
 
-constexpr QRgb White = qRgb(255, 255, 255);
-constexpr QRgb BandGrey = qRgb(214, 214, 214);
-constexpr QRgb PanelGrey = qRgb(93, 93, 93);
+using palette::Blue;
+using palette::PanelGrey;
+using palette::Red;
+using palette::White;
+constexpr QRgb BandGrey = palette::PlotGrey;
 constexpr QRgb FaultGrey = qRgb(48, 48, 48);
-constexpr QRgb Red = qRgb(255, 0, 0);
-constexpr QRgb Blue = qRgb(0, 0, 255);
 
 // log10 chi^2/nu shown from 0.5 to 1000.
 constexpr double LowestLog = -0.30103;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/controltable.h"
 
+#include "diagrams/palette.h"
+
 #include "diagrams/plotsurface.h"
 #include "ui/fitwidgets.h"
 #include "ui/widgets.h"
@@ -45,12 +47,12 @@ enum Flags : unsigned {
 };
 
 constexpr QRgb NoColor = 0; // a real colour always has full alpha
-constexpr QRgb White = qRgb(255, 255, 255);
-constexpr QRgb Black = qRgb(0, 0, 0);
+using palette::Black;
+using palette::MondGreen;
+using palette::PanelGrey;
+using palette::White;
 constexpr QRgb Yellow = qRgb(255, 255, 0);
-constexpr QRgb PanelGrey = qRgb(93, 93, 93);
 constexpr QRgb GroupGrey = qRgb(75, 75, 75);
-constexpr QRgb MondGreen = qRgb(0, 128, 0);
 constexpr int Large = 13; // font pixel heights: 10 pt
 constexpr int Small = 11; // 8 pt
 
