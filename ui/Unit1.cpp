@@ -280,11 +280,11 @@ void TForm1::setSliderPositions(const std::array<int, 4>& positions) {
     setSliderPosition(ScrollBar4, positions[3]);
 }
 
-void TForm1::showExample(QRadioButton* haloLaw, const std::array<int, 4>& positions) {
+void TForm1::setWithOneUpdate(const std::array<int, 4>& positions, QRadioButton* haloLaw) {
     // Up to five controls change, but only the one update at the end runs.
     PresetBusy = true;
     const auto release = qScopeGuard([this] { PresetBusy = false; });
-    checkRadioButton(haloLaw);
+    if (haloLaw) checkRadioButton(haloLaw);
     setSliderPositions(positions);
     RunUpdate();
 }
@@ -296,11 +296,11 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::Button3Click() {
-    showExample(RadioButton4, fit::IsothermalExample);
+    setWithOneUpdate(fit::IsothermalExample, RadioButton4);
 }
 
 void TForm1::Button6Click() {
-    showExample(RadioButton5, fit::NfwExample);
+    setWithOneUpdate(fit::NfwExample, RadioButton5);
 }
 
 void TForm1::Button4Click() {

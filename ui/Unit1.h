@@ -126,7 +126,8 @@ private:
 
     void createControls();
     void showPictures();
-    void showExample(QRadioButton* haloLaw, const std::array<int, 4>& positions);
+    // Sets the sliders (and the halo law) as the worked examples do: one update at the end.
+    void setWithOneUpdate(const std::array<int, 4>& positions, QRadioButton* haloLaw = nullptr);
     void wireEvents();
     void readDecimalSeparator();
     void wireFitPanel();
@@ -135,7 +136,6 @@ private:
     void showMondReadout();
     bool mondComparisonShown() const override;
     void showMapKey();
-    void takeFitResult(const fit::Positions& positions);
     void showInformationPage(int page);
     void runGuarded(Handler handler);
     void reportFault(const std::exception& fault);

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 
 namespace wb {
 namespace {
@@ -97,14 +96,6 @@ void TForm1::CheckBox2Click() {
     RunUpdate();
 }
 
-void TForm1::takeFitResult(const fit::Positions& positions) {
-    // Like the worked examples: every slider moves, one update runs.
-    PresetBusy = true;
-    const auto release = qScopeGuard([this] { PresetBusy = false; });
-    setSliderPositions(positions);
-    RunUpdate();
-}
-
 void TForm1::Button8Click() {
     const fit::Positions current{ScrollBar1->value(), ScrollBar2->value(), ScrollBar3->value(),
                                  ScrollBar4->value()};
@@ -116,7 +107,7 @@ void TForm1::Button8Click() {
                            CheckBox1->isChecked() ? fit::FreeSliders::All : fit::FreeSliders::Halo);
     // Nothing usable: the plain update reports the fault as every update does.
     if (!result.found) return RunUpdate();
-    takeFitResult(result.positions);
+    setWithOneUpdate(result.positions);
 }
 
 void TForm1::Button9Click() {
@@ -125,15 +116,11 @@ void TForm1::Button9Click() {
     fit::Positions positions{*disk, ScrollBar2->value(), ScrollBar3->value(), ScrollBar4->value()};
     const auto halo = fit::bestFit(positions, RadioButton4->isChecked(), fit::FreeSliders::Halo);
     if (halo.found) positions = halo.positions;
-    takeFitResult(positions);
+    setWithOneUpdate(positions);
 }
 
 void TForm1::PaintBox3MouseDown() {
-    PresetBusy = true;
-    const auto release = qScopeGuard([this] { PresetBusy = false; });
-    setSliderPosition(ScrollBar1, pickedPositions_[0]);
-    setSliderPosition(ScrollBar3, pickedPositions_[1]);
-    RunUpdate();
+    setWithOneUpdate({pickedPositions_[0], ScrollBar2->value(), pickedPositions_[1], ScrollBar4->value()});
 }
 
 } // namespace wb
