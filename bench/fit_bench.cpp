@@ -10,6 +10,7 @@
 #include "diagrams/fitpictures.h"
 #include "goals.h"
 #include "model/fit.h"
+#include "ui/fitwidgets.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,13 +29,22 @@ constexpr Positions IsoExample{143, 44, -380, 180};
 constexpr Positions DesignPositions{120, 34, -1000, -245};
 
 void BM_FitReadout(benchmark::State& state) {
-    const wb::ModelState s = wb::fit::stateAt(IsoExample, true);
+    // Two disks in turn: the readout keeps the last disk's velocities, which a
+    // drag of a halo slider reuses, but the goal holds for every update.
+    const wb::ModelState disks[2] = {wb::fit::stateAt(IsoExample, true),
+                                     wb::fit::stateAt(Positions{IsoExample[0] - 1, IsoExample[1], IsoExample[2],
+                                                                IsoExample[3]},
+                                                      true)};
+    // The panel's own strip, which draws again only the bars that moved.
+    wb::ResidualStrip strip(nullptr);
+    int turn = 0;
     const auto start = Clock::now();
     for (auto _ : state) {
-        const auto readout = wb::fit::readout(s);
+        const auto readout = wb::fit::readout(disks[turn]);
+        turn = 1 - turn;
         benchmark::DoNotOptimize(readout.chiSquare);
-        const QImage strip = wb::fitpictures::residualStrip(readout, 1.0);
-        benchmark::DoNotOptimize(strip.constBits());
+        strip.setReadout(readout);
+        benchmark::DoNotOptimize(strip.picture().constBits());
     }
     recordForGoal("readout", state.iterations(), secondsSince(start) / state.iterations());
 }

@@ -63,18 +63,23 @@ void drawMondCurve(ModelState& s, int& step, PlotCanvas& canvas, const StepValue
     const bool reuse = rows.known && rows.rho0D == s.Rho0D && rows.aD == s.AD;
     rows.known = false; // until every row of this disk is in place
     startAtOrigin(canvas, palette::MondGreen, 2);
-    for (step = 1; step != M::LastStep + 1; ++step) {
-        const bool drawn = (step - 1) / DashSteps % 2 == 0;
-        // In a gap only the last point matters: the next dash starts there.
-        const bool startsNextDash = step % (2 * DashSteps) == 0;
-        if (!drawn && !startsNextDash) continue;
-        s.Radius = M::radiusAtStep(step);
-        if (!reuse) rows.y[step] = M::y(MondVelocity(s.Radius, diskVelocity[step]), M::VelocityScale);
-        if (drawn)
-            canvas.lineTo(M::x(step), rows.y[step]);
-        else
-            canvas.moveTo(M::x(step), rows.y[step]);
+    // Each dash is drawn through DashSteps steps; of the gap after it only
+    // the last point matters, where the next dash starts.
+    const auto rowAt = [&](int at) {
+        step = at;
+        if (!reuse) {
+            s.Radius = M::radiusAtStep(at);
+            rows.y[at] = M::y(MondVelocity(s.Radius, diskVelocity[at]), M::VelocityScale);
+        }
+        return rows.y[at];
+    };
+    for (int dash = 1; dash <= M::LastStep; dash += 2 * DashSteps) {
+        for (int at = dash; at != std::min(dash + DashSteps, M::LastStep + 1); ++at)
+            canvas.lineTo(M::x(at), rowAt(at));
+        const int gapEnd = dash + 2 * DashSteps - 1;
+        if (gapEnd <= M::LastStep) canvas.moveTo(M::x(gapEnd), rowAt(gapEnd));
     }
+    step = M::LastStep + 1;
     rows = {s.Rho0D, s.AD, true, rows.y};
 }
 

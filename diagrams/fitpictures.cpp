@@ -29,18 +29,34 @@ constexpr QRgb FaultGrey = qRgb(48, 48, 48);
 constexpr double LowestLog = -0.30103;
 constexpr double HighestLog = 3.0;
 
+QSize devicePixels(int width, int height, qreal ratio) {
+    return {qRound(width * ratio), qRound(height * ratio)};
+}
+
 QImage blankPicture(int width, int height, qreal ratio) {
-    QImage image(qRound(width * ratio), qRound(height * ratio), QImage::Format_RGB32);
+    QImage image(devicePixels(width, height, ratio), QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
     return image;
 }
 
+// Fills a rectangle of device pixels, cut to `area`.
+void fillDevicePixels(QImage& image, const QRect& area, int x, int y, int width, int height, QRgb color) {
+    const QRect cut = QRect(x, y, width, height) & area;
+    if (cut.isEmpty()) return;
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    for (int row = cut.top(); row <= cut.bottom(); ++row) {
+        auto* const line = reinterpret_cast<QRgb*>(bits + row * stride);
+        std::fill(line + cut.left(), line + cut.right() + 1, color | 0xff000000u);
+    }
+}
+
 // A small black arrowhead at the clipped end of a bar, in device pixels.
-void markClipped(QPainter& p, int x, int height, qreal ratio, bool atTop) {
+void markClipped(QImage& image, const QRect& area, int x, qreal ratio, bool atTop) {
     const int size = qRound(4 * ratio);
     for (int row = 0; row < size; ++row) {
-        const int y = atTop ? row : height - 1 - row;
-        p.fillRect(x - row, y, 2 * row + 1, 1, Qt::black);
+        const int y = atTop ? row : image.height() - 1 - row;
+        fillDevicePixels(image, area, x - row, y, 2 * row + 1, 1, qRgb(0, 0, 0));
     }
 }
 
@@ -76,19 +92,32 @@ int StripMapping::barEnd(long double residual, qreal ratio) {
     return qRound(zeroY() * ratio) - qRound(shown * PixelsPerSigma * ratio);
 }
 
-// Drawn in whole device pixels, so that the bar ends alone decide the picture.
+QSize residualStripPixels(qreal ratio) {
+    return devicePixels(StripMapping::Width, StripMapping::Height, ratio);
+}
+
 QImage residualStrip(const fit::Readout& readout, qreal ratio) {
+    QImage image = blankPicture(StripMapping::Width, StripMapping::Height, ratio);
+    drawResidualStrip(image, readout, image.rect());
+    return image;
+}
+
+// Drawn in whole device pixels, so that the bar ends alone decide the picture.
+void drawResidualStrip(QImage& image, const fit::Readout& readout, const QRect& deviceArea) {
     using M = StripMapping;
-    QImage image = blankPicture(M::Width, M::Height, ratio);
-    image.fill(White);
+    const QRect area = deviceArea & image.rect();
+    if (area.isEmpty()) return;
+    const qreal ratio = image.devicePixelRatio();
     const int width = image.width(), height = image.height();
     const int zero = qRound(M::zeroY() * ratio);
     const int band = qRound(M::PixelsPerSigma * ratio);
     const int line = std::max(1, qRound(ratio));
-    QPainter p(&image);
-    p.scale(1 / ratio, 1 / ratio);
-    p.fillRect(0, zero - band, width, 2 * band + line, QColor(BandGrey));
-    p.fillRect(0, zero, width, line, Qt::black);
+    const auto fill = [&](int x, int y, int w, int h, QRgb color) {
+        fillDevicePixels(image, area, x, y, w, h, color);
+    };
+    fill(0, 0, width, height, White);
+    fill(0, zero - band, width, 2 * band + line, BandGrey);
+    fill(0, zero, width, line, qRgb(0, 0, 0));
 
     if (readout.valid) {
         const int barWidth = qRound(3 * ratio);
@@ -96,27 +125,41 @@ QImage residualStrip(const fit::Readout& readout, qreal ratio) {
             const long double z = readout.residuals[i];
             const int x = qRound(M::x(MeasuredVelocities[i].radius) * ratio);
             const int end = M::barEnd(z, ratio);
-            const QColor color(z > 0 ? Red : Blue);
+            const QRgb color = z > 0 ? Red : Blue;
             if (end < zero)
-                p.fillRect(x - barWidth / 2, end, barWidth, zero - end, color);
+                fill(x - barWidth / 2, end, barWidth, zero - end, color);
             else if (end > zero)
-                p.fillRect(x - barWidth / 2, zero + line, barWidth, end - zero, color);
-            if (std::fabs(static_cast<double>(z)) > M::FullScale) markClipped(p, x, height, ratio, z > 0);
+                fill(x - barWidth / 2, zero + line, barWidth, end - zero, color);
+            if (std::fabs(static_cast<double>(z)) > M::FullScale) markClipped(image, area, x, ratio, z > 0);
         }
     }
-    p.fillRect(0, 0, width, line, Qt::black);
-    p.fillRect(0, height - line, width, line, Qt::black);
-    p.fillRect(0, 0, line, height, Qt::black);
-    p.fillRect(width - line, 0, line, height, Qt::black);
-    return image;
+    fill(0, 0, width, line, qRgb(0, 0, 0));
+    fill(0, height - line, width, line, qRgb(0, 0, 0));
+    fill(0, 0, line, height, qRgb(0, 0, 0));
+    fill(width - line, 0, line, height, qRgb(0, 0, 0));
 }
 
-std::vector<int> stripBarEnds(const fit::Readout& readout, qreal ratio) {
-    std::vector<int> ends;
+std::vector<StripBar> stripBars(const fit::Readout& readout, qreal ratio) {
+    std::vector<StripBar> bars;
     if (readout.valid)
         for (const long double z : readout.residuals)
-            ends.push_back(StripMapping::barEnd(z, ratio));
-    return ends;
+            bars.push_back({StripMapping::barEnd(z, ratio), std::fabs(static_cast<double>(z)) > StripMapping::FullScale});
+    return bars;
+}
+
+QRect stripBarChange(int point, const StripBar& was, const StripBar& now, qreal ratio) {
+    using M = StripMapping;
+    // Across: the bar and its clip mark, within 5 logical pixels of its centre.
+    const int centre = qRound(M::x(MeasuredVelocities[point].radius));
+    const int left = qFloor((centre - 5) * ratio), right = qCeil((centre + 6) * ratio);
+    // Down: the rows between the two ends, or the whole height when the mark
+    // comes or goes (a bar clipped a little or a lot ends at the same row).
+    int top = std::min(was.end, now.end), bottom = std::max(was.end, now.end);
+    if (was.clipped != now.clipped) {
+        top = 0;
+        bottom = qCeil(M::Height * ratio) - 1;
+    }
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom));
 }
 
 int MapMapping::diskDensityAt(double x) {

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QRect>
 
 #include <vector>
 
@@ -28,8 +29,22 @@ struct StripMapping {
 
 // An empty strip (frame, band and zero line) when the readout is invalid.
 QImage residualStrip(const fit::Readout& readout, qreal devicePixelRatio);
-// What decides the strip's picture: the end of every bar (none when invalid).
-std::vector<int> stripBarEnds(const fit::Readout& readout, qreal devicePixelRatio);
+// The device pixels of the strip.
+QSize residualStripPixels(qreal devicePixelRatio);
+// The same drawn again over a strip picture (RGB32, at its device pixel
+// ratio) within a rectangle of device pixels.
+void drawResidualStrip(QImage& picture, const fit::Readout& readout, const QRect& deviceArea);
+// What decides the picture of a bar: the device pixel row where it ends, and
+// whether it is clipped and marked.
+struct StripBar {
+    int end = 0;
+    bool clipped = false;
+    bool operator==(const StripBar&) const = default;
+};
+// The bars of the strip (none when the readout is invalid).
+std::vector<StripBar> stripBars(const fit::Readout& readout, qreal devicePixelRatio);
+// The device pixels where the picture of a bar changes from `was` to `now`.
+QRect stripBarChange(int point, const StripBar& was, const StripBar& now, qreal devicePixelRatio);
 
 // The map: ScrollBar1 1 .. 200 from left to right, ScrollBar3 2000 .. -1000
 // from top to bottom, one cell per logical pixel, and a legend beneath.

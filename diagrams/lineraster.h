@@ -81,10 +81,17 @@ void rasterizeLine(long long x0, long long y0, long long x1, long long y1, const
     // Integer products stay exact while the differences are below 2^30.
     constexpr long long near = 1LL << 29;
     const auto isNear = [](long long v) { return v > -near && v < near; };
-    if (isNear(x0) && isNear(y0) && isNear(x1) && isNear(y1))
+    if (isNear(x0) && isNear(y0) && isNear(x1) && isNear(y1)) {
+        // Most steps of a curve go to a neighbouring pixel: the line is its ends.
+        if (x1 - x0 >= -1 && x1 - x0 <= 1 && y1 - y0 >= -1 && y1 - y0 <= 1) {
+            if (bounds.contains(x0, y0)) plot(x0, y0);
+            if ((x1 != x0 || y1 != y0) && bounds.contains(x1, y1)) plot(x1, y1);
+            return;
+        }
         detail::rasterize<long long>(x0, y0, x1, y1, bounds, plot);
-    else
+    } else {
         detail::rasterize<long double>(x0, y0, x1, y1, bounds, plot);
+    }
 }
 
 } // namespace wb

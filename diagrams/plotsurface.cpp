@@ -56,10 +56,22 @@ bool clipFarOutside(long double& x0, long double& y0, long double& x1, long doub
     return true;
 }
 
+// The tile of each device pixel along an edge.
+std::vector<std::uint8_t> tilesAlong(int devicePixels, int tile) {
+    std::vector<std::uint8_t> tiles(static_cast<std::size_t>(devicePixels));
+    for (int pixel = 0; pixel < devicePixels; ++pixel)
+        tiles[static_cast<std::size_t>(pixel)] = static_cast<std::uint8_t>(pixel / tile);
+    return tiles;
+}
+
 } // namespace
 
-PlotCanvas::PlotCanvas() : image_(transparentCanvas(Width, Height, 1)) {
+PlotCanvas::PlotCanvas()
+    : columnTile_(tilesAlong(Width, Tile)), rowTile_(tilesAlong(Height, Tile)),
+      image_(transparentCanvas(Width, Height, 1)) {
     Q_ASSERT(image_.bytesPerLine() == Width * 4);
+    moves_.push_back({penX_, penY_, penColor_, penWidth_, false});
+    boxes_.push_back({});
 }
 
 void PlotCanvas::setDevicePixelRatio(qreal ratio) {
@@ -71,6 +83,8 @@ void PlotCanvas::setDevicePixelRatio(qreal ratio) {
     tile_ =
         std::max({static_cast<int>(std::ceil(Tile * ratio)), (deviceWidth_ + TileColumns - 1) / TileColumns,
                   (deviceHeight_ + TileRows - 1) / TileRows});
+    columnTile_ = tilesAlong(deviceWidth_, tile_);
+    rowTile_ = tilesAlong(deviceHeight_, tile_);
     if (!chart_.isNull() && chart_.devicePixelRatio() != ratio) chart_ = QImage();
     shownKnown_.reset(); // the screen shows another resolution now
     redrawCurves();
@@ -87,6 +101,7 @@ void PlotCanvas::setChart(const QImage& chart) {
     redrawCurves();
 }
 
+// The chart and every line drawn since the last refresh, from scratch.
 void PlotCanvas::redrawCurves() {
     if (chart_.isNull()) {
         image_ = transparentCanvas(deviceWidth_, deviceHeight_, ratio_);
@@ -95,139 +110,147 @@ void PlotCanvas::redrawCurves() {
         image_.setDevicePixelRatio(ratio_);
     }
     Q_ASSERT(image_.bytesPerLine() == deviceWidth_ * 4);
-
-    // The same pen movements over the new chart give the same curve pixels.
-    const std::vector<PenMove> moves = std::move(moves_);
-    moves_.clear();
-    drawn_.reset();
-    const QRgb color = penColor_;
-    const int width = penWidth_;
-    penX_ = firstX_;
-    penY_ = firstY_;
-    for (const PenMove& move : moves) {
-        penColor_ = move.color;
-        penWidth_ = move.width;
-        if (move.draws)
-            lineTo(move.x, move.y);
-        else
-            moveTo(move.x, move.y);
-    }
-    penColor_ = color;
-    penWidth_ = width;
-    changed_.set();
+    pending_ = false;
+    boxes_.resize(1); // of another resolution: drawing them again gives the new ones
+    for (std::size_t k = 1; k < moves_.size(); ++k)
+        drawOnTop(k);
+    changed_.fill();
 }
 
 void PlotCanvas::refresh() {
-    restoreChart(drawn_);
-    changed_ |= drawn_;
-    drawn_.reset();
+    compose();
+    // Lines drawn on top since have no boxes yet.
+    for (std::size_t k = boxes_.size(); k < moves_.size(); ++k)
+        boxes_.push_back(lineBox(moves_, k));
+    std::swap(showing_, moves_);
+    std::swap(showingBoxes_, boxes_);
     moves_.clear();
-    firstX_ = penX_;
-    firstY_ = penY_;
+    boxes_.clear();
+    moves_.push_back({penX_, penY_, penColor_, penWidth_, false});
+    boxes_.push_back({});
+    pending_ = true;
 }
 
-void PlotCanvas::moveTo(long long x, long long y) {
-    moves_.push_back({x, y, penColor_, penWidth_, false});
-    penX_ = x;
-    penY_ = y;
+// Draws the line (or move) to moves_[k] over what the picture shows, which is
+// moves_ up to it, and notes its box.
+void PlotCanvas::drawOnTop(std::size_t k) {
+    boxes_.resize(k);
+    boxes_.push_back(lineBox(moves_, k));
+    if (!moves_[k].draws) return;
+    changed_.add(boxes_[k]);
+    drawLine<false>(deviceLine(moves_[k - 1], moves_[k]), reinterpret_cast<QRgb*>(image_.bits()), changed_);
 }
 
-void PlotCanvas::lineTo(long long x, long long y) {
-    moves_.push_back({x, y, penColor_, penWidth_, true});
-    if (ratio_ == 1)
-        rasterize(x, y);
-    else
-        rasterizeScaled(x, y);
+TileBox PlotCanvas::lineBox(const std::vector<PenMove>& moves, std::size_t k) const {
+    return moves[k].draws ? tileBox(deviceLine(moves[k - 1], moves[k])) : TileBox{};
 }
 
-void PlotCanvas::rasterize(long long x, long long y) {
-    // A pen of width w covers w x w pixels from the line pixel right and down,
-    // so pixels up to w - 1 outside the surface can still reach into it.
-    const long long reach = penWidth_ - 1;
-    const PixelBounds bounds{-reach, -reach, Width - 1, Height - 1};
-    markTiles(x, y);
-    // Straight into the pixels: the image is ours alone, and the surface is
-    // four bytes a pixel without padding.
+const QImage& PlotCanvas::image() const {
+    compose();
+    return image_;
+}
+
+// Brings the picture from the movements it shows to those since the refresh.
+// A pixel can only change in a tile under a line that is not the same line at
+// the same place in both lists: elsewhere the same lines cover it in the same
+// order. Those tiles are restored and every line over them drawn again, in
+// order and clipped to them.
+void PlotCanvas::compose() const {
+    if (!pending_) return;
+    pending_ = false;
+    // Plain pointers: the loops run over every step of every curve.
+    const PenMove* const now = moves_.data();
+    const std::size_t count = moves_.size();
+    const PenMove* const was = showing_.data();
+    const TileBox* const wasBoxes = showingBoxes_.data();
+    const std::size_t wasCount = showing_.size();
+    const std::size_t common = std::min(count, wasCount);
+    boxes_.resize(count);
+    TileBox* const boxes = boxes_.data();
+    Tiles dirty;
+    std::size_t k = 1;
+    for (; k < common; ++k) {
+        if (now[k] == was[k] && now[k - 1].x == was[k - 1].x && now[k - 1].y == was[k - 1].y) {
+            boxes[k] = wasBoxes[k];
+            continue;
+        }
+        boxes[k] = lineBox(moves_, k);
+        dirty.add(boxes[k]);
+        dirty.add(wasBoxes[k]);
+    }
+    for (; k < count; ++k) {
+        boxes[k] = lineBox(moves_, k);
+        dirty.add(boxes[k]);
+    }
+    for (k = std::max<std::size_t>(common, 1); k < wasCount; ++k)
+        dirty.add(wasBoxes[k]);
+    if (dirty.none()) return;
+
+    restoreChart(dirty);
     auto* const pixels = reinterpret_cast<QRgb*>(image_.bits());
-    const QRgb color = penColor_ | 0xff000000u;
-    const int width = penWidth_;
-    rasterizeLine(penX_, penY_, x, y, bounds, [&](long long px, long long py) {
-        if (px >= 0 && py >= 0 && px <= Width - width && py <= Height - width) {
-            QRgb* row = pixels + py * Width + px;
-            for (int r = 0; r < width; ++r, row += Width)
+    for (k = 1; k < count; ++k) {
+        if (!dirty.intersects(boxes[k])) continue;
+        const DeviceLine line = deviceLine(now[k - 1], now[k]);
+        if (dirty.covers(boxes[k]))
+            drawLine<false>(line, pixels, dirty);
+        else
+            drawLine<true>(line, pixels, dirty);
+    }
+    changed_ |= dirty;
+}
+
+PlotCanvas::DeviceLine PlotCanvas::deviceLine(const PenMove& from, const PenMove& to) const {
+    if (ratio_ == 1) return {from.x, from.y, to.x, to.y, to.color, to.width, true};
+    long double x0 = from.x, y0 = from.y, x1 = to.x, y1 = to.y;
+    if (!clipFarOutside(x0, y0, x1, y1)) return {0, 0, 0, 0, 0, 0, false};
+    const auto device = [this](long double logical) {
+        return static_cast<long long>(std::floor(logical * static_cast<long double>(ratio_) + 0.5L));
+    };
+    return {device(x0), device(y0), device(x1), device(y1), to.color, deviceLineWidth(to.width, ratio_), true};
+}
+
+TileBox PlotCanvas::tileBox(const DeviceLine& line) const {
+    // A pen of width w covers w x w pixels from the line pixel right and down:
+    // for the short steps of a curve hardly more than the line itself.
+    const long long lastColumn = deviceWidth_ - 1, lastRow = deviceHeight_ - 1;
+    const long long widen = line.width - 1;
+    const long long left = std::max(std::min(line.x0, line.x1), 0LL);
+    const long long top = std::max(std::min(line.y0, line.y1), 0LL);
+    const long long right = std::min(std::min(std::max(line.x0, line.x1), lastColumn) + widen, lastColumn);
+    const long long bottom = std::min(std::min(std::max(line.y0, line.y1), lastRow) + widen, lastRow);
+    if (!line.visible || left > right || top > bottom) return {};
+    return TileBox::of(columnTile_[left], rowTile_[top], columnTile_[right], rowTile_[bottom]);
+}
+
+// Draws the line; Clipped, only into the tiles of `clip`.
+template <bool Clipped>
+void PlotCanvas::drawLine(const DeviceLine& line, QRgb* pixels, const Tiles& clip) const {
+    if (!line.visible) return;
+    const int width = line.width;
+    const int surfaceWidth = deviceWidth_, surfaceHeight = deviceHeight_;
+    // Pixels up to width - 1 outside the surface can still reach into it.
+    const long long reach = width - 1;
+    const PixelBounds bounds{-reach, -reach, surfaceWidth - 1, surfaceHeight - 1};
+    // Straight into the pixels: the picture is ours alone, and four bytes a
+    // pixel without padding.
+    const QRgb color = line.color | 0xff000000u;
+    rasterizeLine(line.x0, line.y0, line.x1, line.y1, bounds, [&](long long px, long long py) {
+        if (!Clipped && px >= 0 && py >= 0 && px <= surfaceWidth - width && py <= surfaceHeight - width) {
+            QRgb* row = pixels + py * surfaceWidth + px;
+            for (int r = 0; r < width; ++r, row += surfaceWidth)
                 for (int c = 0; c < width; ++c)
                     row[c] = color;
             return;
         }
         const int top = static_cast<int>(std::max(py, 0LL));
-        const int bottom = static_cast<int>(std::min(py + width, static_cast<long long>(Height)));
+        const int bottom = static_cast<int>(std::min(py + width, static_cast<long long>(surfaceHeight)));
         const int left = static_cast<int>(std::max(px, 0LL));
-        const int right = static_cast<int>(std::min(px + width, static_cast<long long>(Width)));
+        const int right = static_cast<int>(std::min(px + width, static_cast<long long>(surfaceWidth)));
         for (int row = top; row < bottom; ++row)
             for (int col = left; col < right; ++col)
-                pixels[row * Width + col] = color;
+                if (!Clipped || clip.test(rowTile_[row], columnTile_[col]))
+                    pixels[row * surfaceWidth + col] = color;
     });
-    penX_ = x;
-    penY_ = y;
-}
-
-void PlotCanvas::markTiles(long long x, long long y) {
-    // The box of the line from the pen to (x, y), widened by the pen: for the
-    // short steps of a curve hardly more than the line itself.
-    constexpr long long lastColumn = Width - 1, lastRow = Height - 1;
-    const long long widen = penWidth_ - 1;
-    const long long left = std::max(std::min(penX_, x), 0LL);
-    const long long top = std::max(std::min(penY_, y), 0LL);
-    const long long right = std::min(std::min(std::max(penX_, x), lastColumn) + widen, lastColumn);
-    const long long bottom = std::min(std::min(std::max(penY_, y), lastRow) + widen, lastRow);
-    if (left > right || top > bottom) return;
-    for (int tileRow = int(top) / Tile; tileRow <= int(bottom) / Tile; ++tileRow)
-        for (int tileColumn = int(left) / Tile; tileColumn <= int(right) / Tile; ++tileColumn) {
-            drawn_[tileRow * TileColumns + tileColumn] = true;
-            changed_[tileRow * TileColumns + tileColumn] = true;
-        }
-}
-
-void PlotCanvas::rasterizeScaled(long long x, long long y) {
-    long double x0 = penX_, y0 = penY_, x1 = x, y1 = y;
-    penX_ = x;
-    penY_ = y;
-    if (!clipFarOutside(x0, y0, x1, y1)) return;
-    const auto device = [this](long double logical) {
-        return static_cast<long long>(std::floor(logical * static_cast<long double>(ratio_) + 0.5L));
-    };
-    const long long deviceX0 = device(x0), deviceY0 = device(y0);
-    const long long deviceX1 = device(x1), deviceY1 = device(y1);
-    const int width = deviceLineWidth(penWidth_, ratio_);
-    markDeviceTiles(std::min(deviceX0, deviceX1), std::min(deviceY0, deviceY1),
-                    std::max(deviceX0, deviceX1) + width - 1, std::max(deviceY0, deviceY1) + width - 1);
-
-    const long long reach = width - 1;
-    const PixelBounds bounds{-reach, -reach, deviceWidth_ - 1, deviceHeight_ - 1};
-    auto* const pixels = reinterpret_cast<QRgb*>(image_.bits());
-    const QRgb color = penColor_ | 0xff000000u;
-    rasterizeLine(deviceX0, deviceY0, deviceX1, deviceY1, bounds, [&](long long px, long long py) {
-        const int top = static_cast<int>(std::max(py, 0LL));
-        const int bottom = static_cast<int>(std::min(py + width, static_cast<long long>(deviceHeight_)));
-        const int left = static_cast<int>(std::max(px, 0LL));
-        const int right = static_cast<int>(std::min(px + width, static_cast<long long>(deviceWidth_)));
-        for (int row = top; row < bottom; ++row)
-            for (int col = left; col < right; ++col)
-                pixels[row * deviceWidth_ + col] = color;
-    });
-}
-
-void PlotCanvas::markDeviceTiles(long long left, long long top, long long right, long long bottom) {
-    left = std::max(left, 0LL);
-    top = std::max(top, 0LL);
-    right = std::min(right, static_cast<long long>(deviceWidth_ - 1));
-    bottom = std::min(bottom, static_cast<long long>(deviceHeight_ - 1));
-    if (left > right || top > bottom) return;
-    for (int tileRow = int(top) / tile_; tileRow <= int(bottom) / tile_; ++tileRow)
-        for (int tileColumn = int(left) / tile_; tileColumn <= int(right) / tile_; ++tileColumn) {
-            drawn_[tileRow * TileColumns + tileColumn] = true;
-            changed_[tileRow * TileColumns + tileColumn] = true;
-        }
 }
 
 // Calls run(rect) for the marked tiles, joined into rectangles of device
@@ -247,9 +270,9 @@ void PlotCanvas::forEachRun(const Tiles& tiles, Run&& run) const {
     const auto spansOfRow = [&](int tileRow) {
         Spans spans;
         for (int column = 0; column < tileColumns; ++column) {
-            if (!tiles[tileRow * TileColumns + column]) continue;
+            if (!tiles.test(tileRow, column)) continue;
             const int left = column;
-            while (column + 1 < tileColumns && tiles[tileRow * TileColumns + column + 1])
+            while (column + 1 < tileColumns && tiles.test(tileRow, column + 1))
                 ++column;
             spans.append({left, column});
         }
@@ -276,7 +299,7 @@ void PlotCanvas::forEachRun(const Tiles& tiles, Run&& run) const {
     if (!band.isEmpty()) emitBand(band, bandFirst, tileRows - 1);
 }
 
-void PlotCanvas::restoreChart(const Tiles& tiles) {
+void PlotCanvas::restoreChart(const Tiles& tiles) const {
     forEachRun(tiles, [&](const QRect& rect) {
         const qsizetype bytes = qsizetype(rect.width()) * 4;
         for (int row = rect.top(); row <= rect.bottom(); ++row) {
@@ -290,6 +313,7 @@ void PlotCanvas::restoreChart(const Tiles& tiles) {
 }
 
 QRegion PlotCanvas::takeChanges() {
+    compose();
     if (ratio_ != 1) {
         // In logical pixels, widened by one: the window system rounds a
         // logical rectangle's device edges its own way.
@@ -307,15 +331,14 @@ QRegion PlotCanvas::takeChanges() {
     }
     for (int row = 0; row < TileRows && !shown_.isNull(); ++row)
         for (int column = 0; column < TileColumns; ++column) {
-            const int index = row * TileColumns + column;
-            if (!changed_[index] || !shownKnown_[index]) continue;
+            if (!changed_.test(row, column) || !shownKnown_.test(row, column)) continue;
             const int left = column * Tile, top = row * Tile;
             const qsizetype bytes = qsizetype(std::min(Tile, Width - left)) * 4;
             bool same = true;
             for (int y = top; y < std::min(top + Tile, Height) && same; ++y)
                 same = std::memcmp(image_.constScanLine(y) + left * 4, shown_.constScanLine(y) + left * 4,
                                    bytes) == 0;
-            if (same) changed_.reset(index);
+            if (same) changed_.reset(row, column);
         }
     QVarLengthArray<QRect, 64> rects;
     forEachRun(changed_, [&](const QRect& rect) { rects.append(rect); });
@@ -329,6 +352,7 @@ QRegion PlotCanvas::takeChanges() {
 
 void PlotCanvas::noteShown(const QRect& rect) {
     if (ratio_ != 1) return;
+    compose();
     const QRect area = rect & QRect(0, 0, Width, Height);
     if (area.isEmpty()) return;
     if (shown_.size() != image_.size()) {
@@ -343,7 +367,7 @@ void PlotCanvas::noteShown(const QRect& rect) {
         if (std::min((row + 1) * Tile, Height) - 1 > area.bottom()) break;
         for (int column = (area.left() + Tile - 1) / Tile; column < TileColumns; ++column) {
             if (std::min((column + 1) * Tile, Width) - 1 > area.right()) break;
-            shownKnown_.set(row * TileColumns + column);
+            shownKnown_.set(row, column);
         }
     }
 }

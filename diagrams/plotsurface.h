@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "diagrams/tileset.h"
+
 #include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QRegion>
 #include <QWidget>
 
-#include <bitset>
+#include <cstdint>
 #include <vector>
 
 namespace wb {
@@ -20,9 +22,11 @@ namespace wb {
 // 1 the curves are drawn in device pixels, through the device pixels that the
 // logical ends map to, with a pen round(width x ratio) device pixels wide.
 //
-// The canvas keeps what it changed, in tiles, so that erasing restores only
-// the chart under the old curves and a repaint covers only the pixels that
-// may differ from the last one.
+// After a refresh the pen movements are only recorded; the picture is
+// composed when it is next asked for, against the movements it shows: only
+// the tiles under lines that differ are restored from the chart and drawn
+// again, so a curve drawn again where it was (the disk's, while the halo
+// changes) costs no pixels. Lines drawn without a refresh go straight on top.
 class PlotCanvas {
 public:
     static constexpr int Width = 770;
@@ -50,17 +54,26 @@ public:
     void setPenWidth(int width) { penWidth_ = width; }
     void setPenColor(QRgb color) { penColor_ = color; }
 
-    void moveTo(long long x, long long y);
-    void lineTo(long long x, long long y);
+    // Called for every step of every curve: kept inline.
+    void moveTo(long long x, long long y) {
+        moves_.push_back({x, y, penColor_, penWidth_, false});
+        penX_ = x;
+        penY_ = y;
+    }
+    void lineTo(long long x, long long y) {
+        moves_.push_back({x, y, penColor_, penWidth_, true});
+        penX_ = x;
+        penY_ = y;
+        // Nothing waits to be composed: the line goes on top of the picture.
+        if (!pending_) drawOnTop(moves_.size() - 1);
+    }
 
     // The chart with the curves over it, in device pixels.
-    const QImage& image() const { return image_; }
+    const QImage& image() const;
 
     // Where the picture may have changed since the last call (old and new
     // extent of the curves), as a region of few rectangles in logical pixels.
-    // At ratio 1 it leaves out the tiles whose pixels are those last shown:
-    // a curve erased and drawn again where it was (the disk's, while the halo
-    // changes) needs no repaint.
+    // At ratio 1 it leaves out the tiles whose pixels are those last shown.
     QRegion takeChanges();
 
     // The rectangle (logical pixels) was just painted from the picture.
@@ -72,23 +85,34 @@ private:
     static constexpr int Tile = 16;
     static constexpr int TileColumns = (Width + Tile - 1) / Tile;
     static constexpr int TileRows = (Height + Tile - 1) / Tile;
-    using Tiles = std::bitset<TileColumns * TileRows>;
+    using Tiles = TileSet<TileColumns, TileRows>;
 
-    // One pen movement since the last refresh, to draw the curves again over
-    // another chart.
+    // One pen movement; a line runs from the movement before it. Every list
+    // starts with the pen where it stood at the refresh.
     struct PenMove {
         long long x, y;
         QRgb color;
         int width;
         bool draws;
+        bool operator==(const PenMove&) const = default;
+    };
+    // A line in device pixels, cut far outside the surface.
+    struct DeviceLine {
+        long long x0, y0, x1, y1;
+        QRgb color;
+        int width;
+        bool visible;
     };
 
-    void rasterize(long long x, long long y);
-    void markTiles(long long x, long long y);
-    void rasterizeScaled(long long x, long long y);
-    void markDeviceTiles(long long left, long long top, long long right, long long bottom);
+    DeviceLine deviceLine(const PenMove& from, const PenMove& to) const;
+    TileBox tileBox(const DeviceLine& line) const;
+    template <bool Clipped>
+    void drawLine(const DeviceLine& line, QRgb* pixels, const Tiles& clip) const;
+    TileBox lineBox(const std::vector<PenMove>& moves, std::size_t k) const;
+    void drawOnTop(std::size_t k);
+    void compose() const;
     void redrawCurves();
-    void restoreChart(const Tiles& tiles);
+    void restoreChart(const Tiles& tiles) const;
     template <class Run>
     void forEachRun(const Tiles& tiles, Run&& run) const;
 
@@ -97,19 +121,22 @@ private:
     int deviceWidth_ = Width;
     int deviceHeight_ = Height;
     int tile_ = Tile;
+    std::vector<std::uint8_t> columnTile_, rowTile_; // the tile of each device column and row
 
     QImage chart_;
-    QImage image_;
     long long penX_ = 0;
     long long penY_ = 0;
     int penWidth_ = 1;
     QRgb penColor_ = qRgb(0, 0, 0);
-    std::vector<PenMove> moves_;
-    long long firstX_ = 0, firstY_ = 0; // where the pen stood at the last refresh
-    Tiles drawn_;                       // under the curves drawn since the last refresh
-    Tiles changed_;                     // changed since the last takeChanges
-    QImage shown_;                      // at ratio 1: what the last paints showed
-    Tiles shownKnown_;                  // the tiles of shown_ painted whole at some time
+    std::vector<PenMove> moves_;         // since the last refresh
+    mutable std::vector<TileBox> boxes_; // of the lines of moves_ composed or drawn so far
+    std::vector<PenMove> showing_;       // what the picture shows while composing is pending
+    std::vector<TileBox> showingBoxes_;  // and their boxes
+    mutable bool pending_ = false;       // the picture shows showing_, not yet moves_
+    mutable QImage image_;
+    mutable Tiles changed_; // changed since the last takeChanges
+    QImage shown_;          // at ratio 1: what the last paints showed
+    Tiles shownKnown_;      // the tiles of shown_ painted whole at some time
 };
 
 // The plot surface of the window: the chart shown beneath it with the curves

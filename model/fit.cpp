@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace wb::fit {
@@ -28,7 +29,8 @@ std::array<DataPoint, PointCount> makeDataPoints() {
     return points;
 }
 
-using Masses = std::array<long double, PointCount>;
+// One value per measured point.
+using PerPoint = std::array<long double, PointCount>;
 
 // The total velocity at r from the disk velocity there: laws 2, 4/5 and 7.
 long double velocityWithDisk(const ModelState& s, long double r, long double diskVelocity) {
@@ -36,7 +38,7 @@ long double velocityWithDisk(const ModelState& s, long double r, long double dis
 }
 
 // The disk's share of the enclosed mass, v_disk^2 r / G, at the 28 radii.
-bool diskMasses(const ModelState& s, Masses& out) {
+bool diskMasses(const ModelState& s, PerPoint& out) {
     try {
         for (int i = 0; i < PointCount; ++i) {
             const long double r = dataPoints()[i].radius;
@@ -48,7 +50,7 @@ bool diskMasses(const ModelState& s, Masses& out) {
     }
 }
 
-bool haloMasses(const ModelState& s, Masses& out) {
+bool haloMasses(const ModelState& s, PerPoint& out) {
     try {
         for (int i = 0; i < PointCount; ++i)
             out[i] = HaloMass(s, dataPoints()[i].radius);
@@ -59,7 +61,7 @@ bool haloMasses(const ModelState& s, Masses& out) {
 }
 
 // chi^2 from the two mass parts, computed exactly as modelVelocity does.
-std::optional<long double> combinedChiSquare(const Masses& disk, const Masses& halo) {
+std::optional<long double> combinedChiSquare(const PerPoint& disk, const PerPoint& halo) {
     try {
         long double sum = 0.0L;
         for (int i = 0; i < PointCount; ++i) {
@@ -119,7 +121,7 @@ public:
 private:
     bool isothermal_;
     std::optional<std::array<long double, 2>> diskKey_, haloKey_;
-    Masses disk_{}, halo_{};
+    PerPoint disk_{}, halo_{};
     bool diskValid_ = false, haloValid_ = false;
 };
 
@@ -133,13 +135,13 @@ struct Candidate {
 // computed once, then every pair is combined.
 std::optional<Candidate> bestOfGrid(const std::vector<std::array<int, 2>>& disks,
                                     const std::vector<std::array<int, 2>>& halos, bool isothermal) {
-    std::vector<std::pair<std::array<int, 2>, Masses>> diskParts, haloParts;
+    std::vector<std::pair<std::array<int, 2>, PerPoint>> diskParts, haloParts;
     for (const auto& d : disks) {
-        Masses m;
+        PerPoint m;
         if (diskMasses(stateAt(Positions{d[0], d[1], 0, 0}, isothermal), m)) diskParts.emplace_back(d, m);
     }
     for (const auto& h : halos) {
-        Masses m;
+        PerPoint m;
         // Any valid disk will do for the state: the halo law reads only its own two.
         if (haloMasses(stateAt(Positions{1, 0, h[0], h[1]}, isothermal), m)) haloParts.emplace_back(h, m);
     }
@@ -283,17 +285,25 @@ Positions haloLevenbergMarquardt(const Positions& start, bool isothermal, FreeSl
                               [&](const Point& x, double* out) { return evaluator.residualsAt(x, out); });
 }
 
-// chi^2 of the disk alone under modified Newtonian dynamics; none where the
-// disk faults.
+// chi^2 of the disk alone under modified Newtonian dynamics, from its
+// velocities at the 28 radii.
+long double mondChiSquareOf(const PerPoint& diskVelocities) {
+    long double sum = 0.0L;
+    for (int i = 0; i < PointCount; ++i) {
+        const DataPoint& p = dataPoints()[i];
+        const long double z = (MondVelocity(p.radius, diskVelocities[i]) - p.velocity) / p.sigma;
+        sum += z * z;
+    }
+    return checked::finite(sum);
+}
+
+// The same from the model; none where the disk faults.
 std::optional<long double> mondChiSquare(const ModelState& s) {
     try {
-        long double sum = 0.0L;
-        for (const DataPoint& p : dataPoints()) {
-            const long double v = MondVelocity(p.radius, DiskVelocity(s, p.radius));
-            const long double z = (v - p.velocity) / p.sigma;
-            sum += z * z;
-        }
-        return checked::finite(sum);
+        PerPoint velocities;
+        for (int i = 0; i < PointCount; ++i)
+            velocities[i] = DiskVelocity(s, dataPoints()[i].radius);
+        return mondChiSquareOf(velocities);
     } catch (const ModelFault&) {
         return std::nullopt;
     }
@@ -359,28 +369,53 @@ long double chiSquare(const ModelState& s) {
     return checked::finite(sum);
 }
 
+namespace {
+
+// What the readout needs of the disk alone: its velocity at the 28 radii and,
+// once asked for, the MOND line's chi^2. A drag of a halo slider asks for the
+// same disk at every step, so the last one is kept (per thread).
+struct DiskAtPoints {
+    long double rho0D = 0.0L, aD = 0.0L;
+    bool known = false;
+    PerPoint velocities{};
+    std::optional<long double> mondChiSquare;
+};
+
+const DiskAtPoints& diskAtPoints(const ModelState& s, bool withMond) {
+    thread_local DiskAtPoints disk;
+    if (!disk.known || disk.rho0D != s.Rho0D || disk.aD != s.AD) {
+        disk.known = false; // until all 28 are in place
+        for (int i = 0; i < PointCount; ++i)
+            disk.velocities[i] = DiskVelocity(s, dataPoints()[i].radius);
+        disk.rho0D = s.Rho0D;
+        disk.aD = s.AD;
+        disk.mondChiSquare.reset();
+        disk.known = true;
+    }
+    if (withMond && !disk.mondChiSquare) disk.mondChiSquare = mondChiSquareOf(disk.velocities);
+    return disk;
+}
+
+} // namespace
+
 Readout readout(const ModelState& s, bool withMond) noexcept {
     Readout out;
     try {
-        long double squares = 0.0L, mond = 0.0L;
+        // The disk velocities serve the MOND line too.
+        const DiskAtPoints& disk = diskAtPoints(s, withMond);
+        long double squares = 0.0L;
         for (int i = 0; i < PointCount; ++i) {
             const DataPoint& p = dataPoints()[i];
-            // The disk velocity serves the MOND line too.
-            const long double disk = DiskVelocity(s, p.radius);
-            const long double v = velocityWithDisk(s, p.radius, disk);
+            const long double v = velocityWithDisk(s, p.radius, disk.velocities[i]);
             const long double deviation = v - p.velocity;
             out.residuals[i] = deviation / p.sigma;
             out.chiSquare += out.residuals[i] * out.residuals[i];
             squares += deviation * deviation;
-            if (withMond) {
-                const long double z = (MondVelocity(p.radius, disk) - p.velocity) / p.sigma;
-                mond += z * z;
-            }
         }
         out.chiSquare = checked::finite(out.chiSquare);
         out.reducedChiSquare = out.chiSquare / HaloFitDegreesOfFreedom;
         out.rmsDeviation = checked::sqrt(checked::finite(squares) / PointCount);
-        if (withMond) out.mondReducedChiSquare = checked::finite(mond) / MondFitDegreesOfFreedom;
+        if (withMond) out.mondReducedChiSquare = *disk.mondChiSquare / MondFitDegreesOfFreedom;
         out.valid = true;
     } catch (...) {
         out = Readout{};

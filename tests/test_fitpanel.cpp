@@ -219,6 +219,28 @@ void FitPanelTest::residualStripShowsTheDeviations() {
     fit::Readout invalid = r;
     invalid.valid = false;
     QCOMPARE(stripBars(fitpictures::residualStrip(invalid, 1.0)), 0);
+
+    // A bar changes only where its change says: drawn again there over the
+    // old strip, at every scale, it is the new strip drawn afresh.
+    fit::Readout moved = r;
+    moved.residuals[0] = 2.3L;   // a little longer
+    moved.residuals[1] = 0.6L;   // from zero
+    moved.residuals[2] = -9.0L;  // next to its neighbour, and now clipped
+    moved.residuals[26] = 5.0L;  // to the end of the scale, not clipped
+    moved.residuals[27] = -5.5L; // still clipped
+    fit::Readout marked = moved;
+    marked.residuals[26] = 5.1L; // the same end, and now the mark
+    const std::pair<fit::Readout, fit::Readout> steps[] = {{r, moved}, {moved, r}, {moved, marked}, {marked, moved}};
+    for (const qreal ratio : {1.0, 1.25, 1.5, 2.0})
+        for (const auto& [from, to] : steps) {
+            QImage over = fitpictures::residualStrip(from, ratio);
+            const auto was = fitpictures::stripBars(from, ratio), now = fitpictures::stripBars(to, ratio);
+            for (int point = 0; point < fit::PointCount; ++point)
+                if (!(was[point] == now[point]))
+                    fitpictures::drawResidualStrip(over, to,
+                                                   fitpictures::stripBarChange(point, was[point], now[point], ratio));
+            QCOMPARE(over, fitpictures::residualStrip(to, ratio));
+        }
 }
 
 void FitPanelTest::bestFitFromTheIsothermalExample() {

@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace wb;
@@ -121,6 +122,7 @@ private slots:
     void budgetFieldsAreWrittenAgain();
     void linesFarOutsideAreClippedExactly();
     void integerAndExtendedLinesAgree();
+    void stepsToANeighbourAreTheirEnds();
     void extremeEndsAreSafe();
     void mappingRefusesRowsNoIntegerHolds();
     void curvesLieOverTheChart_data() { diagramCases(); }
@@ -295,6 +297,28 @@ void PlotterTest::integerAndExtendedLinesAgree() {
         QVERIFY2(integer == extended,
                  qPrintable(QStringLiteral("%1,%2 to %3,%4").arg(x0).arg(y0).arg(x1).arg(y1)));
     }
+}
+
+void PlotterTest::stepsToANeighbourAreTheirEnds() {
+    // The short cut for a step to a neighbouring pixel gives the pixels of
+    // the general walk, on the surface and at its edges.
+    const PixelBounds surface{-1, -1, 769, 519};
+    using Pixels = QList<QPair<long long, long long>>;
+    const auto sorted = [](Pixels pixels) {
+        std::sort(pixels.begin(), pixels.end());
+        return pixels;
+    };
+    for (const QPoint start : {QPoint(300, 200), QPoint(-1, -1), QPoint(-2, 5), QPoint(769, 519), QPoint(770, 0)})
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) {
+                const long long x0 = start.x(), y0 = start.y(), x1 = x0 + dx, y1 = y0 + dy;
+                Pixels cut, walked;
+                rasterizeLine(x0, y0, x1, y1, surface, [&](long long x, long long y) { cut << qMakePair(x, y); });
+                detail::rasterize<long long>(x0, y0, x1, y1, surface,
+                                             [&](long long x, long long y) { walked << qMakePair(x, y); });
+                QVERIFY2(sorted(cut) == sorted(walked),
+                         qPrintable(QStringLiteral("%1,%2 by %3,%4").arg(x0).arg(y0).arg(dx).arg(dy)));
+            }
 }
 
 void PlotterTest::extremeEndsAreSafe() {
@@ -557,10 +581,12 @@ void PlotterTest::scaledLinesAreEvenAndInPlace() {
     canvas.lineTo(100, far);
     canvas.moveTo(-far, -far);
     canvas.lineTo(far, far);
-    QCOMPARE(image.pixel(device(100), 0), Blue);
-    QCOMPARE(image.pixel(device(100), devicePixels.height() - 1), Blue);
-    QCOMPARE(image.pixel(device(300), device(300)), Blue);
-    QCOMPARE(image.pixel(device(300) + thick, device(300)), 0u);
+    // After a refresh the lines are composed when the picture is asked for.
+    const QImage& redrawn = canvas.image();
+    QCOMPARE(redrawn.pixel(device(100), 0), Blue);
+    QCOMPARE(redrawn.pixel(device(100), devicePixels.height() - 1), Blue);
+    QCOMPARE(redrawn.pixel(device(300), device(300)), Blue);
+    QCOMPARE(redrawn.pixel(device(300) + thick, device(300)), 0u);
 }
 
 void PlotterTest::ratioChangeRedrawsTheCurves() {

@@ -36,25 +36,29 @@ ResidualStrip::ResidualStrip(QWidget* parent) : QWidget(parent) {
 
 void ResidualStrip::setReadout(const fit::Readout& readout) {
     // During a drag most bars move by less than a pixel: draw and repaint only
-    // the columns of the bars that end on another device pixel.
-    std::vector<int> ends = fitpictures::stripBarEnds(readout, devicePixelRatioF());
+    // the pixels of the bars that end on another device pixel.
+    const qreal ratio = devicePixelRatioF();
+    std::vector<fitpictures::StripBar> bars = fitpictures::stripBars(readout, ratio);
     readout_ = readout;
-    if (ends == barEnds_) return;
-    QRegion changed;
-    if (ends.size() != barEnds_.size()) {
+    if (bars == bars_) return;
+    const bool pictureFits = picture_.devicePixelRatio() == ratio && picture_.format() == QImage::Format_RGB32 &&
+                             picture_.size() == fitpictures::residualStripPixels(ratio);
+    QRect changed; // logical pixels
+    if (bars.size() != bars_.size() || !pictureFits) {
         changed = rect(); // bars came or went
+        redraw();
     } else {
-        using M = fitpictures::StripMapping;
-        for (std::size_t i = 0; i < ends.size(); ++i)
-            if (ends[i] != barEnds_[i]) {
-                const int x = qRound(M::x(MeasuredVelocities[i].radius));
-                changed += QRect(x - 5, 0, 11, M::Height);
-            }
+        for (std::size_t i = 0; i < bars.size(); ++i) {
+            if (bars[i] == bars_[i]) continue;
+            const QRect area = fitpictures::stripBarChange(static_cast<int>(i), bars_[i], bars[i], ratio);
+            fitpictures::drawResidualStrip(picture_, readout_, area);
+            changed |= QRect(QPoint(qFloor(area.left() / ratio), qFloor(area.top() / ratio)),
+                             QPoint(qCeil((area.right() + 1) / ratio) - 1, qCeil((area.bottom() + 1) / ratio) - 1));
+        }
     }
-    barEnds_ = std::move(ends);
-    redraw();
+    bars_ = std::move(bars);
     // One rectangle: a clip of several makes the copy take Qt's slow path.
-    update(changed.boundingRect());
+    update(changed);
 }
 
 void ResidualStrip::redraw() {

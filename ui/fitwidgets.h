@@ -28,7 +28,7 @@ private:
     void redraw();
 
     fit::Readout readout_;
-    std::vector<int> barEnds_; // what the picture shows of the readout
+    std::vector<fitpictures::StripBar> bars_; // what the picture shows of the readout
     QImage picture_;
 };
 
