@@ -28,27 +28,30 @@ double secondsSince(Clock::time_point start) {
 constexpr Positions IsoExample{143, 44, -380, 180};
 constexpr Positions DesignPositions{120, 34, -1000, -245};
 
-void BM_FitReadout(benchmark::State& state) {
-    // Two disks in turn: the readout keeps the last disk's velocities, which a
-    // drag of a halo slider reuses, but the goal holds for every update.
-    const wb::ModelState disks[2] = {wb::fit::stateAt(IsoExample, true),
-                                     wb::fit::stateAt(Positions{IsoExample[0] - 1, IsoExample[1], IsoExample[2],
-                                                                IsoExample[3]},
-                                                      true)};
+// The readout of the panel, its strip included, for a model that changes in
+// turn between two neighbouring positions of one slider: of the disk, where
+// every velocity is new (what the goal judges), or of the halo, where the
+// readout keeps the disk's (what a drag of ScrollBar3 costs).
+void BM_FitReadout(benchmark::State& state, int slider, const char* goal) {
+    Positions next = IsoExample;
+    next[static_cast<std::size_t>(slider)] -= 1;
+    const wb::ModelState models[2] = {wb::fit::stateAt(IsoExample, true), wb::fit::stateAt(next, true)};
     // The panel's own strip, which draws again only the bars that moved.
     wb::ResidualStrip strip(nullptr);
     int turn = 0;
     const auto start = Clock::now();
     for (auto _ : state) {
-        const auto readout = wb::fit::readout(disks[turn]);
+        const auto readout = wb::fit::readout(models[turn]);
         turn = 1 - turn;
         benchmark::DoNotOptimize(readout.chiSquare);
         strip.setReadout(readout);
         benchmark::DoNotOptimize(strip.picture().constBits());
     }
-    recordForGoal("readout", state.iterations(), secondsSince(start) / state.iterations());
+    recordForGoal(goal, state.iterations(), secondsSince(start) / state.iterations());
 }
-BENCHMARK(BM_FitReadout)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FitReadout, NewDisk, 0, "readout")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FitReadout, NewHalo, 2, "readout, halo drag")->Unit(benchmark::kMicrosecond);
+
 
 void BM_ChiSquareMap(benchmark::State& state) {
     const double ratio = static_cast<double>(state.range(0)) / 100.0;

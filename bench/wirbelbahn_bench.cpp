@@ -377,37 +377,49 @@ void BM_DragFitPanel(benchmark::State& state) {
     QScrollBar* const bar = window->ScrollBar3;
     int position = bar->value();
     int direction = position == DragLow ? 1 : -1;
-    double seconds[3] = {};
+    // Short blocks of steps, the three variants one after the other in turn:
+    // the machine changes speed every few seconds, and a difference of a few
+    // per cent shows only between blocks of the same moment.
+    constexpr int BlockSteps = 25;
+    std::vector<std::array<double, 3>> rotations;
     int first = 0;
     for (auto _ : state) {
-        // Each variant leads in turn, so that none always follows the same one.
         first = (first + 1) % 3;
+        std::array<double, 3> seconds{};
         for (int k = 0; k < 3; ++k) {
             const auto variant = static_cast<Variant>((first + k) % 3);
             window->Panel6->setVisible(variant != Hidden);
             window->CheckBox2->setChecked(variant == Mond);
             settle();
             const auto start = Clock::now();
-            for (int i = 0; i < DragSteps; ++i) {
+            for (int i = 0; i < BlockSteps; ++i) {
                 position += direction;
                 bar->setValue(position);
                 QCoreApplication::processEvents();
             }
-            seconds[variant] += secondsSince(start);
+            seconds[variant] = secondsSince(start) / BlockSteps;
             direction = -direction;
         }
+        rotations.push_back(seconds);
     }
     if (!windowFaults.isEmpty()) state.SkipWithError(windowFaults.first().toStdString().c_str());
-    const double steps = static_cast<double>(state.iterations() * DragSteps);
-    if (steps == 0) return;
-    state.counters["shown_us"] = seconds[Shown] / steps * 1e6;
-    state.counters["hidden_us"] = seconds[Hidden] / steps * 1e6;
-    state.counters["mond_us"] = seconds[Mond] / steps * 1e6;
-    recordForGoal("panel step", state.iterations(), seconds[Shown] / steps);
-    recordForGoal("step without panel", state.iterations(), seconds[Hidden] / steps);
-    recordForGoal("step with MOND", state.iterations(), seconds[Mond] / steps);
+    if (rotations.empty()) return;
+    std::vector<double> shown, hidden, mond, panelShare, mondShare;
+    for (const auto& t : rotations) {
+        shown.push_back(t[Shown]);
+        hidden.push_back(t[Hidden]);
+        mond.push_back(t[Mond]);
+        panelShare.push_back((t[Shown] - t[Hidden]) / t[Shown]);
+        mondShare.push_back((t[Mond] - t[Shown]) / t[Shown]);
+    }
+    state.counters["shown_us"] = median(shown) * 1e6;
+    state.counters["hidden_us"] = median(hidden) * 1e6;
+    state.counters["mond_us"] = median(mond) * 1e6;
+    recordForGoal("panel step", state.iterations(), median(shown));
+    recordForGoal("panel share", state.iterations(), median(panelShare));
+    recordForGoal("MOND share", state.iterations(), median(mondShare));
 }
-BENCHMARK(BM_DragFitPanel)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DragFitPanel)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A fresh copy of this program that measures one thing and reports a number
 // through a pipe: the start-up (see runStartupProbe), with the peak resident
@@ -476,19 +488,19 @@ void printFitGoals() {
     const double update = goalResult("update").value;
     const double readout = goalResult("readout").value;
     const double step = goalResult("panel step").value;
-    const double withoutPanel = goalResult("step without panel").value;
-    const double withMond = goalResult("step with MOND").value;
-    const auto share = [](const char* what, double part, double whole, double limit) {
-        if (part <= 0 || whole <= 0) return;
-        const double percent = 100.0 * part / whole;
+    const auto share = [](const char* what, double percent, double limit) {
         std::fprintf(stderr, "%-40s %7.1f %%  %32.0f %%  %s\n", what, percent, limit,
                      percent <= limit ? "holds" : "MISSED");
     };
-    share("fit readout, share of an update", readout, update, 5.0);
-    // Without the panel a step would also skip the readout.
-    if (withoutPanel > 0 && readout > 0)
-        share("drag steps per second lost to the panel", step - (withoutPanel - readout), step, 5.0);
-    share("a drag step's extra cost with MOND", withMond - step, step, 5.0);
+    if (readout > 0 && update > 0) share("fit readout, share of an update", 100.0 * readout / update, 5.0);
+    // The panel's painting, paired block by block, and the readout as a drag
+    // of the halo density computes it, with the panel hidden too.
+    const double dragReadout = goalResult("readout, halo drag").value;
+    if (step > 0 && dragReadout > 0 && goalSamples.count("panel share"))
+        share("drag steps per second lost to the panel",
+              100.0 * (goalResult("panel share").value + dragReadout / step), 5.0);
+    if (goalSamples.count("MOND share"))
+        share("a drag step's extra cost with MOND", 100.0 * goalResult("MOND share").value, 5.0);
     const auto time = [](const char* what, const char* key, double limitMs) {
         const double seconds = goalResult(key).value;
         if (seconds <= 0) return;

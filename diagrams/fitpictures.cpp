@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace wb::fitpictures {
@@ -45,10 +46,21 @@ void fillDevicePixels(QImage& image, const QRect& area, int x, int y, int width,
     if (cut.isEmpty()) return;
     uchar* const bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
-    for (int row = cut.top(); row <= cut.bottom(); ++row) {
-        auto* const line = reinterpret_cast<QRgb*>(bits + row * stride);
-        std::fill(line + cut.left(), line + cut.right() + 1, color | 0xff000000u);
+    const QRgb pixel = color | 0xff000000u;
+    // White, the most of the strip, is one byte repeated: the library's
+    // memset fills it many pixels at a time.
+    const auto fillPixels = [pixel](uchar* start, qsizetype count) {
+        if (pixel == 0xffffffffu)
+            std::memset(start, 0xff, static_cast<std::size_t>(count) * 4);
+        else
+            std::fill_n(reinterpret_cast<QRgb*>(start), count, pixel);
+    };
+    if (cut.width() * 4 == stride) { // whole rows, one after the other
+        fillPixels(bits + cut.top() * stride, qsizetype(cut.width()) * cut.height());
+        return;
     }
+    for (int row = cut.top(); row <= cut.bottom(); ++row)
+        fillPixels(bits + row * stride + cut.left() * 4, cut.width());
 }
 
 // A small black arrowhead at the clipped end of a bar, in device pixels.
@@ -121,9 +133,11 @@ void drawResidualStrip(QImage& image, const fit::Readout& readout, const QRect& 
 
     if (readout.valid) {
         const int barWidth = qRound(3 * ratio);
+        const int reach = std::max(barWidth, qRound(4 * ratio)); // of a bar and its mark from the centre
         for (int i = 0; i < fit::PointCount; ++i) {
-            const long double z = readout.residuals[i];
             const int x = qRound(M::x(MeasuredVelocities[i].radius) * ratio);
+            if (x + reach < area.left() || x - reach > area.right()) continue;
+            const long double z = readout.residuals[i];
             const int end = M::barEnd(z, ratio);
             const QRgb color = z > 0 ? Red : Blue;
             if (end < zero)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/fitwidgets.h"
 
+#include "diagrams/bandcopy.h"
 #include "model/measurements.h"
 
 #include <QEvent>
@@ -21,7 +22,7 @@ namespace {
 void copyPicture(QPainter& painter, const QImage& picture, const QRect& area) {
     const qreal ratio = picture.devicePixelRatio();
     if (ratio == 1.0)
-        painter.drawImage(area.topLeft(), picture, area);
+        copyInBands(painter, area.topLeft(), picture, area);
     else
         painter.drawImage(QRectF(area), picture,
                           QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
@@ -43,10 +44,19 @@ void ResidualStrip::setReadout(const fit::Readout& readout) {
     if (bars == bars_) return;
     const bool pictureFits = picture_.devicePixelRatio() == ratio && picture_.format() == QImage::Format_RGB32 &&
                              picture_.size() == fitpictures::residualStripPixels(ratio);
+    const auto moved = [&] {
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < bars.size(); ++i)
+            count += !(bars[i] == bars_[i]);
+        return count;
+    };
     QRect changed; // logical pixels
     if (bars.size() != bars_.size() || !pictureFits) {
         changed = rect(); // bars came or went
         redraw();
+    } else if (moved() > bars.size() / 4) {
+        changed = rect(); // all over: one pass is less work
+        fitpictures::drawResidualStrip(picture_, readout_, picture_.rect());
     } else {
         for (std::size_t i = 0; i < bars.size(); ++i) {
             if (bars[i] == bars_[i]) continue;
