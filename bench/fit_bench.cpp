@@ -52,7 +52,6 @@ void BM_FitReadout(benchmark::State& state, int slider, const char* goal) {
 BENCHMARK_CAPTURE(BM_FitReadout, NewDisk, 0, "readout")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FitReadout, NewHalo, 2, "readout, halo drag")->Unit(benchmark::kMicrosecond);
 
-
 void BM_ChiSquareMap(benchmark::State& state) {
     const double ratio = static_cast<double>(state.range(0)) / 100.0;
     const auto start = Clock::now();

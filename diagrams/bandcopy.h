@@ -16,9 +16,9 @@ namespace wb {
 inline void copyInBands(QPainter& painter, const QPoint& target, const QImage& picture, const QRect& source) {
     constexpr int BandRows = 64;
     for (int row = 0; row < source.height(); row += BandRows)
-        painter.drawImage(target + QPoint(0, row), picture,
-                          QRect(source.x(), source.y() + row, source.width(),
-                                std::min(BandRows, source.height() - row)));
+        painter.drawImage(
+            target + QPoint(0, row), picture,
+            QRect(source.x(), source.y() + row, source.width(), std::min(BandRows, source.height() - row)));
 }
 
 } // namespace wb

@@ -157,7 +157,8 @@ std::vector<StripBar> stripBars(const fit::Readout& readout, qreal ratio) {
     std::vector<StripBar> bars;
     if (readout.valid)
         for (const long double z : readout.residuals)
-            bars.push_back({StripMapping::barEnd(z, ratio), std::fabs(static_cast<double>(z)) > StripMapping::FullScale});
+            bars.push_back({StripMapping::barEnd(z, ratio),
+                            std::fabs(static_cast<double>(z)) > StripMapping::FullScale});
     return bars;
 }
 

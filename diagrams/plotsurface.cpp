@@ -207,7 +207,8 @@ PlotCanvas::DeviceLine PlotCanvas::deviceLine(const PenMove& from, const PenMove
     const auto device = [this](long double logical) {
         return static_cast<long long>(std::floor(logical * static_cast<long double>(ratio_) + 0.5L));
     };
-    return {device(x0), device(y0), device(x1), device(y1), to.color, deviceLineWidth(to.width, ratio_), true};
+    return {device(x0), device(y0), device(x1), device(y1), to.color, deviceLineWidth(to.width, ratio_),
+            true};
 }
 
 TileBox PlotCanvas::tileBox(const DeviceLine& line) const {

@@ -230,15 +230,16 @@ void FitPanelTest::residualStripShowsTheDeviations() {
     moved.residuals[27] = -5.5L; // still clipped
     fit::Readout marked = moved;
     marked.residuals[26] = 5.1L; // the same end, and now the mark
-    const std::pair<fit::Readout, fit::Readout> steps[] = {{r, moved}, {moved, r}, {moved, marked}, {marked, moved}};
+    const std::pair<fit::Readout, fit::Readout> steps[] = {
+        {r, moved}, {moved, r}, {moved, marked}, {marked, moved}};
     for (const qreal ratio : {1.0, 1.25, 1.5, 2.0})
         for (const auto& [from, to] : steps) {
             QImage over = fitpictures::residualStrip(from, ratio);
             const auto was = fitpictures::stripBars(from, ratio), now = fitpictures::stripBars(to, ratio);
             for (int point = 0; point < fit::PointCount; ++point)
                 if (!(was[point] == now[point]))
-                    fitpictures::drawResidualStrip(over, to,
-                                                   fitpictures::stripBarChange(point, was[point], now[point], ratio));
+                    fitpictures::drawResidualStrip(
+                        over, to, fitpictures::stripBarChange(point, was[point], now[point], ratio));
             QCOMPARE(over, fitpictures::residualStrip(to, ratio));
         }
 }

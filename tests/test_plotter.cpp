@@ -308,12 +308,14 @@ void PlotterTest::stepsToANeighbourAreTheirEnds() {
         std::sort(pixels.begin(), pixels.end());
         return pixels;
     };
-    for (const QPoint start : {QPoint(300, 200), QPoint(-1, -1), QPoint(-2, 5), QPoint(769, 519), QPoint(770, 0)})
+    for (const QPoint start :
+         {QPoint(300, 200), QPoint(-1, -1), QPoint(-2, 5), QPoint(769, 519), QPoint(770, 0)})
         for (int dx = -1; dx <= 1; ++dx)
             for (int dy = -1; dy <= 1; ++dy) {
                 const long long x0 = start.x(), y0 = start.y(), x1 = x0 + dx, y1 = y0 + dy;
                 Pixels cut, walked;
-                rasterizeLine(x0, y0, x1, y1, surface, [&](long long x, long long y) { cut << qMakePair(x, y); });
+                rasterizeLine(x0, y0, x1, y1, surface,
+                              [&](long long x, long long y) { cut << qMakePair(x, y); });
                 detail::rasterize<long long>(x0, y0, x1, y1, surface,
                                              [&](long long x, long long y) { walked << qMakePair(x, y); });
                 QVERIFY2(sorted(cut) == sorted(walked),

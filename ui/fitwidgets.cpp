@@ -42,7 +42,8 @@ void ResidualStrip::setReadout(const fit::Readout& readout) {
     std::vector<fitpictures::StripBar> bars = fitpictures::stripBars(readout, ratio);
     readout_ = readout;
     if (bars == bars_) return;
-    const bool pictureFits = picture_.devicePixelRatio() == ratio && picture_.format() == QImage::Format_RGB32 &&
+    const bool pictureFits = picture_.devicePixelRatio() == ratio &&
+                             picture_.format() == QImage::Format_RGB32 &&
                              picture_.size() == fitpictures::residualStripPixels(ratio);
     const auto moved = [&] {
         std::size_t count = 0;
@@ -62,8 +63,9 @@ void ResidualStrip::setReadout(const fit::Readout& readout) {
             if (bars[i] == bars_[i]) continue;
             const QRect area = fitpictures::stripBarChange(static_cast<int>(i), bars_[i], bars[i], ratio);
             fitpictures::drawResidualStrip(picture_, readout_, area);
-            changed |= QRect(QPoint(qFloor(area.left() / ratio), qFloor(area.top() / ratio)),
-                             QPoint(qCeil((area.right() + 1) / ratio) - 1, qCeil((area.bottom() + 1) / ratio) - 1));
+            changed |=
+                QRect(QPoint(qFloor(area.left() / ratio), qFloor(area.top() / ratio)),
+                      QPoint(qCeil((area.right() + 1) / ratio) - 1, qCeil((area.bottom() + 1) / ratio) - 1));
         }
     }
     bars_ = std::move(bars);
