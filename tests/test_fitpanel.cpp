@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -55,6 +56,7 @@ private slots:
     void initTestCase() { prepareApplication(); }
     void panelAndControls();
     void emptyBeforeTheFirstUpdate();
+    void resultFieldsLookLikeTheWindowsFields();
     void referenceReadouts_data();
     void referenceReadouts();
     void faultShowsDashesAndOneBox();
@@ -194,6 +196,27 @@ void FitPanelTest::clearLeavesTheReadout() {
     window->Button4->click();
     QCOMPARE(readout(window), before);
     QCOMPARE(window->PaintBox2->picture(), strip);
+}
+
+void FitPanelTest::resultFieldsLookLikeTheWindowsFields() {
+    // The panel's fields are drawn by a light style, the window's by their
+    // style sheet: the same pixels for the texts they show.
+    Window window;
+    window->CheckBox2->setChecked(true);
+    QLineEdit reference;
+    reference.setReadOnly(true);
+    reference.setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid black; background: white; "
+                                           "color: black; padding: 0px 1px; }"));
+    for (QLineEdit* field : {window->Edit9, window->Edit10, window->Edit11}) {
+        reference.setFont(field->font());
+        reference.resize(field->size());
+        for (const char* text : {"0,73", "817,45", "1234,56", "2,6", "–", ""}) {
+            field->setText(QString::fromUtf8(text));
+            reference.setText(field->text());
+            QVERIFY2(field->grab().toImage() == reference.grab().toImage(),
+                     qPrintable(field->objectName() + ": " + field->text()));
+        }
+    }
 }
 
 void FitPanelTest::residualStripShowsTheDeviations() {
