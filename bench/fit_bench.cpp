@@ -29,9 +29,9 @@ constexpr Positions IsoExample{143, 44, -380, 180};
 constexpr Positions DesignPositions{120, 34, -1000, -245};
 
 // The readout of the panel, its strip included, for a model that changes in
-// turn between two neighbouring positions of one slider: of the disk, where
-// every velocity is new (what the goal judges), or of the halo, where the
-// readout keeps the disk's (what a drag of ScrollBar3 costs).
+// turn between two neighbouring positions of one slider: of the disk scale
+// length, where every velocity is new (what the goal judges), or of the halo
+// density, where the readout keeps the disk's (what a drag of ScrollBar3 costs).
 void BM_FitReadout(benchmark::State& state, int slider, const char* goal) {
     Positions next = IsoExample;
     next[static_cast<std::size_t>(slider)] -= 1;
@@ -49,7 +49,7 @@ void BM_FitReadout(benchmark::State& state, int slider, const char* goal) {
     }
     recordForGoal(goal, state.iterations(), secondsSince(start) / state.iterations());
 }
-BENCHMARK_CAPTURE(BM_FitReadout, NewDisk, 0, "readout")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FitReadout, NewDisk, 1, "readout")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FitReadout, NewHalo, 2, "readout, halo drag")->Unit(benchmark::kMicrosecond);
 
 void BM_ChiSquareMap(benchmark::State& state) {

@@ -321,6 +321,28 @@ BENCHMARK_CAPTURE(BM_WindowUpdate, Density, wb::Diagram::Density)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
+// The same for a new disk at every update: the disk scale length slider
+// between two neighbouring positions, through its change signal. Every curve
+// and the panel's readout are computed afresh; the fit readout's share of an
+// update is judged against this one.
+void BM_WindowUpdateNewDisk(benchmark::State& state) {
+    if (!showExample(state, wb::Diagram::Velocity)) return;
+    QScrollBar* const bar = window->ScrollBar2;
+    const int position = bar->value();
+    int turn = 0;
+    const auto start = Clock::now();
+    for (auto _ : state) {
+        turn = 1 - turn;
+        bar->setValue(position - turn);
+    }
+    if (!windowFaults.isEmpty()) state.SkipWithError(windowFaults.first().toStdString().c_str());
+    if (state.iterations() > 0)
+        recordForGoal("update, new disk", state.iterations(), secondsSince(start) / state.iterations());
+    bar->setValue(position);
+    settle();
+}
+BENCHMARK(BM_WindowUpdateNewDisk)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 enum class Repaint { WholeWindow, EventLoop };
 
 // The halo density slider dragged over DragSteps positions per iteration,
@@ -485,14 +507,17 @@ int runFloorProbe(int reportFd) {
 
 // The fit panel's goals: shares of a drag step and of an update, and times.
 void printFitGoals() {
-    const double update = goalResult("update").value;
     const double readout = goalResult("readout").value;
     const double step = goalResult("panel step").value;
     const auto share = [](const char* what, double percent, double limit) {
         std::fprintf(stderr, "%-40s %7.1f %%  %32.0f %%  %s\n", what, percent, limit,
                      percent <= limit ? "holds" : "MISSED");
     };
-    if (readout > 0 && update > 0) share("fit readout, share of an update", 100.0 * readout / update, 5.0);
+    // An update for a new disk, with the readout in it, against the same
+    // update without it.
+    const double newDisk = goalResult("update, new disk").value;
+    if (readout > 0 && newDisk > readout)
+        share("fit readout, share of an update", 100.0 * readout / (newDisk - readout), 5.0);
     // The panel's painting, paired block by block, and the readout as a drag
     // of the halo density computes it, with the panel hidden too.
     const double dragReadout = goalResult("readout, halo drag").value;
