@@ -12,6 +12,9 @@
 #include <QPainter>
 
 #include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -94,6 +97,32 @@ bool computeBasis(const MapKey& key, MapBasis& basis) {
         return true;
     } catch (const ModelFault&) {
         return false;
+    }
+}
+
+// sum[col] += ((sqrt(max(factor[col] * disk + halo, 0)) - velocity) * inverseSigma)^2
+// for every column of a row: the inner loop of the map, two columns at a time
+// where the processor has SSE2. The columns are independent, so the square
+// roots overlap. Both ways give the same doubles: each operation rounds once,
+// and no multiply is fused with an add.
+void addSquaredResiduals(const double* factor, double* sum, int count, double disk, double halo,
+                         double velocity, double inverseSigma) {
+    int col = 0;
+#ifdef __SSE2__
+    const __m128d diskTerm = _mm_set1_pd(disk), haloTerm = _mm_set1_pd(halo);
+    const __m128d speed = _mm_set1_pd(velocity), scale = _mm_set1_pd(inverseSigma);
+    const __m128d zero = _mm_setzero_pd();
+    for (; col + 1 < count; col += 2) {
+        const __m128d squared = _mm_add_pd(_mm_mul_pd(_mm_loadu_pd(factor + col), diskTerm), haloTerm);
+        // max(0, x) keeps a NaN as std::max(x, 0.0) does: the second operand wins.
+        const __m128d z = _mm_mul_pd(_mm_sub_pd(_mm_sqrt_pd(_mm_max_pd(zero, squared)), speed), scale);
+        _mm_storeu_pd(sum + col, _mm_add_pd(_mm_loadu_pd(sum + col), _mm_mul_pd(z, z)));
+    }
+#endif
+    for (; col < count; ++col) {
+        const double squared = factor[col] * disk + halo;
+        const double z = (std::sqrt(std::max(squared, 0.0)) - velocity) * inverseSigma;
+        sum[col] += z * z;
     }
 }
 
@@ -192,6 +221,17 @@ QPointF MapMapping::pointOf(int diskDensity, int haloDensity) {
             0.5 + (2000 - haloDensity) * ((Size - 1) / 3000.0)};
 }
 
+namespace {
+
+// lround for 0 <= x < 2^31, without a call into the library: x minus its
+// whole part is exact, so the comparison decides as lround does.
+int roundHalfUp(double x) {
+    const int whole = static_cast<int>(x);
+    return whole + (x - whole >= 0.5 ? 1 : 0);
+}
+
+} // namespace
+
 QRgb viridis(double t) {
     // matplotlib's viridis at t = 0, 0.1, ..., 1, interpolated linearly.
     static constexpr int Stops[11][3] = {{68, 1, 84},    {72, 36, 117},  {65, 68, 135},  {53, 95, 141},
@@ -202,7 +242,7 @@ QRgb viridis(double t) {
     const double f = u - k;
     int c[3];
     for (int j = 0; j < 3; ++j)
-        c[j] = static_cast<int>(std::lround(Stops[k][j] + (Stops[k + 1][j] - Stops[k][j]) * f));
+        c[j] = roundHalfUp(Stops[k][j] + (Stops[k + 1][j] - Stops[k][j]) * f);
     return qRgb(c[0], c[1], c[2]);
 }
 
@@ -234,11 +274,8 @@ QImage chiSquareMap(const MapKey& key, qreal ratio) {
                 const double inverseSigma = 1.0 / static_cast<double>(fit::dataPoints()[k].sigma);
                 const double halo = haloFactor[row] * basis.halo[k];
                 const double disk = basis.disk[k];
-                for (int col = 0; col < side; ++col) {
-                    const double squared = diskFactor[col] * disk + halo;
-                    const double z = (std::sqrt(std::max(squared, 0.0)) - velocity) * inverseSigma;
-                    squaredSum[col] += z * z;
-                }
+                addSquaredResiduals(diskFactor.data(), squaredSum.data(), side, disk, halo, velocity,
+                                    inverseSigma);
                 // Only a negative halo mass (NFW inside a negative scale length) can
                 // make the sum negative.
                 if (halo < 0.0)
