@@ -12,6 +12,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace wb {
@@ -268,7 +269,18 @@ void PlotCanvas::forEachRun(const Tiles& tiles, Run&& run) const {
         int left, right; // tile columns, inclusive
         bool operator==(const Span&) const = default;
     };
-    using Spans = QVarLengthArray<Span, 8>;
+    // The spans of a row, in place: at most every other column starts one.
+    struct Spans {
+        std::array<Span, (TileColumns + 1) / 2> spans{};
+        int count = 0;
+        void append(const Span& span) { spans[static_cast<std::size_t>(count++)] = span; }
+        bool isEmpty() const { return count == 0; }
+        const Span* begin() const { return spans.data(); }
+        const Span* end() const { return spans.data() + count; }
+        bool operator==(const Spans& other) const {
+            return std::equal(begin(), end(), other.begin(), other.end());
+        }
+    };
     const auto spansOfRow = [&](int tileRow) {
         Spans spans;
         for (int column = 0; column < tileColumns; ++column) {
@@ -295,7 +307,7 @@ void PlotCanvas::forEachRun(const Tiles& tiles, Run&& run) const {
         Spans spans = spansOfRow(tileRow);
         if (spans == band && !band.isEmpty()) continue; // the band grows by this row
         if (!band.isEmpty()) emitBand(band, bandFirst, tileRow - 1);
-        band = std::move(spans);
+        band = spans;
         bandFirst = tileRow;
     }
     if (!band.isEmpty()) emitBand(band, bandFirst, tileRows - 1);
