@@ -33,12 +33,8 @@ constexpr QRgb FaultGrey = qRgb(48, 48, 48);
 constexpr double LowestLog = -0.30103;
 constexpr double HighestLog = 3.0;
 
-QSize devicePixels(int width, int height, qreal ratio) {
-    return {qRound(width * ratio), qRound(height * ratio)};
-}
-
 QImage blankPicture(int width, int height, qreal ratio) {
-    QImage image(devicePixels(width, height, ratio), QImage::Format_RGB32);
+    QImage image(qRound(width * ratio), qRound(height * ratio), QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
     return image;
 }
@@ -131,10 +127,6 @@ void addSquaredResiduals(const double* factor, double* sum, int count, double di
 int StripMapping::barEnd(long double residual, qreal ratio) {
     const double shown = std::clamp(static_cast<double>(residual), -FullScale, FullScale);
     return qRound(zeroY() * ratio) - qRound(shown * PixelsPerSigma * ratio);
-}
-
-QSize residualStripPixels(qreal ratio) {
-    return devicePixels(StripMapping::Width, StripMapping::Height, ratio);
 }
 
 QImage residualStrip(const fit::Readout& readout, qreal ratio) {

@@ -29,8 +29,6 @@ struct StripMapping {
 
 // An empty strip (frame, band and zero line) when the readout is invalid.
 QImage residualStrip(const fit::Readout& readout, qreal devicePixelRatio);
-// The device pixels of the strip.
-QSize residualStripPixels(qreal devicePixelRatio);
 // The same drawn again over a strip picture (RGB32, at its device pixel
 // ratio) within a rectangle of device pixels.
 void drawResidualStrip(QImage& picture, const fit::Readout& readout, const QRect& deviceArea);

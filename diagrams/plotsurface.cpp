@@ -121,7 +121,7 @@ void PlotCanvas::redrawCurves() {
 
 void PlotCanvas::refresh() {
     compose();
-    // Lines drawn on top since have no boxes yet.
+    // Moves after the last line drawn on top have no boxes yet.
     for (std::size_t k = boxes_.size(); k < moves_.size(); ++k)
         boxes_.push_back(lineBox(moves_, k));
     std::swap(showing_, moves_);

@@ -7,7 +7,7 @@
 namespace wb {
 
 // The tiles of a rectangle: a mask of tile columns (bit c for column c) over
-// a range of tile rows, inclusive. Empty when no column is set.
+// a range of tile rows, inclusive. The default box holds no tile.
 struct TileBox {
     std::uint64_t columns = 0;
     int top = 0, bottom = -1;
@@ -18,7 +18,6 @@ struct TileBox {
             right >= 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (right + 1)) - 1;
         return {upToRight & ~((std::uint64_t{1} << left) - 1), top, bottom};
     }
-    bool empty() const { return columns == 0 || top > bottom; }
 };
 
 // A set of tiles in a grid of at most 64 columns: one word per row of tiles,
@@ -61,7 +60,6 @@ public:
             rows_[row] |= other.rows_[row];
         return *this;
     }
-    bool operator==(const TileSet&) const = default;
 
 private:
     std::array<std::uint64_t, Rows> rows_{};

@@ -42,9 +42,6 @@ void ResidualStrip::setReadout(const fit::Readout& readout) {
     std::vector<fitpictures::StripBar> bars = fitpictures::stripBars(readout, ratio);
     readout_ = readout;
     if (bars == bars_) return;
-    const bool pictureFits = picture_.devicePixelRatio() == ratio &&
-                             picture_.format() == QImage::Format_RGB32 &&
-                             picture_.size() == fitpictures::residualStripPixels(ratio);
     const auto moved = [&] {
         std::size_t count = 0;
         for (std::size_t i = 0; i < bars.size(); ++i)
@@ -52,8 +49,9 @@ void ResidualStrip::setReadout(const fit::Readout& readout) {
         return count;
     };
     QRect changed; // logical pixels
-    if (bars.size() != bars_.size() || !pictureFits) {
-        changed = rect(); // bars came or went
+    // The picture is always a whole strip at its own scale.
+    if (bars.size() != bars_.size() || picture_.devicePixelRatio() != ratio) {
+        changed = rect(); // bars came or went, or the scale changed
         redraw();
     } else if (moved() > bars.size() / 4) {
         changed = rect(); // all over: one pass is less work
