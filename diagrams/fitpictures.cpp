@@ -122,6 +122,19 @@ void addSquaredResiduals(const double* factor, double* sum, int count, double di
     }
 }
 
+// A bar in device pixels: its centre column, its width and how far it and
+// its clip mark reach to either side of the centre.
+struct BarColumns {
+    int centre, width, reach;
+};
+
+BarColumns barColumns(int point, qreal ratio) {
+    const int width = qRound(3 * ratio);
+    const int markRows = qRound(4 * ratio); // the mark is 2 * row + 1 wide in its row-th row
+    return {qRound(StripMapping::x(MeasuredVelocities[point].radius) * ratio), width,
+            std::max(width / 2 + 1, markRows)};
+}
+
 } // namespace
 
 int StripMapping::barEnd(long double residual, qreal ratio) {
@@ -153,10 +166,8 @@ void drawResidualStrip(QImage& image, const fit::Readout& readout, const QRect& 
     fill(0, zero, width, line, qRgb(0, 0, 0));
 
     if (readout.valid) {
-        const int barWidth = qRound(3 * ratio);
-        const int reach = std::max(barWidth, qRound(4 * ratio)); // of a bar and its mark from the centre
         for (int i = 0; i < fit::PointCount; ++i) {
-            const int x = qRound(M::x(MeasuredVelocities[i].radius) * ratio);
+            const auto [x, barWidth, reach] = barColumns(i, ratio);
             if (x + reach < area.left() || x - reach > area.right()) continue;
             const long double z = readout.residuals[i];
             const int end = M::barEnd(z, ratio);
@@ -185,9 +196,9 @@ std::vector<StripBar> stripBars(const fit::Readout& readout, qreal ratio) {
 
 QRect stripBarChange(int point, const StripBar& was, const StripBar& now, qreal ratio) {
     using M = StripMapping;
-    // Across: the bar and its clip mark, within 5 logical pixels of its centre.
-    const int centre = qRound(M::x(MeasuredVelocities[point].radius));
-    const int left = qFloor((centre - 5) * ratio), right = qCeil((centre + 6) * ratio);
+    // Across: the bar and its clip mark.
+    const BarColumns bar = barColumns(point, ratio);
+    const int left = bar.centre - bar.reach, right = bar.centre + bar.reach + 1;
     // Down: the rows between the two ends, or the whole height when the mark
     // comes or goes (a bar clipped a little or a lot ends at the same row).
     int top = std::min(was.end, now.end), bottom = std::max(was.end, now.end);
