@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOption>
 
@@ -72,12 +73,13 @@ public:
 } // namespace
 
 void drawAsPlainField(QLineEdit* edit) {
-    // One style for all plain fields, for the life of the program.
-    static PlainFieldStyle* const style = [] {
-        auto* const created = new PlainFieldStyle;
-        created->setParent(QCoreApplication::instance());
-        return created;
-    }();
+    // One style for all plain fields, owned by the application: a later
+    // application (a test's) gets a new one.
+    static QPointer<PlainFieldStyle> style;
+    if (!style) {
+        style = new PlainFieldStyle;
+        style->setParent(QCoreApplication::instance());
+    }
     edit->setStyle(style);
     // The style sheet's padding of one pixel beside the line.
     edit->setTextMargins(1, 0, 1, 0);
