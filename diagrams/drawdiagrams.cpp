@@ -8,6 +8,7 @@
 #include "model/laws.h"
 
 #include <array>
+#include <optional>
 
 namespace wb {
 namespace {
@@ -53,15 +54,14 @@ using StepValues = std::array<long double, M::LastStep + 1>;
 // The rows of the MOND curve depend on the disk alone: while a halo slider is
 // dragged they are those of the last update. The program has one thread.
 struct MondRows {
-    long double rho0D = 0.0L, aD = 0.0L;
-    bool known = false;
+    std::optional<DiskParameters> disk; // whose rows are all in place
     std::array<long long, M::LastStep + 1> y{};
 };
 
 void drawMondCurve(ModelState& s, int& step, PlotCanvas& canvas, const StepValues& diskVelocity) {
     static MondRows rows;
-    const bool reuse = rows.known && rows.rho0D == s.Rho0D && rows.aD == s.AD;
-    rows.known = false; // until every row of this disk is in place
+    const bool reuse = rows.disk == diskParameters(s);
+    rows.disk.reset(); // until every row of this disk is in place
     startAtOrigin(canvas, palette::MondGreen, 2);
     // Each dash is drawn through DashSteps steps; of the gap after it only
     // the last point matters, where the next dash starts.
@@ -80,7 +80,7 @@ void drawMondCurve(ModelState& s, int& step, PlotCanvas& canvas, const StepValue
         if (gapEnd <= M::LastStep) canvas.moveTo(M::x(gapEnd), rowAt(gapEnd));
     }
     step = M::LastStep + 1;
-    rows = {s.Rho0D, s.AD, true, rows.y};
+    rows.disk = diskParameters(s);
 }
 
 void drawVelocityDiagram(ModelState& s, int& step, PlotCanvas& canvas, bool withMond) {

@@ -375,22 +375,19 @@ namespace {
 // once asked for, the MOND line's chi^2. A drag of a halo slider asks for the
 // same disk at every step, so the last one is kept (per thread).
 struct DiskAtPoints {
-    long double rho0D = 0.0L, aD = 0.0L;
-    bool known = false;
+    std::optional<DiskParameters> parameters; // whose velocities are all in place
     PerPoint velocities{};
     std::optional<long double> mondChiSquare;
 };
 
 const DiskAtPoints& diskAtPoints(const ModelState& s, bool withMond) {
     thread_local DiskAtPoints disk;
-    if (!disk.known || disk.rho0D != s.Rho0D || disk.aD != s.AD) {
-        disk.known = false; // until all 28 are in place
+    if (disk.parameters != diskParameters(s)) {
+        disk.parameters.reset(); // until all 28 are in place
+        disk.mondChiSquare.reset();
         for (int i = 0; i < PointCount; ++i)
             disk.velocities[i] = DiskVelocity(s, dataPoints()[i].radius);
-        disk.rho0D = s.Rho0D;
-        disk.aD = s.AD;
-        disk.mondChiSquare.reset();
-        disk.known = true;
+        disk.parameters = diskParameters(s);
     }
     if (withMond && !disk.mondChiSquare) disk.mondChiSquare = mondChiSquareOf(disk.velocities);
     return disk;
