@@ -29,10 +29,6 @@ using palette::White;
 constexpr QRgb BandGrey = palette::PlotGrey;
 constexpr QRgb FaultGrey = qRgb(48, 48, 48);
 
-// log10 chi^2/nu shown from 0.5 to 1000.
-constexpr double LowestLog = -0.30103;
-constexpr double HighestLog = 3.0;
-
 QImage blankPicture(int width, int height, qreal ratio) {
     QImage image(qRound(width * ratio), qRound(height * ratio), QImage::Format_RGB32);
     image.setDevicePixelRatio(ratio);
@@ -96,29 +92,55 @@ bool computeBasis(const MapKey& key, MapBasis& basis) {
     }
 }
 
-// sum[col] += ((sqrt(max(factor[col] * disk + halo, 0)) - velocity) * inverseSigma)^2
-// for every column of a row: the inner loop of the map, two columns at a time
-// where the processor has SSE2. The columns are independent, so the square
-// roots overlap. Both ways give the same doubles: each operation rounds once,
-// and no multiply is fused with an add.
-void addSquaredResiduals(const double* factor, double* sum, int count, double disk, double halo,
-                         double velocity, double inverseSigma) {
+// The terms of one row of the map at each of the 28 points: the disk's v^2
+// per unit of a column's factor, the row's halo term G M / r, the measured
+// velocity and 1 / sigma.
+struct RowTerms {
+    std::array<double, fit::PointCount> disk{}, halo{}, velocity{}, inverseSigma{};
+};
+
+// sums[col] = the sum over the points, in their order, of
+// ((sqrt(max(factor[col] * disk + halo, 0)) - velocity) * inverseSigma)^2:
+// the inner loop of the map. Where the processor has SSE2, eight columns at a
+// time with their sums held in registers, so that the square roots overlap
+// and nothing goes through memory. Both ways give the same doubles: each
+// operation rounds once, and no multiply is fused with an add.
+void squaredResidualSums(const double* factor, double* sums, int count, const RowTerms& terms) {
     int col = 0;
 #ifdef __SSE2__
-    const __m128d diskTerm = _mm_set1_pd(disk), haloTerm = _mm_set1_pd(halo);
-    const __m128d speed = _mm_set1_pd(velocity), scale = _mm_set1_pd(inverseSigma);
     const __m128d zero = _mm_setzero_pd();
-    for (; col + 1 < count; col += 2) {
-        const __m128d squared = _mm_add_pd(_mm_mul_pd(_mm_loadu_pd(factor + col), diskTerm), haloTerm);
-        // max(0, x) keeps a NaN as std::max(x, 0.0) does: the second operand wins.
-        const __m128d z = _mm_mul_pd(_mm_sub_pd(_mm_sqrt_pd(_mm_max_pd(zero, squared)), speed), scale);
-        _mm_storeu_pd(sum + col, _mm_add_pd(_mm_loadu_pd(sum + col), _mm_mul_pd(z, z)));
+    // max(0, x) keeps a NaN as std::max(x, 0.0) does: the second operand wins.
+    const auto squaredResidual = [zero](__m128d f, __m128d d, __m128d h, __m128d v, __m128d s) {
+        const __m128d z =
+            _mm_mul_pd(_mm_sub_pd(_mm_sqrt_pd(_mm_max_pd(zero, _mm_add_pd(_mm_mul_pd(f, d), h))), v), s);
+        return _mm_mul_pd(z, z);
+    };
+    for (; col + 8 <= count; col += 8) {
+        const __m128d f0 = _mm_loadu_pd(factor + col), f1 = _mm_loadu_pd(factor + col + 2);
+        const __m128d f2 = _mm_loadu_pd(factor + col + 4), f3 = _mm_loadu_pd(factor + col + 6);
+        __m128d s0 = zero, s1 = zero, s2 = zero, s3 = zero;
+        for (int k = 0; k < fit::PointCount; ++k) {
+            const __m128d d = _mm_set1_pd(terms.disk[k]), h = _mm_set1_pd(terms.halo[k]);
+            const __m128d v = _mm_set1_pd(terms.velocity[k]), s = _mm_set1_pd(terms.inverseSigma[k]);
+            s0 = _mm_add_pd(s0, squaredResidual(f0, d, h, v, s));
+            s1 = _mm_add_pd(s1, squaredResidual(f1, d, h, v, s));
+            s2 = _mm_add_pd(s2, squaredResidual(f2, d, h, v, s));
+            s3 = _mm_add_pd(s3, squaredResidual(f3, d, h, v, s));
+        }
+        _mm_storeu_pd(sums + col, s0);
+        _mm_storeu_pd(sums + col + 2, s1);
+        _mm_storeu_pd(sums + col + 4, s2);
+        _mm_storeu_pd(sums + col + 6, s3);
     }
 #endif
     for (; col < count; ++col) {
-        const double squared = factor[col] * disk + halo;
-        const double z = (std::sqrt(std::max(squared, 0.0)) - velocity) * inverseSigma;
-        sum[col] += z * z;
+        double sum = 0.0;
+        for (int k = 0; k < fit::PointCount; ++k) {
+            const double squared = factor[col] * terms.disk[k] + terms.halo[k];
+            const double z = (std::sqrt(std::max(squared, 0.0)) - terms.velocity[k]) * terms.inverseSigma[k];
+            sum += z * z;
+        }
+        sums[col] = sum;
     }
 }
 
@@ -224,31 +246,6 @@ QPointF MapMapping::pointOf(int diskDensity, int haloDensity) {
             0.5 + (2000 - haloDensity) * ((Size - 1) / 3000.0)};
 }
 
-namespace {
-
-// lround for 0 <= x < 2^31, without a call into the library: x minus its
-// whole part is exact, so the comparison decides as lround does.
-int roundHalfUp(double x) {
-    const int whole = static_cast<int>(x);
-    return whole + (x - whole >= 0.5 ? 1 : 0);
-}
-
-} // namespace
-
-QRgb viridis(double t) {
-    // matplotlib's viridis at t = 0, 0.1, ..., 1, interpolated linearly.
-    static constexpr int Stops[11][3] = {{68, 1, 84},    {72, 36, 117},  {65, 68, 135},  {53, 95, 141},
-                                         {42, 120, 142}, {33, 145, 140}, {34, 168, 132}, {68, 191, 112},
-                                         {122, 209, 81}, {189, 223, 38}, {253, 231, 37}};
-    const double u = std::clamp(t, 0.0, 1.0) * 10.0;
-    const int k = std::min(static_cast<int>(u), 9);
-    const double f = u - k;
-    int c[3];
-    for (int j = 0; j < 3; ++j)
-        c[j] = roundHalfUp(Stops[k][j] + (Stops[k + 1][j] - Stops[k][j]) * f);
-    return qRgb(c[0], c[1], c[2]);
-}
-
 QImage chiSquareMap(const MapKey& key, qreal ratio) {
     using M = MapMapping;
     QImage image = blankPicture(M::Size, M::Size + M::LegendHeight, ratio);
@@ -260,38 +257,47 @@ QImage chiSquareMap(const MapKey& key, qreal ratio) {
     // chi^2/nu of every device pixel's positions; NaN where the model faults.
     std::vector<double> reduced(static_cast<std::size_t>(side) * side, std::nan(""));
     if (modelWorks) {
-        std::vector<double> diskFactor(side), haloFactor(side);
+        // Neighbouring columns often show the same disk position: each
+        // position's factor is computed once.
+        std::vector<double> diskFactor;
+        std::vector<int> factorOfColumn(side);
+        std::vector<double> haloFactor(side);
         for (int i = 0; i < side; ++i) {
-            diskFactor[i] = M::diskDensityAt((i + 0.5) / ratio) / 100.0;
+            const double factor = M::diskDensityAt((i + 0.5) / ratio) / 100.0;
+            if (diskFactor.empty() || diskFactor.back() != factor) diskFactor.push_back(factor);
+            factorOfColumn[i] = static_cast<int>(diskFactor.size()) - 1;
             haloFactor[i] = M::haloDensityAt((i + 0.5) / ratio) / 1000.0 + 1.0;
         }
-        // Point by point over a whole row, so that the inner loop runs over
-        // the columns' contiguous values.
-        std::vector<double> squaredSum(side);
-        std::vector<bool> faults(side);
+        const int factors = static_cast<int>(diskFactor.size());
+        RowTerms terms;
+        for (int k = 0; k < fit::PointCount; ++k) {
+            terms.disk[k] = basis.disk[k];
+            terms.velocity[k] = static_cast<double>(fit::dataPoints()[k].velocity);
+            terms.inverseSigma[k] = 1.0 / static_cast<double>(fit::dataPoints()[k].sigma);
+        }
+        std::vector<double> squaredSum(factors);
+        std::vector<char> faults(factors);
         for (int row = 0; row < side; ++row) {
-            std::fill(squaredSum.begin(), squaredSum.end(), 0.0);
-            std::fill(faults.begin(), faults.end(), false);
-            for (int k = 0; k < fit::PointCount; ++k) {
-                const double velocity = static_cast<double>(fit::dataPoints()[k].velocity);
-                const double inverseSigma = 1.0 / static_cast<double>(fit::dataPoints()[k].sigma);
-                const double halo = haloFactor[row] * basis.halo[k];
-                const double disk = basis.disk[k];
-                addSquaredResiduals(diskFactor.data(), squaredSum.data(), side, disk, halo, velocity,
-                                    inverseSigma);
-                // Only a negative halo mass (NFW inside a negative scale length) can
-                // make the sum negative.
-                if (halo < 0.0)
-                    for (int col = 0; col < side; ++col)
-                        faults[col] = faults[col] || diskFactor[col] * disk + halo < 0.0;
+            for (int k = 0; k < fit::PointCount; ++k)
+                terms.halo[k] = haloFactor[row] * basis.halo[k];
+            squaredResidualSums(diskFactor.data(), squaredSum.data(), factors, terms);
+            // Only a negative halo mass (NFW inside a negative scale length) can
+            // make the sum under the root negative.
+            std::fill(faults.begin(), faults.end(), 0);
+            for (int k = 0; k < fit::PointCount; ++k)
+                if (terms.halo[k] < 0.0)
+                    for (int f = 0; f < factors; ++f)
+                        faults[f] = faults[f] || diskFactor[f] * terms.disk[k] + terms.halo[k] < 0.0;
+            double* const line = reduced.data() + static_cast<std::size_t>(row) * side;
+            for (int col = 0; col < side; ++col) {
+                const int f = factorOfColumn[col];
+                line[col] = faults[f] ? std::nan("") : squaredSum[f] / fit::HaloFitDegreesOfFreedom;
             }
-            for (int col = 0; col < side; ++col)
-                reduced[static_cast<std::size_t>(row) * side + col] =
-                    faults[col] ? std::nan("") : squaredSum[col] / fit::HaloFitDegreesOfFreedom;
         }
     }
 
     constexpr double Contour = 1.5;
+    const MapColourSteps& colours = MapColourSteps::instance();
     auto at = [&](int row, int col) { return reduced[static_cast<std::size_t>(row) * side + col]; };
     for (int row = 0; row < side; ++row) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
@@ -308,8 +314,7 @@ QImage chiSquareMap(const MapKey& key, qreal ratio) {
                 for (const auto& [r, c] : neighbours)
                     if (r >= 0 && r < side && c >= 0 && c < side && at(r, c) > Contour) edge = true;
             }
-            const double t = (std::log10(std::max(value, 1e-300)) - LowestLog) / (HighestLog - LowestLog);
-            line[col] = edge ? White : viridis(t);
+            line[col] = edge ? White : colours.colour(value);
         }
     }
 
@@ -325,7 +330,7 @@ QImage chiSquareMap(const MapKey& key, qreal ratio) {
     p.drawText(QRectF(0, M::Size + 1, 28, 14), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("χ²/ν"));
     for (const auto& [decade, label] :
          {std::pair{0.0, "1"}, std::pair{1.0, "10"}, std::pair{2.0, "100"}, std::pair{3.0, "1000"}}) {
-        const double x = bar.left() + (decade - LowestLog) / (HighestLog - LowestLog) * bar.width();
+        const double x = bar.left() + (decade - MapLowestLog) / (MapHighestLog - MapLowestLog) * bar.width();
         p.fillRect(QRectF(x - 0.5, bar.bottom(), 1, 3), Qt::white);
         const QRectF box(decade == 3.0 ? x - 30 : x - 15, bar.bottom() + 2, 30, 12);
         p.drawText(box, (decade == 3.0 ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter,

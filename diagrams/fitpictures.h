@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "diagrams/mapcolours.h"
 #include "model/fit.h"
 
 #include <QImage>
@@ -69,8 +70,5 @@ struct MapKey {
 // perceptually uniform colour map, the contour chi^2/nu = 1.5 in white,
 // positions where the model faults in dark grey.
 QImage chiSquareMap(const MapKey& key, qreal devicePixelRatio);
-
-// The viridis colour map, t from 0 to 1.
-QRgb viridis(double t);
 
 } // namespace wb::fitpictures

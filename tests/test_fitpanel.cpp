@@ -16,6 +16,7 @@
 #include <QRadioButton>
 
 #include <cmath>
+#include <limits>
 
 using namespace wb;
 using namespace wb::testing;
@@ -72,6 +73,7 @@ private slots:
     void mapDragFollowsTheMouseAlongTheEdge();
     void mapIsComputedOnlyWhenItsKeyChanges();
     void mapShowsFaultsInDarkGrey();
+    void mapColourStepsAgreeWithTheColourMap();
     void informationHasASecondPageOnFitting();
     void mondComparisonShowsCurveLegendAndLine();
     void mondCurveFollowsTheLaw();
@@ -443,6 +445,28 @@ void FitPanelTest::mapShowsFaultsInDarkGrey() {
         for (int x = 0; x < M::Size; ++x)
             contour += valid.pixel(x, y) == qRgb(255, 255, 255);
     QVERIFY(contour > 0);
+}
+
+void FitPanelTest::mapColourStepsAgreeWithTheColourMap() {
+    const auto& steps = fitpictures::MapColourSteps::instance();
+    // Each of the 656 steps of a channel between viridis' stops changes the
+    // colour once; where two channels step at the same value, that is one change.
+    const std::size_t changes = steps.thresholds().size();
+    QVERIFY2(changes > 600 && changes <= 656, qPrintable(QString::number(changes)));
+    std::vector<double> values{0.0, 1e-300, 0.1, 0.5,
+                               1.5, 1000.0, 1e6, std::numeric_limits<double>::infinity()};
+    for (const double x : steps.thresholds()) {
+        values.push_back(x);
+        values.push_back(std::nextafter(x, 0.0));
+    }
+    for (int i = 0; i <= 100000; ++i)
+        values.push_back(std::pow(10.0, -1.0 + 5.0 * i / 100000));
+    for (const double x : values)
+        if (steps.colour(x) != fitpictures::mapColour(x))
+            QFAIL(qPrintable(QStringLiteral("chi^2/nu %1: %2 instead of %3")
+                                 .arg(x, 0, 'g', 17)
+                                 .arg(steps.colour(x), 0, 16)
+                                 .arg(fitpictures::mapColour(x), 0, 16)));
 }
 
 void FitPanelTest::informationHasASecondPageOnFitting() {
