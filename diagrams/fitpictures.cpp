@@ -150,11 +150,24 @@ struct BarColumns {
     int centre, width, reach;
 };
 
-BarColumns barColumns(int point, qreal ratio) {
+BarColumns barColumnsOf(int point, qreal ratio) {
     const int width = qRound(3 * ratio);
     const int markRows = qRound(4 * ratio); // the mark is 2 * row + 1 wide in its row-th row
     return {qRound(StripMapping::x(MeasuredVelocities[point].radius) * ratio), width,
             std::max(width / 2 + 1, markRows)};
+}
+
+// The same for all bars at once, kept for the last scale: a strip is drawn
+// again in small pieces at nearly every step of a drag.
+const std::array<BarColumns, fit::PointCount>& barColumns(qreal ratio) {
+    thread_local qreal keptRatio = 0;
+    thread_local std::array<BarColumns, fit::PointCount> columns{};
+    if (ratio != keptRatio) {
+        for (int i = 0; i < fit::PointCount; ++i)
+            columns[i] = barColumnsOf(i, ratio);
+        keptRatio = ratio;
+    }
+    return columns;
 }
 
 } // namespace
@@ -188,8 +201,9 @@ void drawResidualStrip(QImage& image, const fit::Readout& readout, const QRect& 
     fill(0, zero, width, line, qRgb(0, 0, 0));
 
     if (readout.valid) {
+        const auto& columns = barColumns(ratio);
         for (int i = 0; i < fit::PointCount; ++i) {
-            const auto [x, barWidth, reach] = barColumns(i, ratio);
+            const auto [x, barWidth, reach] = columns[i];
             if (x + reach < area.left() || x - reach > area.right()) continue;
             const long double z = readout.residuals[i];
             const int end = M::barEnd(z, ratio);
@@ -219,7 +233,7 @@ std::vector<StripBar> stripBars(const fit::Readout& readout, qreal ratio) {
 QRect stripBarChange(int point, const StripBar& was, const StripBar& now, qreal ratio) {
     using M = StripMapping;
     // Across: the bar and its clip mark.
-    const BarColumns bar = barColumns(point, ratio);
+    const BarColumns bar = barColumns(ratio)[point];
     const int left = bar.centre - bar.reach, right = bar.centre + bar.reach + 1;
     // Down: the rows between the two ends, or the whole height when the mark
     // comes or goes (a bar clipped a little or a lot ends at the same row).

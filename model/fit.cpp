@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace wb::fit {
@@ -32,9 +33,15 @@ std::array<DataPoint, PointCount> makeDataPoints() {
 // One value per measured point.
 using PerPoint = std::array<long double, PointCount>;
 
-// The total velocity at r from the disk velocity there: laws 2, 4/5 and 7.
+// The total velocity at r from the disk velocity and the halo's shape there:
+// laws 2, 4/5 and 7.
+long double velocityFromParts(const ModelState& s, long double r, long double diskVelocity,
+                              long double haloShape) {
+    return TotalVelocity(r, DiskMassFromVelocity(r, diskVelocity) + HaloMassFromShape(s, haloShape));
+}
+
 long double velocityWithDisk(const ModelState& s, long double r, long double diskVelocity) {
-    return TotalVelocity(r, DiskMassFromVelocity(r, diskVelocity) + HaloMass(s, r));
+    return velocityFromParts(s, r, diskVelocity, HaloShape(s, r));
 }
 
 // The disk's share of the enclosed mass, v_disk^2 r / G, at the 28 radii.
@@ -393,6 +400,21 @@ const DiskAtPoints& diskAtPoints(const ModelState& s, bool withMond) {
     return disk;
 }
 
+// The halo's shape at the 28 radii, which a drag of the halo density leaves
+// as it is: the last one is kept (per thread) while AH and the law stay.
+const PerPoint& haloShapesAtPoints(const ModelState& s) {
+    thread_local std::optional<std::pair<long double, bool>> parameters; // whose shapes are all in place
+    thread_local PerPoint shapes{};
+    const std::pair key{s.AH, s.IsoHalo};
+    if (parameters != key) {
+        parameters.reset(); // until all 28 are in place
+        for (int i = 0; i < PointCount; ++i)
+            shapes[i] = HaloShape(s, dataPoints()[i].radius);
+        parameters = key;
+    }
+    return shapes;
+}
+
 } // namespace
 
 Readout readout(const ModelState& s, bool withMond) noexcept {
@@ -400,10 +422,11 @@ Readout readout(const ModelState& s, bool withMond) noexcept {
     try {
         // The disk velocities serve the MOND line too.
         const DiskAtPoints& disk = diskAtPoints(s, withMond);
+        const PerPoint& haloShapes = haloShapesAtPoints(s);
         long double squares = 0.0L;
         for (int i = 0; i < PointCount; ++i) {
             const DataPoint& p = dataPoints()[i];
-            const long double v = velocityWithDisk(s, p.radius, disk.velocities[i]);
+            const long double v = velocityFromParts(s, p.radius, disk.velocities[i], haloShapes[i]);
             const long double deviation = v - p.velocity;
             out.residuals[i] = deviation / p.sigma;
             out.chiSquare += out.residuals[i] * out.residuals[i];

@@ -46,11 +46,16 @@ long double DiskMassEnclosed(const ModelState& s, long double r) {
 }
 
 long double HaloMass(const ModelState& s, long double r) {
-    if (s.IsoHalo) {
-        const long double core = r - std::atan(checked::div(r, s.AH)) * s.AH;
-        return checked::finite(s.AH * s.AH * (s.Rho0H * FourPi) * core);
-    }
-    const long double shape = checked::ln(checked::div(r + s.AH, s.AH)) - checked::div(r, r + s.AH);
+    return HaloMassFromShape(s, HaloShape(s, r));
+}
+
+long double HaloShape(const ModelState& s, long double r) {
+    if (s.IsoHalo) return r - std::atan(checked::div(r, s.AH)) * s.AH;
+    return checked::ln(checked::div(r + s.AH, s.AH)) - checked::div(r, r + s.AH);
+}
+
+long double HaloMassFromShape(const ModelState& s, long double shape) {
+    if (s.IsoHalo) return checked::finite(s.AH * s.AH * (s.Rho0H * FourPi) * shape);
     return checked::finite(shape * (FourPi * s.Rho0H * s.AH * s.AH * s.AH));
 }
 

@@ -85,6 +85,36 @@ TEST(FitReadout, ResidualsAreInErrorBarsAndSumToChiSquare) {
                                          wb::HaloMass(s, r30)));
 }
 
+// The readout keeps the disk's velocities and the halo's shape while their
+// parameters stay: in any order of changes it gives the sum of the model's
+// own velocities, to the last bit, and a fault in between leaves nothing stale.
+TEST(FitReadout, KeptPartsFollowEveryChange) {
+    const std::pair<Positions, bool> sequence[] = {
+        {{143, 44, -380, 180}, true},   // the isothermal example
+        {{143, 44, -379, 180}, true},   // a step of the halo density
+        {{143, 44, -379, 181}, true},   // the halo scale length
+        {{143, 44, -379, 181}, false},  // the other law, same scale length
+        {{143, 44, 500, 181}, false},   // the halo density under NFW
+        {{143, 44, 500, -500}, false},  // halo scale length zero: faults
+        {{143, 44, 501, 181}, false},   // and back
+        {{120, 44, 501, 181}, false},   // the disk density
+        {{120, 60, 501, 181}, false},   // the disk scale length
+        {{120, 60, 501, 181}, true},    // the law again
+        {{143, 44, -380, 180}, true},   // the example once more
+    };
+    for (const auto& [p, iso] : sequence) {
+        const auto s = wb::fit::stateAt(p, iso);
+        const wb::fit::Readout r = wb::fit::readout(s, true);
+        if (p[3] == -500) {
+            EXPECT_FALSE(r.valid) << describe(p, iso);
+            continue;
+        }
+        ASSERT_TRUE(r.valid) << describe(p, iso);
+        EXPECT_EQ(r.chiSquare, wb::fit::chiSquare(s)) << describe(p, iso);
+        EXPECT_EQ(r.mondReducedChiSquare, wb::fit::mondReducedChiSquare(s)) << describe(p, iso);
+    }
+}
+
 TEST(FitReadout, FaultsGiveAnInvalidReadoutAndNeverEscape) {
     const std::pair<Positions, bool> faulting[] = {
         {{143, -200, -380, 180}, true}, // disk scale length zero

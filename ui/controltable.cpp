@@ -5,6 +5,7 @@
 
 #include "diagrams/plotsurface.h"
 #include "ui/fitwidgets.h"
+#include "ui/plainfield.h"
 #include "ui/widgets.h"
 
 #include <QCheckBox>
@@ -44,7 +45,7 @@ enum Flags : unsigned {
     Lowered = 16,
     Raised = 32,
     WordWrap = 64,
-    PlainField = 128, // a field drawn without its style sheet (see drawAsPlainField)
+    PlainField = 128, // a result field in plain fills, without a style sheet (see ResultField)
 };
 
 constexpr QRgb NoColor = 0; // a real colour always has full alpha
@@ -236,11 +237,9 @@ QWidget* createControl(const ControlRow& row, QWidget* parent) {
         break;
     }
     case Kind::Edit: {
-        auto* edit = new QLineEdit(parent);
+        auto* edit = row.flags & PlainField ? new ResultField(parent) : new QLineEdit(parent);
         edit->setReadOnly(row.flags & ReadOnly);
-        if (row.flags & PlainField) {
-            drawAsPlainField(edit);
-        } else {
+        if (!(row.flags & PlainField)) {
             edit->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid black; background: white; "
                                                "color: black; padding: 0px 1px; }"));
             keepOpaque(edit); // the style sheet fills it to the edges

@@ -8,9 +8,6 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPointer>
-#include <QProxyStyle>
-#include <QStyleOption>
 
 #include <algorithm>
 
@@ -43,51 +40,6 @@ protected:
 
 void keepOpaque(QWidget* widget) {
     new OpaqueAfterPolish(widget);
-}
-
-namespace {
-
-// The panel of a plain field: white within a black line one pixel wide, in
-// plain fills.
-class PlainFieldStyle : public QProxyStyle {
-public:
-    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-                       const QWidget* widget) const override {
-        if (element != PE_PanelLineEdit) {
-            QProxyStyle::drawPrimitive(element, option, painter, widget);
-            return;
-        }
-        const QRect r = option->rect;
-        const QColor line(Qt::black);
-        painter->fillRect(r.adjusted(1, 1, -1, -1), QColor(Qt::white));
-        painter->fillRect(QRect(r.left(), r.top(), r.width(), 1), line);
-        painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), line);
-        painter->fillRect(QRect(r.left(), r.top(), 1, r.height()), line);
-        painter->fillRect(QRect(r.right(), r.top(), 1, r.height()), line);
-    }
-    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
-        return metric == PM_DefaultFrameWidth ? 1 : QProxyStyle::pixelMetric(metric, option, widget);
-    }
-};
-
-} // namespace
-
-void drawAsPlainField(QLineEdit* edit) {
-    // One style for all plain fields, owned by the application: a later
-    // application (a test's) gets a new one.
-    static QPointer<PlainFieldStyle> style;
-    if (!style) {
-        style = new PlainFieldStyle;
-        style->setParent(QCoreApplication::instance());
-    }
-    edit->setStyle(style);
-    // The style sheet's padding of one pixel beside the line.
-    edit->setTextMargins(1, 0, 1, 0);
-    QPalette colours = edit->palette();
-    colours.setColor(QPalette::Base, Qt::white);
-    colours.setColor(QPalette::Text, Qt::black);
-    edit->setPalette(colours);
-    keepOpaque(edit);
 }
 
 namespace {

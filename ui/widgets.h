@@ -100,13 +100,6 @@ private:
 // lies beneath is not painted when it changes.
 void keepOpaque(QWidget* widget);
 
-// Gives a field the look that the window's fields have from their style
-// sheet (white, a black line around, black text one pixel in from it)
-// through a light style instead: a field drawn by the style sheet engine
-// takes nearly twice as long to paint, which matters for the fields whose
-// text changes at every step of a drag.
-void drawAsPlainField(QLineEdit* edit);
-
 // Sets the text of a field unless the field already shows it in the state
 // setText leaves (cursor at the end, nothing selected, no undo history), so
 // that an unchanged field is not repainted.
