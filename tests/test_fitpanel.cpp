@@ -15,6 +15,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 
 #include <cmath>
 #include <limits>
@@ -65,6 +67,7 @@ private slots:
     void curveFaultBeyondTheBudgetShowsDashes();
     void clearLeavesTheReadout();
     void residualStripShowsTheDeviations();
+    void stripOnTheScreenFollowsADrag();
     void bestFitFromTheIsothermalExample();
     void bestFitFromTheDesignPositionsFitsWithinTheErrors();
     void bestFitWithoutAValidPositionRunsAPlainUpdate();
@@ -290,6 +293,29 @@ void FitPanelTest::residualStripShowsTheDeviations() {
                         over, to, fitpictures::stripBarChange(point, was[point], now[point], ratio));
             QCOMPARE(over, fitpictures::residualStrip(to, ratio));
         }
+}
+
+void FitPanelTest::stripOnTheScreenFollowsADrag() {
+    // A drag repaints only the bars that moved; what the window holds then is
+    // the strip of the last readout, drawn afresh.
+    Window window;
+    window->Button3->click();
+    QCoreApplication::processEvents();
+    QScrollBar* const bar = window->ScrollBar3;
+    const QRect place(window->PaintBox2->mapTo(window.form.get(), QPoint(0, 0)), window->PaintBox2->size());
+    for (const int by : {3, -2, 25, -40}) {
+        for (int i = 0; i < 12; ++i) {
+            bar->setValue(bar->value() + by);
+            QCoreApplication::processEvents();
+        }
+        const QImage shown = window->screen()
+                                 ->grabWindow(window->winId())
+                                 .toImage()
+                                 .copy(place)
+                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage fresh = fitpictures::residualStrip(fit::readout(window->Model), 1.0);
+        QVERIFY2(shown == fresh, qPrintable(QStringLiteral("steps of %1").arg(by)));
+    }
 }
 
 void FitPanelTest::bestFitFromTheIsothermalExample() {
