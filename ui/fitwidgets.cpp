@@ -48,28 +48,28 @@ void ResidualStrip::setReadout(const fit::Readout& readout) {
             count += !(bars[i] == bars_[i]);
         return count;
     };
-    QRegion changed; // logical pixels
     // The picture is always a whole strip at its own scale.
     if (bars.size() != bars_.size() || picture_.devicePixelRatio() != ratio) {
-        changed = rect(); // bars came or went, or the scale changed
-        redraw();
-    } else {
-        // Many bars moved: one pass draws them all for less. Either way only
-        // the pixels of the bars that moved are shown again.
-        const bool many = moved() > bars.size() / 4;
-        if (many) fitpictures::drawResidualStrip(picture_, readout_, picture_.rect());
-        for (std::size_t i = 0; i < bars.size(); ++i) {
-            if (bars[i] == bars_[i]) continue;
-            const QRect area = fitpictures::stripBarChange(static_cast<int>(i), bars_[i], bars[i], ratio);
-            if (!many) fitpictures::drawResidualStrip(picture_, readout_, area);
-            changed +=
-                QRect(QPoint(qFloor(area.left() / ratio), qFloor(area.top() / ratio)),
-                      QPoint(qCeil((area.right() + 1) / ratio) - 1, qCeil((area.bottom() + 1) / ratio) - 1));
-        }
+        bars_ = std::move(bars);
+        redraw(); // bars came or went, or the scale changed
+        update();
+        return;
+    }
+    // Many bars moved: one pass draws them all for less. Either way only the
+    // bars that moved are shown again, within one rectangle around them: a
+    // region of several costs the repaint more than the pixels it saves.
+    const bool many = moved() > bars.size() / 4;
+    if (many) fitpictures::drawResidualStrip(picture_, readout_, picture_.rect());
+    QRect changed; // logical pixels
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        if (bars[i] == bars_[i]) continue;
+        const QRect area = fitpictures::stripBarChange(static_cast<int>(i), bars_[i], bars[i], ratio);
+        if (!many) fitpictures::drawResidualStrip(picture_, readout_, area);
+        changed |=
+            QRect(QPoint(qFloor(area.left() / ratio), qFloor(area.top() / ratio)),
+                  QPoint(qCeil((area.right() + 1) / ratio) - 1, qCeil((area.bottom() + 1) / ratio) - 1));
     }
     bars_ = std::move(bars);
-    // Only the bars that moved: bars far apart and ending at different
-    // heights would otherwise repaint most of the strip.
     update(changed);
 }
 
@@ -81,10 +81,7 @@ void ResidualStrip::paintEvent(QPaintEvent* event) {
     // Moved to a screen of another scale: the same picture at its resolution.
     if (picture_.devicePixelRatio() != devicePixelRatioF()) redraw();
     QPainter painter(this);
-    // One copy per rectangle: a single one clipped to the whole region goes
-    // through the slow path of a complex clip.
-    for (const QRect& area : event->region())
-        copyPicture(painter, picture_, area);
+    copyPicture(painter, picture_, event->rect());
 }
 
 ChiSquareMap::ChiSquareMap(QWidget* parent) : QWidget(parent) {
