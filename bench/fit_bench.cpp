@@ -30,7 +30,7 @@ constexpr Positions DesignPositions{120, 34, -1000, -245};
 
 // The readout of the panel, its strip included, for a model that changes in
 // turn between two neighbouring positions of one slider: of the disk scale
-// length, where every velocity is new (what the goal judges), or of the halo
+// length, where every velocity is new, or of the halo
 // density, where the readout keeps the disk's (what a drag of ScrollBar3 costs).
 void BM_FitReadout(benchmark::State& state, int slider, const char* goal) {
     Positions next = IsoExample;
@@ -47,9 +47,10 @@ void BM_FitReadout(benchmark::State& state, int slider, const char* goal) {
         strip.setReadout(readout);
         benchmark::DoNotOptimize(strip.picture().constBits());
     }
-    recordForGoal(goal, state.iterations(), secondsSince(start) / state.iterations());
+    if (goal) recordForGoal(goal, state.iterations(), secondsSince(start) / state.iterations());
 }
-BENCHMARK_CAPTURE(BM_FitReadout, NewDisk, 1, "readout")->Unit(benchmark::kMicrosecond);
+// The share of an update for a new disk is judged by BM_WindowUpdateNewDisk.
+BENCHMARK_CAPTURE(BM_FitReadout, NewDisk, 1, nullptr)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FitReadout, NewHalo, 2, "readout, halo drag")->Unit(benchmark::kMicrosecond);
 
 void BM_ChiSquareMap(benchmark::State& state) {

@@ -20,9 +20,11 @@
 #include "goals.h"
 #include "model/bessel.h"
 #include "model/fault.h"
+#include "model/fit.h"
 #include "model/modelstate.h"
 #include "model/update.h"
 #include "ui/Unit1.h"
+#include "ui/fitwidgets.h"
 
 #include <benchmark/benchmark.h>
 #include <libalglib/specialfunctions.h>
@@ -323,25 +325,49 @@ BENCHMARK_CAPTURE(BM_WindowUpdate, Density, wb::Diagram::Density)
 
 // The same for a new disk at every update: the disk scale length slider
 // between two neighbouring positions, through its change signal. Every curve
-// and the panel's readout are computed afresh; the fit readout's share of an
-// update is judged against this one.
+// and the panel's readout are computed afresh. The readout's share of such an
+// update is judged from short blocks of these updates and of the readout
+// alone for the same two disks (with the panel's strip), in turn: the machine
+// changes speed every few seconds, and two benchmarks run apart could see it
+// in different states.
 void BM_WindowUpdateNewDisk(benchmark::State& state) {
     if (!showExample(state, wb::Diagram::Velocity)) return;
     QScrollBar* const bar = window->ScrollBar2;
     const int position = bar->value();
-    int turn = 0;
-    const auto start = Clock::now();
-    for (auto _ : state) {
-        turn = 1 - turn;
+    wb::ModelState disks[2];
+    for (int turn = 0; turn < 2; ++turn) {
         bar->setValue(position - turn);
+        disks[turn] = window->Model;
+    }
+    wb::ResidualStrip strip(nullptr);
+    constexpr int BlockSteps = 25;
+    std::vector<double> updates, shares;
+    int turn = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        for (int i = 0; i < BlockSteps; ++i) {
+            turn = 1 - turn;
+            bar->setValue(position - turn);
+        }
+        const double update = secondsSince(start) / BlockSteps;
+        const auto readoutStart = Clock::now();
+        for (int i = 0; i < BlockSteps; ++i) {
+            turn = 1 - turn;
+            const auto readout = wb::fit::readout(disks[turn]);
+            benchmark::DoNotOptimize(readout.chiSquare);
+            strip.setReadout(readout);
+        }
+        const double readout = secondsSince(readoutStart) / BlockSteps;
+        updates.push_back(update);
+        if (update > readout) shares.push_back(readout / (update - readout));
     }
     if (!windowFaults.isEmpty()) state.SkipWithError(windowFaults.first().toStdString().c_str());
-    if (state.iterations() > 0)
-        recordForGoal("update, new disk", state.iterations(), secondsSince(start) / state.iterations());
+    state.counters["update_us"] = median(updates) * 1e6;
+    recordForGoal("readout share", state.iterations(), median(shares));
     bar->setValue(position);
     settle();
 }
-BENCHMARK(BM_WindowUpdateNewDisk)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_WindowUpdateNewDisk)->Iterations(200)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 enum class Repaint { WholeWindow, EventLoop };
 
@@ -507,17 +533,15 @@ int runFloorProbe(int reportFd) {
 
 // The fit panel's goals: shares of a drag step and of an update, and times.
 void printFitGoals() {
-    const double readout = goalResult("readout").value;
     const double step = goalResult("panel step").value;
     const auto share = [](const char* what, double percent, double limit) {
         std::fprintf(stderr, "%-40s %7.1f %%  %32.0f %%  %s\n", what, percent, limit,
                      percent <= limit ? "holds" : "MISSED");
     };
     // An update for a new disk, with the readout in it, against the same
-    // update without it.
-    const double newDisk = goalResult("update, new disk").value;
-    if (readout > 0 && newDisk > readout)
-        share("fit readout, share of an update", 100.0 * readout / (newDisk - readout), 5.0);
+    // update without it, block by block.
+    if (goalSamples.count("readout share"))
+        share("fit readout, share of an update", 100.0 * goalResult("readout share").value, 5.0);
     // The panel's painting, paired block by block, and the readout as a drag
     // of the halo density computes it, with the panel hidden too.
     const double dragReadout = goalResult("readout, halo drag").value;
