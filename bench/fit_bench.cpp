@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -28,21 +29,26 @@ double secondsSince(Clock::time_point start) {
 constexpr Positions IsoExample{143, 44, -380, 180};
 constexpr Positions DesignPositions{120, 34, -1000, -245};
 
-// The readout of the panel, its strip included, for a model that changes in
-// turn between two neighbouring positions of one slider: of the disk scale
-// length, where every velocity is new, or of the halo
-// density, where the readout keeps the disk's (what a drag of ScrollBar3 costs).
-void BM_FitReadout(benchmark::State& state, int slider, const char* goal) {
-    Positions next = IsoExample;
-    next[static_cast<std::size_t>(slider)] -= 1;
-    const wb::ModelState models[2] = {wb::fit::stateAt(IsoExample, true), wb::fit::stateAt(next, true)};
+// The readout of the panel, its strip included, for a model that moves back
+// and forth over `span` neighbouring positions of one slider: the disk scale
+// length between two, where every velocity is new, or the halo density over
+// 25 as BM_DragFitPanel drags it, where the readout keeps the disk's and the
+// strip redraws the bars that move in a real drag.
+void BM_FitReadout(benchmark::State& state, int slider, int span, const char* goal) {
+    std::vector<wb::ModelState> models;
+    for (int k = 0; k <= span; ++k) {
+        Positions p = IsoExample;
+        p[static_cast<std::size_t>(slider)] += k;
+        models.push_back(wb::fit::stateAt(p, true));
+    }
     // The panel's own strip, which draws again only the bars that moved.
     wb::ResidualStrip strip(nullptr);
-    int turn = 0;
+    int at = 0, direction = 1;
     const auto start = Clock::now();
     for (auto _ : state) {
-        const auto readout = wb::fit::readout(models[turn]);
-        turn = 1 - turn;
+        if (at + direction < 0 || at + direction > span) direction = -direction;
+        at += direction;
+        const auto readout = wb::fit::readout(models[static_cast<std::size_t>(at)]);
         benchmark::DoNotOptimize(readout.chiSquare);
         strip.setReadout(readout);
         benchmark::DoNotOptimize(strip.picture().constBits());
@@ -50,8 +56,8 @@ void BM_FitReadout(benchmark::State& state, int slider, const char* goal) {
     if (goal) recordForGoal(goal, state.iterations(), secondsSince(start) / state.iterations());
 }
 // The share of an update for a new disk is judged by BM_WindowUpdateNewDisk.
-BENCHMARK_CAPTURE(BM_FitReadout, NewDisk, 1, nullptr)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_FitReadout, NewHalo, 2, "readout, halo drag")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FitReadout, NewDisk, 1, 1, nullptr)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FitReadout, HaloDrag, 2, 25, "readout, halo drag")->Unit(benchmark::kMicrosecond);
 
 void BM_ChiSquareMap(benchmark::State& state) {
     const double ratio = static_cast<double>(state.range(0)) / 100.0;
