@@ -55,20 +55,22 @@ void ResidualStrip::setReadout(const fit::Readout& readout) {
         update();
         return;
     }
-    // Many bars moved: one pass draws them all for less. Either way only the
-    // bars that moved are shown again, within one rectangle around them: a
-    // region of several costs the repaint more than the pixels it saves.
+    // Many bars moved: one pass over the rectangle around them draws them
+    // for less. Either way only the bars that moved are shown again, within
+    // one rectangle around them: a region of several costs the repaint more
+    // than the pixels it saves.
     const bool many = moved() > bars.size() / 4;
-    if (many) fitpictures::drawResidualStrip(picture_, readout_, picture_.rect());
-    QRect changed; // logical pixels
+    QRect device, changed; // device and logical pixels
     for (std::size_t i = 0; i < bars.size(); ++i) {
         if (bars[i] == bars_[i]) continue;
         const QRect area = fitpictures::stripBarChange(static_cast<int>(i), bars_[i], bars[i], ratio);
         if (!many) fitpictures::drawResidualStrip(picture_, readout_, area);
+        device |= area;
         changed |=
             QRect(QPoint(qFloor(area.left() / ratio), qFloor(area.top() / ratio)),
                   QPoint(qCeil((area.right() + 1) / ratio) - 1, qCeil((area.bottom() + 1) / ratio) - 1));
     }
+    if (many) fitpictures::drawResidualStrip(picture_, readout_, device);
     bars_ = std::move(bars);
     update(changed);
 }
