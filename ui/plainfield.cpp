@@ -106,9 +106,10 @@ QRect ResultField::textArea() {
 
 bool ResultField::drawsTextItself() {
     const QString shown = text();
-    if (style() != plainFieldStyle() || !isReadOnly() || echoMode() != Normal || hasSelectedText() ||
-        hasFocus() || !placeholderText().isEmpty() || layoutDirection() != Qt::LeftToRight ||
-        shown.isRightToLeft() || alignment() != (Qt::AlignLeft | Qt::AlignVCenter))
+    if (style() != plainFieldStyle() || !hasFrame() || !isReadOnly() || echoMode() != Normal ||
+        hasSelectedText() || hasFocus() || !placeholderText().isEmpty() ||
+        layoutDirection() != Qt::LeftToRight || shown.isRightToLeft() ||
+        alignment() != (Qt::AlignLeft | Qt::AlignVCenter))
         return false;
     // The line edit makes its line as tall as the text's ink (from its
     // highest point down to the baseline or below) where that is taller than

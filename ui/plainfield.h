@@ -20,9 +20,8 @@ void drawAsPlainField(QLineEdit* edit);
 // drag. It draws its text itself where nothing is unusual, to the same pixels
 // as the line edit's own painting, which would measure the text's ink again
 // at every paint (a third of its cost) to make room for tall glyphs. Anything
-// else (a selection, focus, text that does not fit, another alignment or
-// style, ink taller than the font) is painted by the
-// line edit itself.
+// else (a selection, focus, no frame, text that does not fit, another
+// alignment or style, ink taller than the font) is painted by the line edit.
 class ResultField : public QLineEdit {
     Q_OBJECT
 public:
