@@ -378,55 +378,58 @@ long double chiSquare(const ModelState& s) {
 
 namespace {
 
-// What the readout needs of the disk alone: its velocity at the 28 radii and,
-// once asked for, the MOND line's chi^2. A drag of a halo slider asks for the
-// same disk at every step, so the last one is kept (per thread).
-struct DiskAtPoints {
-    std::optional<DiskParameters> parameters; // whose velocities are all in place
-    PerPoint velocities{};
-    std::optional<long double> mondChiSquare;
+// Values at the 28 radii, kept for the parameters they were computed for: a
+// drag of a halo slider leaves the disk's values as they are, a drag of the
+// halo density also the halo's shape.
+template <typename Parameters>
+class KeptAtPoints {
+public:
+    // The values for `parameters`, from valueAt(r) unless they are the kept ones.
+    template <typename ValueAt>
+    const PerPoint& at(const Parameters& parameters, ValueAt valueAt) {
+        if (parameters_ != parameters) {
+            parameters_.reset(); // until all 28 are in place
+            for (int i = 0; i < PointCount; ++i)
+                values_[i] = valueAt(dataPoints()[i].radius);
+            parameters_ = parameters;
+        }
+        return values_;
+    }
+
+private:
+    std::optional<Parameters> parameters_;
+    PerPoint values_{};
 };
 
-const DiskAtPoints& diskAtPoints(const ModelState& s, bool withMond) {
-    thread_local DiskAtPoints disk;
-    if (disk.parameters != diskParameters(s)) {
-        disk.parameters.reset(); // until all 28 are in place
-        disk.mondChiSquare.reset();
-        for (int i = 0; i < PointCount; ++i)
-            disk.velocities[i] = DiskVelocity(s, dataPoints()[i].radius);
-        disk.parameters = diskParameters(s);
-    }
-    if (withMond && !disk.mondChiSquare) disk.mondChiSquare = mondChiSquareOf(disk.velocities);
-    return disk;
-}
+// What the halo's shape at r depends on.
+struct HaloShapeParameters {
+    long double AH;
+    bool IsoHalo;
+    bool operator==(const HaloShapeParameters&) const = default;
+};
 
-// The halo's shape at the 28 radii, which a drag of the halo density leaves
-// as it is: the last one is kept (per thread) while AH and the law stay.
-const PerPoint& haloShapesAtPoints(const ModelState& s) {
-    thread_local std::optional<std::pair<long double, bool>> parameters; // whose shapes are all in place
-    thread_local PerPoint shapes{};
-    const std::pair key{s.AH, s.IsoHalo};
-    if (parameters != key) {
-        parameters.reset(); // until all 28 are in place
-        for (int i = 0; i < PointCount; ++i)
-            shapes[i] = HaloShape(s, dataPoints()[i].radius);
-        parameters = key;
-    }
-    return shapes;
-}
+// The readout's parts, kept per thread. The disk's velocities serve the
+// MOND line's chi^2 too, which is kept with them once asked for.
+struct ReadoutParts {
+    KeptAtPoints<DiskParameters> diskVelocities;
+    KeptAtPoints<HaloShapeParameters> haloShapes;
+    std::optional<std::pair<DiskParameters, long double>> mondChiSquare;
+};
 
 } // namespace
 
 Readout readout(const ModelState& s, bool withMond) noexcept {
     Readout out;
     try {
-        // The disk velocities serve the MOND line too.
-        const DiskAtPoints& disk = diskAtPoints(s, withMond);
-        const PerPoint& haloShapes = haloShapesAtPoints(s);
+        thread_local ReadoutParts parts;
+        const PerPoint& diskVelocities =
+            parts.diskVelocities.at(diskParameters(s), [&](long double r) { return DiskVelocity(s, r); });
+        const PerPoint& haloShapes =
+            parts.haloShapes.at({s.AH, s.IsoHalo}, [&](long double r) { return HaloShape(s, r); });
         long double squares = 0.0L;
         for (int i = 0; i < PointCount; ++i) {
             const DataPoint& p = dataPoints()[i];
-            const long double v = velocityFromParts(s, p.radius, disk.velocities[i], haloShapes[i]);
+            const long double v = velocityFromParts(s, p.radius, diskVelocities[i], haloShapes[i]);
             const long double deviation = v - p.velocity;
             out.residuals[i] = deviation / p.sigma;
             out.chiSquare += out.residuals[i] * out.residuals[i];
@@ -435,7 +438,11 @@ Readout readout(const ModelState& s, bool withMond) noexcept {
         out.chiSquare = checked::finite(out.chiSquare);
         out.reducedChiSquare = out.chiSquare / HaloFitDegreesOfFreedom;
         out.rmsDeviation = checked::sqrt(checked::finite(squares) / PointCount);
-        if (withMond) out.mondReducedChiSquare = *disk.mondChiSquare / MondFitDegreesOfFreedom;
+        if (withMond) {
+            if (!parts.mondChiSquare || parts.mondChiSquare->first != diskParameters(s))
+                parts.mondChiSquare = {diskParameters(s), mondChiSquareOf(diskVelocities)};
+            out.mondReducedChiSquare = parts.mondChiSquare->second / MondFitDegreesOfFreedom;
+        }
         out.valid = true;
     } catch (...) {
         out = Readout{};
