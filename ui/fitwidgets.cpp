@@ -11,6 +11,9 @@
 #include <QRegion>
 #include <QTimer>
 
+#include <functional>
+#include <numeric>
+
 namespace wb {
 
 using fitpictures::MapMapping;
@@ -42,12 +45,6 @@ void ResidualStrip::setReadout(const fit::Readout& readout) {
     std::vector<fitpictures::StripBar> bars = fitpictures::stripBars(readout, ratio);
     readout_ = readout;
     if (bars == bars_) return;
-    const auto moved = [&] {
-        std::size_t count = 0;
-        for (std::size_t i = 0; i < bars.size(); ++i)
-            count += !(bars[i] == bars_[i]);
-        return count;
-    };
     // The picture is always a whole strip at its own scale.
     if (bars.size() != bars_.size() || picture_.devicePixelRatio() != ratio) {
         bars_ = std::move(bars);
@@ -59,7 +56,9 @@ void ResidualStrip::setReadout(const fit::Readout& readout) {
     // for less. Either way only the bars that moved are shown again, within
     // one rectangle around them: a region of several costs the repaint more
     // than the pixels it saves.
-    const bool many = moved() > bars.size() / 4;
+    const std::size_t moved = std::inner_product(bars.begin(), bars.end(), bars_.begin(), std::size_t{0},
+                                                 std::plus<>(), std::not_equal_to<>());
+    const bool many = moved > bars.size() / 4;
     QRect device, changed; // device and logical pixels
     for (std::size_t i = 0; i < bars.size(); ++i) {
         if (bars[i] == bars_[i]) continue;
