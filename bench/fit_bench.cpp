@@ -39,7 +39,7 @@ void BM_FitReadout(benchmark::State& state, int slider, int span, const char* go
     for (int k = 0; k <= span; ++k) {
         Positions p = IsoExample;
         p[static_cast<std::size_t>(slider)] += k;
-        models.push_back(wb::fit::stateAt(p, true));
+        models.push_back(wb::fit::stateAt(p, wb::HaloLaw::Isothermal));
     }
     // The panel's own strip, which draws again only the bars that moved.
     wb::ResidualStrip strip(nullptr);
@@ -63,7 +63,7 @@ void BM_ChiSquareMap(benchmark::State& state) {
     const double ratio = static_cast<double>(state.range(0)) / 100.0;
     const auto start = Clock::now();
     for (auto _ : state) {
-        const QImage map = wb::fitpictures::chiSquareMap({IsoExample[1], IsoExample[3], true}, ratio);
+        const QImage map = wb::fitpictures::chiSquareMap({IsoExample[1], IsoExample[3], wb::HaloLaw::Isothermal}, ratio);
         benchmark::DoNotOptimize(map.constBits());
     }
     if (state.range(0) == 100)
@@ -75,7 +75,7 @@ BENCHMARK(BM_ChiSquareMap)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 void BM_BestFit(benchmark::State& state, wb::fit::FreeSliders free, Positions start, bool isothermal) {
     const auto begin = Clock::now();
     for (auto _ : state) {
-        const auto result = wb::fit::bestFit(start, isothermal, free);
+        const auto result = wb::fit::bestFit(start, (isothermal ? wb::HaloLaw::Isothermal : wb::HaloLaw::Nfw), free);
         benchmark::DoNotOptimize(result.chiSquare);
     }
     // The slower of the two laws judges the goal.
@@ -94,7 +94,7 @@ void BM_MaximumDisk(benchmark::State& state) {
     const auto start = Clock::now();
     for (auto _ : state) {
         const auto disk = wb::fit::maximumDiskPosition(IsoExample[1]);
-        const auto result = wb::fit::bestFit({*disk, IsoExample[1], IsoExample[2], IsoExample[3]}, true,
+        const auto result = wb::fit::bestFit({*disk, IsoExample[1], IsoExample[2], IsoExample[3]}, wb::HaloLaw::Isothermal,
                                              wb::fit::FreeSliders::Halo);
         benchmark::DoNotOptimize(result.chiSquare);
     }

@@ -167,7 +167,7 @@ std::vector<double> velocityUpdateArguments() {
 struct FakeView : wb::testing::FakeView {
     explicit FakeView(wb::Diagram shown) {
         positions = IsoPreset;
-        isothermal = true;
+        law = wb::HaloLaw::Isothermal;
         diagram = shown;
     }
 };

@@ -78,7 +78,7 @@ struct MapBasis {
 
 bool computeBasis(const MapKey& key, MapBasis& basis) {
     // Rho0D = 1 kg/m^2 (position 100) and Rho0H at its base value (position 0).
-    const ModelState s = fit::stateAt(fit::Positions{100, key.diskScale, 0, key.haloScale}, key.isothermal);
+    const ModelState s = fit::stateAt(fit::Positions{100, key.diskScale, 0, key.haloScale}, key.law);
     try {
         for (int i = 0; i < fit::PointCount; ++i) {
             const long double r = fit::dataPoints()[i].radius;

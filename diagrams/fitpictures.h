@@ -62,7 +62,7 @@ struct MapMapping {
 struct MapKey {
     int diskScale = 0; // ScrollBar2
     int haloScale = 0; // ScrollBar4
-    bool isothermal = true;
+    HaloLaw law = HaloLaw::Isothermal;
     bool operator==(const MapKey&) const = default;
 };
 

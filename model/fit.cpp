@@ -33,15 +33,9 @@ std::array<DataPoint, PointCount> makeDataPoints() {
 // One value per measured point.
 using PerPoint = std::array<long double, PointCount>;
 
-// The total velocity at r from the disk velocity and the halo's shape there:
-// laws 2, 4/5 and 7.
-long double velocityFromParts(const ModelState& s, long double r, long double diskVelocity,
-                              long double haloShape) {
-    return TotalVelocity(r, DiskMassFromVelocity(r, diskVelocity) + HaloMassFromShape(s, haloShape));
-}
-
+// The total velocity at r from the disk velocity there: laws 2, 4/5 and 7.
 long double velocityWithDisk(const ModelState& s, long double r, long double diskVelocity) {
-    return velocityFromParts(s, r, diskVelocity, HaloShape(s, r));
+    return TotalVelocity(r, DiskMassFromVelocity(r, diskVelocity) + HaloMass(s, r));
 }
 
 // The disk's share of the enclosed mass, v_disk^2 r / G, at the 28 radii.
@@ -94,11 +88,11 @@ Point toPoint(const Positions& p) {
 // search mostly moves one of the two while the other stands still.
 class Evaluator {
 public:
-    explicit Evaluator(bool isothermal) : isothermal_(isothermal) {}
+    explicit Evaluator(HaloLaw law) : law_(law) {}
 
     // Brings the disk and halo masses to the point; false where either faults.
     bool updateParts(const Point& x) {
-        const ModelState s = stateAt(x, isothermal_);
+        const ModelState s = stateAt(x, law_);
         if (!diskKey_ || (*diskKey_)[0] != x[0] || (*diskKey_)[1] != x[1]) {
             diskKey_ = {x[0], x[1]};
             diskValid_ = diskMasses(s, disk_);
@@ -126,7 +120,7 @@ public:
     }
 
 private:
-    bool isothermal_;
+    HaloLaw law_;
     std::optional<std::array<long double, 2>> diskKey_, haloKey_;
     PerPoint disk_{}, halo_{};
     bool diskValid_ = false, haloValid_ = false;
@@ -141,16 +135,16 @@ struct Candidate {
 // and halo positions (ScrollBar3 x ScrollBar4). Each disk and each halo is
 // computed once, then every pair is combined.
 std::optional<Candidate> bestOfGrid(const std::vector<std::array<int, 2>>& disks,
-                                    const std::vector<std::array<int, 2>>& halos, bool isothermal) {
+                                    const std::vector<std::array<int, 2>>& halos, HaloLaw law) {
     std::vector<std::pair<std::array<int, 2>, PerPoint>> diskParts, haloParts;
     for (const auto& d : disks) {
         PerPoint m;
-        if (diskMasses(stateAt(Positions{d[0], d[1], 0, 0}, isothermal), m)) diskParts.emplace_back(d, m);
+        if (diskMasses(stateAt(Positions{d[0], d[1], 0, 0}, law), m)) diskParts.emplace_back(d, m);
     }
     for (const auto& h : halos) {
         PerPoint m;
         // Any valid disk will do for the state: the halo law reads only its own two.
-        if (haloMasses(stateAt(Positions{1, 0, h[0], h[1]}, isothermal), m)) haloParts.emplace_back(h, m);
+        if (haloMasses(stateAt(Positions{1, 0, h[0], h[1]}, law), m)) haloParts.emplace_back(h, m);
     }
     std::optional<Candidate> best;
     for (const auto& [d, dm] : diskParts)
@@ -169,14 +163,14 @@ bool isFree(FreeSliders free, int slider) {
 std::vector<int> around(int centre, int slider, bool movable, int reach) {
     if (!movable) return {centre};
     std::vector<int> values;
-    const SliderRange range = SliderRanges[slider];
+    const sliders::SliderRange range = sliders::Ranges[slider];
     for (int v = std::max(range.minimum, centre - reach); v <= std::min(range.maximum, centre + reach); ++v)
         values.push_back(v);
     return values;
 }
 
 std::vector<int> evenlySpaced(int slider, int count) {
-    const SliderRange range = SliderRanges[slider];
+    const sliders::SliderRange range = sliders::Ranges[slider];
     std::vector<int> values;
     for (int k = 0; k < count; ++k)
         values.push_back(range.minimum +
@@ -187,7 +181,7 @@ std::vector<int> evenlySpaced(int slider, int count) {
 
 std::optional<Candidate> bestOfLattice(const std::vector<int>& p1, const std::vector<int>& p2,
                                        const std::vector<int>& p3, const std::vector<int>& p4,
-                                       bool isothermal) {
+                                       HaloLaw law) {
     std::vector<std::array<int, 2>> disks, halos;
     for (int a : p1)
         for (int b : p2)
@@ -195,24 +189,24 @@ std::optional<Candidate> bestOfLattice(const std::vector<int>& p1, const std::ve
     for (int c : p3)
         for (int d : p4)
             halos.push_back({c, d});
-    return bestOfGrid(disks, halos, isothermal);
+    return bestOfGrid(disks, halos, law);
 }
 
-std::optional<Candidate> bestAround(const Positions& centre, bool isothermal, FreeSliders free, int reach) {
+std::optional<Candidate> bestAround(const Positions& centre, HaloLaw law, FreeSliders free, int reach) {
     std::vector<int> values[4];
     for (int k = 0; k < 4; ++k)
         values[k] = around(centre[k], k, isFree(free, k), reach);
-    return bestOfLattice(values[0], values[1], values[2], values[3], isothermal);
+    return bestOfLattice(values[0], values[1], values[2], values[3], law);
 }
 
 // From the whole positions nearest to the solver's answer: the best of a small
 // box around them, then on to the best neighbour (two positions either way,
 // the valley runs diagonally) until none is better.
-std::optional<Candidate> descendToLocalBest(const Positions& start, bool isothermal, FreeSliders free) {
-    auto current = bestAround(start, isothermal, free, 3);
+std::optional<Candidate> descendToLocalBest(const Positions& start, HaloLaw law, FreeSliders free) {
+    auto current = bestAround(start, law, free, 3);
     if (!current) return std::nullopt;
     for (;;) {
-        const auto best = bestAround(current->positions, isothermal, free, 2);
+        const auto best = bestAround(current->positions, law, free, 2);
         // chi^2 falls strictly at every move, so the walk ends.
         if (!best || !(best->chiSquare < current->chiSquare)) return current;
         current = best;
@@ -255,7 +249,7 @@ Positions levenbergMarquardt(const Positions& start, const std::vector<int>& fre
     alglib::real_1d_array x, lower, upper, scale;
     x.setlength(n), lower.setlength(n), upper.setlength(n), scale.setlength(n);
     for (alglib::ae_int_t k = 0; k < n; ++k) {
-        const SliderRange range = SliderRanges[freeSliders[k]];
+        const sliders::SliderRange range = sliders::Ranges[freeSliders[k]];
         x[k] = start[freeSliders[k]];
         lower[k] = range.minimum;
         upper[k] = range.maximum;
@@ -273,7 +267,7 @@ Positions levenbergMarquardt(const Positions& start, const std::vector<int>& fre
         alglib::minlmresults(state, x, report);
         if (report.terminationtype > 0)
             for (alglib::ae_int_t k = 0; k < n; ++k) {
-                const SliderRange range = SliderRanges[freeSliders[k]];
+                const sliders::SliderRange range = sliders::Ranges[freeSliders[k]];
                 result[freeSliders[k]] =
                     std::clamp(static_cast<int>(std::lround(x[k])), range.minimum, range.maximum);
             }
@@ -283,8 +277,8 @@ Positions levenbergMarquardt(const Positions& start, const std::vector<int>& fre
     return result;
 }
 
-Positions haloLevenbergMarquardt(const Positions& start, bool isothermal, FreeSliders free) {
-    Evaluator evaluator(isothermal);
+Positions haloLevenbergMarquardt(const Positions& start, HaloLaw law, FreeSliders free) {
+    Evaluator evaluator(law);
     std::vector<int> freeSliders;
     for (int k = 0; k < 4; ++k)
         if (isFree(free, k)) freeSliders.push_back(k);
@@ -323,7 +317,7 @@ std::optional<Candidate> bestMondAround(const Positions& centre, int reach) {
     for (int a : around(centre[0], 0, true, reach))
         for (int b : around(centre[1], 1, true, reach)) {
             const Positions p{a, b, centre[2], centre[3]};
-            const auto chi = mondChiSquare(stateAt(p, true));
+            const auto chi = mondChiSquare(stateAt(p, HaloLaw::Isothermal));
             if (chi && (!best || *chi < best->chiSquare)) best = Candidate{p, *chi};
         }
     return best;
@@ -331,7 +325,7 @@ std::optional<Candidate> bestMondAround(const Positions& centre, int reach) {
 
 Positions mondLevenbergMarquardt(const Positions& start) {
     return levenbergMarquardt(start, {0, 1}, [](const Point& x, double* out) {
-        const ModelState s = stateAt(x, true);
+        const ModelState s = stateAt(x, HaloLaw::Isothermal);
         for (int i = 0; i < PointCount; ++i) {
             const DataPoint& p = dataPoints()[i];
             out[i] = static_cast<double>((MondVelocity(p.radius, DiskVelocity(s, p.radius)) - p.velocity) /
@@ -348,9 +342,9 @@ const std::array<DataPoint, PointCount>& dataPoints() {
     return points;
 }
 
-ModelState stateAt(const std::array<long double, 4>& p, bool isothermal) {
+ModelState stateAt(const std::array<long double, 4>& p, HaloLaw law) {
     ModelState s;
-    s.IsoHalo = isothermal;
+    s.Law = law;
     s.DiskThickness = DiskThickness;
     s.Rho0D = diskDensityFromSlider(p[0]);
     s.AD = diskScaleFromSlider(p[1]);
@@ -359,8 +353,8 @@ ModelState stateAt(const std::array<long double, 4>& p, bool isothermal) {
     return s;
 }
 
-ModelState stateAt(const Positions& p, bool isothermal) {
-    return stateAt(toPoint(p), isothermal);
+ModelState stateAt(const Positions& p, HaloLaw law) {
+    return stateAt(toPoint(p), law);
 }
 
 long double modelVelocity(const ModelState& s, long double r) {
@@ -376,60 +370,15 @@ long double chiSquare(const ModelState& s) {
     return checked::finite(sum);
 }
 
-namespace {
-
-// Values at the 28 radii, kept for the parameters they were computed for: a
-// drag of a halo slider leaves the disk's values as they are, a drag of the
-// halo density also the halo's shape.
-template <typename Parameters>
-class KeptAtPoints {
-public:
-    // The values for `parameters`, from valueAt(r) unless they are the kept ones.
-    template <typename ValueAt>
-    const PerPoint& at(const Parameters& parameters, ValueAt valueAt) {
-        if (parameters_ != parameters) {
-            parameters_.reset(); // until all 28 are in place
-            for (int i = 0; i < PointCount; ++i)
-                values_[i] = valueAt(dataPoints()[i].radius);
-            parameters_ = parameters;
-        }
-        return values_;
-    }
-
-private:
-    std::optional<Parameters> parameters_;
-    PerPoint values_{};
-};
-
-// What the halo's shape at r depends on.
-struct HaloShapeParameters {
-    long double AH;
-    bool IsoHalo;
-    bool operator==(const HaloShapeParameters&) const = default;
-};
-
-// The readout's parts, kept per thread. The disk's velocities serve the
-// MOND line's chi^2 too, which is kept with them once asked for.
-struct ReadoutParts {
-    KeptAtPoints<DiskParameters> diskVelocities;
-    KeptAtPoints<HaloShapeParameters> haloShapes;
-    std::optional<std::pair<DiskParameters, long double>> mondChiSquare;
-};
-
-} // namespace
-
 Readout readout(const ModelState& s, bool withMond) noexcept {
     Readout out;
     try {
-        thread_local ReadoutParts parts;
-        const PerPoint& diskVelocities =
-            parts.diskVelocities.at(diskParameters(s), [&](long double r) { return DiskVelocity(s, r); });
-        const PerPoint& haloShapes =
-            parts.haloShapes.at({s.AH, s.IsoHalo}, [&](long double r) { return HaloShape(s, r); });
+        PerPoint diskVelocities;
         long double squares = 0.0L;
         for (int i = 0; i < PointCount; ++i) {
             const DataPoint& p = dataPoints()[i];
-            const long double v = velocityFromParts(s, p.radius, diskVelocities[i], haloShapes[i]);
+            diskVelocities[i] = DiskVelocity(s, p.radius);
+            const long double v = velocityWithDisk(s, p.radius, diskVelocities[i]);
             const long double deviation = v - p.velocity;
             out.residuals[i] = deviation / p.sigma;
             out.chiSquare += out.residuals[i] * out.residuals[i];
@@ -438,11 +387,7 @@ Readout readout(const ModelState& s, bool withMond) noexcept {
         out.chiSquare = checked::finite(out.chiSquare);
         out.reducedChiSquare = out.chiSquare / HaloFitDegreesOfFreedom;
         out.rmsDeviation = checked::sqrt(checked::finite(squares) / PointCount);
-        if (withMond) {
-            if (!parts.mondChiSquare || parts.mondChiSquare->first != diskParameters(s))
-                parts.mondChiSquare = {diskParameters(s), mondChiSquareOf(diskVelocities)};
-            out.mondReducedChiSquare = parts.mondChiSquare->second / MondFitDegreesOfFreedom;
-        }
+        if (withMond) out.mondReducedChiSquare = mondChiSquareOf(diskVelocities) / MondFitDegreesOfFreedom;
         out.valid = true;
     } catch (...) {
         out = Readout{};
@@ -477,11 +422,11 @@ const char* verdictText(Verdict verdict) {
     return "passt nicht";
 }
 
-FitResult bestFit(const Positions& start, bool isothermal, FreeSliders free) {
+FitResult bestFit(const Positions& start, HaloLaw law, FreeSliders free) {
     // Starts: where the user stands, the two worked examples, and the best
     // point of a coarse grid over the free sliders.
     std::vector<Positions> starts{start};
-    for (const Positions& example : {IsothermalExample, NfwExample}) {
+    for (const Positions& example : {sliders::IsothermalExample, sliders::NfwExample}) {
         Positions p = start;
         for (int k = 0; k < 4; ++k)
             if (isFree(free, k)) p[k] = example[k];
@@ -491,13 +436,13 @@ FitResult bestFit(const Positions& start, bool isothermal, FreeSliders free) {
     const auto coarse =
         bestOfLattice(all ? evenlySpaced(0, 8) : std::vector<int>{start[0]},
                       all ? evenlySpaced(1, 10) : std::vector<int>{start[1]}, evenlySpaced(2, all ? 13 : 31),
-                      evenlySpaced(3, all ? 13 : 32), isothermal);
+                      evenlySpaced(3, all ? 13 : 32), law);
     if (coarse) starts.push_back(coarse->positions);
 
     FitResult result;
     for (const Positions& from : starts) {
         const auto local =
-            descendToLocalBest(haloLevenbergMarquardt(from, isothermal, free), isothermal, free);
+            descendToLocalBest(haloLevenbergMarquardt(from, law, free), law, free);
         if (local && (!result.found || local->chiSquare < result.chiSquare)) {
             result.found = true;
             result.positions = local->positions;
@@ -509,13 +454,13 @@ FitResult bestFit(const Positions& start, bool isothermal, FreeSliders free) {
 
 FitResult bestMondFit(const Positions& start) {
     std::vector<Positions> starts{start};
-    for (const Positions& example : {IsothermalExample, NfwExample})
+    for (const Positions& example : {sliders::IsothermalExample, sliders::NfwExample})
         starts.push_back({example[0], example[1], start[2], start[3]});
     std::optional<Candidate> coarse;
     for (int a : evenlySpaced(0, 8))
         for (int b : evenlySpaced(1, 15)) {
             const Positions p{a, b, start[2], start[3]};
-            const auto chi = mondChiSquare(stateAt(p, true));
+            const auto chi = mondChiSquare(stateAt(p, HaloLaw::Isothermal));
             if (chi && (!coarse || *chi < coarse->chiSquare)) coarse = Candidate{p, *chi};
         }
     if (coarse) starts.push_back(coarse->positions);
@@ -539,8 +484,8 @@ FitResult bestMondFit(const Positions& start) {
 
 std::optional<int> maximumDiskPosition(int diskScalePosition) {
     try {
-        for (int position = SliderRanges[0].maximum; position >= SliderRanges[0].minimum; --position) {
-            const ModelState s = stateAt(Positions{position, diskScalePosition, 0, 0}, true);
+        for (int position = sliders::Ranges[0].maximum; position >= sliders::Ranges[0].minimum; --position) {
+            const ModelState s = stateAt(Positions{position, diskScalePosition, 0, 0}, HaloLaw::Isothermal);
             bool below = true;
             for (int i = 0; i < PointCount; ++i) {
                 if (DiskVelocity(s, dataPoints()[i].radius) > MeasuredVelocities[i].barTop * 1000.0L) {

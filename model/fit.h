@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/modelstate.h"
+#include "model/sliders.h"
 
 #include <array>
 #include <optional>
@@ -27,23 +28,12 @@ struct DataPoint {
 const std::array<DataPoint, PointCount>& dataPoints();
 
 // Positions of the four sliders, as the window holds them.
-using Positions = std::array<int, 4>;
-
-// The worked examples "Beispiel: ISO" and "Beispiel: NFW".
-inline constexpr Positions IsothermalExample{143, 44, -380, 180};
-inline constexpr Positions NfwExample{115, 42, -830, 1950};
-
-struct SliderRange {
-    int minimum;
-    int maximum;
-};
-inline constexpr std::array<SliderRange, 4> SliderRanges{
-    {{1, 200}, {-240, 600}, {-1000, 2000}, {-600, 2500}}};
+using sliders::Positions;
 
 // The parameters at (possibly fractional) slider positions; whole positions
 // give exactly what the model update computes.
-ModelState stateAt(const std::array<long double, 4>& positions, bool isothermal);
-ModelState stateAt(const Positions& positions, bool isothermal);
+ModelState stateAt(const std::array<long double, 4>& positions, HaloLaw law);
+ModelState stateAt(const Positions& positions, HaloLaw law);
 
 // Total velocity at r: sqrt((v_disk(r)^2 r / G + M_halo(r)) G / r). m/s.
 // Raises the model's faults.
@@ -87,7 +77,7 @@ struct FitResult {
 // Least chi^2 over whole positions of the free sliders: Levenberg-Marquardt
 // from several starts, then the nearest whole positions and a search of their
 // neighbours until none is better.
-FitResult bestFit(const Positions& start, bool isothermal, FreeSliders free);
+FitResult bestFit(const Positions& start, HaloLaw law, FreeSliders free);
 
 // The same search for the disk sliders alone under modified Newtonian
 // dynamics; the halo sliders stay where they are.

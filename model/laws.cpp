@@ -5,6 +5,7 @@
 #include "model/fault.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace wb {
 
@@ -46,17 +47,17 @@ long double DiskMassEnclosed(const ModelState& s, long double r) {
 }
 
 long double HaloMass(const ModelState& s, long double r) {
-    return HaloMassFromShape(s, HaloShape(s, r));
-}
-
-long double HaloShape(const ModelState& s, long double r) {
-    if (s.IsoHalo) return r - std::atan(checked::div(r, s.AH)) * s.AH;
-    return checked::ln(checked::div(r + s.AH, s.AH)) - checked::div(r, r + s.AH);
-}
-
-long double HaloMassFromShape(const ModelState& s, long double shape) {
-    if (s.IsoHalo) return checked::finite(s.AH * s.AH * (s.Rho0H * FourPi) * shape);
-    return checked::finite(shape * (FourPi * s.Rho0H * s.AH * s.AH * s.AH));
+    switch (s.Law) {
+    case HaloLaw::Isothermal: {
+        const long double shape = r - std::atan(checked::div(r, s.AH)) * s.AH;
+        return checked::finite(s.AH * s.AH * (s.Rho0H * FourPi) * shape);
+    }
+    case HaloLaw::Nfw: {
+        const long double shape = checked::ln(checked::div(r + s.AH, s.AH)) - checked::div(r, r + s.AH);
+        return checked::finite(shape * (FourPi * s.Rho0H * s.AH * s.AH * s.AH));
+    }
+    }
+    throw std::logic_error("unknown halo law");
 }
 
 long double HaloVelocity(long double r, long double m) {
@@ -83,8 +84,11 @@ long double DiskDensity(const ModelState& s, long double r) {
 long double HaloDensity(const ModelState& s, long double r) {
     const long double x = checked::div(r, s.AH);
     const long double numerator = s.Rho0H * HaloDensityUnit;
-    if (s.IsoHalo) return checked::div(numerator, checked::finite(x * x + 1.0L));
-    return checked::div(numerator, checked::finite((x + 1.0L) * (x + 1.0L) * x));
+    switch (s.Law) {
+    case HaloLaw::Isothermal: return checked::div(numerator, checked::finite(x * x + 1.0L));
+    case HaloLaw::Nfw: return checked::div(numerator, checked::finite((x + 1.0L) * (x + 1.0L) * x));
+    }
+    throw std::logic_error("unknown halo law");
 }
 
 } // namespace wb

@@ -18,17 +18,10 @@ long double DiskMassFromVelocity(long double r, long double v);
 // (AD - e^(-r/AD) (r + AD)) * 2 pi Rho0D d AD / 1.48112496e19. kg.
 long double DiskMassEnclosed(const ModelState& s, long double r);
 
-// Halo mass within r under the law IsoHalo selects. kg.
+// Halo mass within r under the law s.Law. kg.
 //   isothermal: AH^2 * 4 pi Rho0H * (r - AH arctan(r/AH))
 //   NFW:        (ln((r + AH)/AH) - r/(r + AH)) * 4 pi Rho0H AH^3
 long double HaloMass(const ModelState& s, long double r);
-
-// The same in two parts, for a caller that keeps the part that does not
-// depend on Rho0H: the shape at r (isothermal: r - AH arctan(r/AH), m; NFW:
-// ln((r + AH)/AH) - r/(r + AH)), then the mass from it, by the same
-// operations in the same order as HaloMass.
-long double HaloShape(const ModelState& s, long double r);
-long double HaloMassFromShape(const ModelState& s, long double shape);
 
 // sqrt(m G / r), m the halo mass at r. m/s.
 long double HaloVelocity(long double r, long double m);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/constants.h"
+#include "model/halolaw.h"
 
 namespace wb {
 
@@ -14,7 +15,7 @@ struct ModelState {
     long double Rho0H = 0.0L;                             // central density of the halo, kg/m^3
     long double AH = 0.0L;                                // scale length of the halo, m
     long double DiskThickness = constants::DiskThickness; // m
-    bool IsoHalo = true;                                  // isothermal halo law, else Navarro-Frenk-White
+    HaloLaw Law = HaloLaw::Isothermal;                    // the halo's density law
 
     long double Radius = 0.0L; // m
     long double VDisk = 0.0L;  // m/s

@@ -18,7 +18,7 @@ std::string haloMassText(const NumberDisplay& display, long double haloMass) {
 
 void UpdateModel(ModelState& s, BudgetShares& shares, const NumberDisplay& display, ModelView& view) {
     view.hideStartPictures();
-    s.IsoHalo = view.isothermalChecked();
+    s.Law = view.haloLawChecked();
     s.DiskThickness = DiskThickness;
 
     s.Rho0D = diskDensityFromSlider(view.sliderPosition(1));

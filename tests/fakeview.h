@@ -7,6 +7,7 @@
 #include "diagrams/drawdiagrams.h"
 #include "diagrams/plotsurface.h"
 #include "model/fault.h"
+#include "model/sliders.h"
 #include "model/update.h"
 
 #include <array>
@@ -16,17 +17,17 @@
 
 namespace wb::testing {
 
-using Positions = std::array<int, 4>;
+using sliders::Positions;
 
-inline constexpr Positions DesignPositions{120, 34, -1000, -245};
-inline constexpr Positions StartPreset{143, 44, -1000, 180};
-inline constexpr Positions IsoPreset{143, 44, -380, 180};
-inline constexpr Positions NfwPreset{115, 42, -830, 1950};
+using sliders::DesignPositions;
+using sliders::StartPreset;
+inline constexpr Positions IsoPreset = sliders::IsothermalExample;
+inline constexpr Positions NfwPreset = sliders::NfwExample;
 
 class FakeView : public DiagramView {
 public:
     Positions positions = IsoPreset;
-    bool isothermal = true;
+    HaloLaw law = HaloLaw::Isothermal;
     Diagram diagram = Diagram::Velocity;
     std::map<ValueField, std::string> texts;
     long long haloBar = 41, diskBar = 41;
@@ -34,7 +35,7 @@ public:
     PlotCanvas canvas;
 
     int sliderPosition(int slider) const override { return positions[slider - 1]; }
-    bool isothermalChecked() const override { return isothermal; }
+    HaloLaw haloLawChecked() const override { return law; }
     void hideStartPictures() override {}
     void showText(ValueField field, const std::string& text) override { texts[field] = text; }
     bool diagramChecked(Diagram d) const override { return d == diagram; }
@@ -57,7 +58,7 @@ struct Plotter {
 
     Plotter(Positions positions, bool isothermal, Diagram diagram) {
         view.positions = positions;
-        view.isothermal = isothermal;
+        view.law = isothermal ? HaloLaw::Isothermal : HaloLaw::Nfw;
         view.diagram = diagram;
     }
 

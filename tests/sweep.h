@@ -10,11 +10,8 @@
 
 namespace wb::testing {
 
-struct SliderRange {
-    int minimum, maximum;
-};
-inline constexpr std::array<SliderRange, 4> SliderRanges{
-    {{1, 200}, {-240, 600}, {-1000, 2000}, {-600, 2500}}};
+using sliders::SliderRange;
+inline constexpr const auto& SliderRanges = sliders::Ranges;
 
 inline constexpr std::array<Positions, 4> BasePositions{DesignPositions, StartPreset, IsoPreset, NfwPreset};
 

@@ -20,7 +20,7 @@ const QStringList IsoFields{"1,43", "2,68", "6,26E-22", "7,21", "32,1", "122,0",
 const QStringList NfwFields{"1,15", "2,66", "1,72E-22", "25,97", "25,3", "129,0", "84", "16"};
 const QStringList StartFields{"1,43", "2,68", "0,00E+00", "7,21", "32,1", "0,0", "0", "100"};
 
-Positions sliders(TForm1* form) {
+Positions sliderPositions(TForm1* form) {
     return {form->ScrollBar1->value(), form->ScrollBar2->value(), form->ScrollBar3->value(),
             form->ScrollBar4->value()};
 }
@@ -83,7 +83,7 @@ void CommandTest::examplesRunExactlyOneUpdate() {
         QTest::mouseClick(window->findChild<QPushButton*>(example.name), Qt::LeftButton);
         QCOMPARE(window->updateCount(), 1);
         QCOMPARE(window.fields(), example.fields);
-        QCOMPARE(sliders(window.form.get()), example.positions);
+        QCOMPARE(sliderPositions(window.form.get()), example.positions);
         QVERIFY(!window->PresetBusy);
         QVERIFY(window.faults.isEmpty());
     }
@@ -95,7 +95,7 @@ void CommandTest::nfwExampleWhileIsothermalIsSelected() {
     QTest::mouseClick(window->Button6, Qt::LeftButton);
     QVERIFY(window->RadioButton5->isChecked());
     QVERIFY(!window->RadioButton4->isChecked());
-    QVERIFY(!window->Model.IsoHalo);
+    QCOMPARE(window->Model.Law, wb::HaloLaw::Nfw);
     QCOMPARE(window->updateCount(), 1);
     // The NFW halo's density curve enters the surface at step 52, not at
     // the top left as an isothermal one would.
@@ -125,7 +125,7 @@ void CommandTest::startStopsAtTheFirstFailingNestedUpdate() {
     QCOMPARE(window.faults.size(), 1);
     QVERIFY(window.faults[0].text.startsWith(
         QStringLiteral("Domain error in BesselK0: x<=0 (bessel.cpp, Zeile ")));
-    QCOMPARE(sliders(window.form.get()), (Positions{143, -220, 500, 900}));
+    QCOMPARE(sliderPositions(window.form.get()), (Positions{143, -220, 500, 900}));
     QCOMPARE(window->Edit1->text(), QStringLiteral("1,43"));
 }
 
@@ -200,15 +200,15 @@ void CommandTest::haloLawChoiceRunsAnUpdateUnlessAPresetIsBusy() {
     Window window;
     QTest::mouseClick(window->RadioButton5, Qt::LeftButton);
     QCOMPARE(window->updateCount(), 1);
-    QVERIFY(!window->Model.IsoHalo);
+    QCOMPARE(window->Model.Law, wb::HaloLaw::Nfw);
     QTest::mouseClick(window->RadioButton4, Qt::LeftButton);
     QCOMPARE(window->updateCount(), 2);
-    QVERIFY(window->Model.IsoHalo);
+    QCOMPARE(window->Model.Law, wb::HaloLaw::Isothermal);
 
     window->PresetBusy = true;
     window->checkRadioButton(window->RadioButton5);
     QCOMPARE(window->updateCount(), 2);
-    QVERIFY(!window->Model.IsoHalo);
+    QCOMPARE(window->Model.Law, wb::HaloLaw::Nfw);
 }
 
 void CommandTest::endClosesTheWindow() {

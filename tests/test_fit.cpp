@@ -26,7 +26,7 @@ std::string describe(const Positions& p, bool iso) {
 }
 
 long double chiAt(const Positions& p, bool iso) {
-    return wb::fit::chiSquare(wb::fit::stateAt(p, iso));
+    return wb::fit::chiSquare(wb::fit::stateAt(p, (iso ? wb::HaloLaw::Isothermal : wb::HaloLaw::Nfw)));
 }
 
 // The fields as the panel writes them: chi^2/nu with two decimals, the RMS
@@ -46,7 +46,7 @@ TEST(FitReadout, ReferenceValues) {
     };
     const wb::NumberDisplay display(",");
     for (const ReadoutCase& c : cases) {
-        const auto r = wb::fit::readout(wb::fit::stateAt(c.positions, c.isothermal));
+        const auto r = wb::fit::readout(wb::fit::stateAt(c.positions, (c.isothermal ? wb::HaloLaw::Isothermal : wb::HaloLaw::Nfw)));
         ASSERT_TRUE(r.valid) << describe(c.positions, c.isothermal);
         EXPECT_EQ(display.fixed(r.reducedChiSquare, 9, 2), c.reducedChiSquare)
             << describe(c.positions, c.isothermal);
@@ -66,7 +66,7 @@ TEST(FitReadout, DataPointsComeFromTheChartTable) {
 }
 
 TEST(FitReadout, ResidualsAreInErrorBarsAndSumToChiSquare) {
-    const auto s = wb::fit::stateAt(IsoExample, true);
+    const auto s = wb::fit::stateAt(IsoExample, wb::HaloLaw::Isothermal);
     const auto r = wb::fit::readout(s);
     ASSERT_TRUE(r.valid);
     long double sum = 0.0L;
@@ -103,7 +103,7 @@ TEST(FitReadout, KeptPartsFollowEveryChange) {
         {{143, 44, -380, 180}, true},   // the example once more
     };
     for (const auto& [p, iso] : sequence) {
-        const auto s = wb::fit::stateAt(p, iso);
+        const auto s = wb::fit::stateAt(p, (iso ? wb::HaloLaw::Isothermal : wb::HaloLaw::Nfw));
         const wb::fit::Readout r = wb::fit::readout(s, true);
         if (p[3] == -500) {
             EXPECT_FALSE(r.valid) << describe(p, iso);
@@ -124,12 +124,12 @@ TEST(FitReadout, FaultsGiveAnInvalidReadoutAndNeverEscape) {
         {{143, -199, -380, 180}, true}, // I0 overflows inside 30 kpc
     };
     for (const auto& [p, iso] : faulting) {
-        const wb::fit::Readout r = wb::fit::readout(wb::fit::stateAt(p, iso));
+        const wb::fit::Readout r = wb::fit::readout(wb::fit::stateAt(p, (iso ? wb::HaloLaw::Isothermal : wb::HaloLaw::Nfw)));
         EXPECT_FALSE(r.valid) << describe(p, iso);
         EXPECT_EQ(r.chiSquare, 0.0L) << describe(p, iso);
     }
     // -198 fails only beyond 31 kpc, outside the measured points.
-    EXPECT_TRUE(wb::fit::readout(wb::fit::stateAt(Positions{143, -198, -380, 180}, true)).valid);
+    EXPECT_TRUE(wb::fit::readout(wb::fit::stateAt(Positions{143, -198, -380, 180}, wb::HaloLaw::Isothermal)).valid);
 }
 
 TEST(FitReadout, VerdictBoundaries) {
@@ -146,7 +146,7 @@ TEST(FitReadout, VerdictBoundaries) {
 }
 
 TEST(BestFit, HaloOnlyFromTheIsothermalExample) {
-    const auto result = wb::fit::bestFit(IsoExample, true, FreeSliders::Halo);
+    const auto result = wb::fit::bestFit(IsoExample, wb::HaloLaw::Isothermal, FreeSliders::Halo);
     ASSERT_TRUE(result.found);
     EXPECT_EQ(result.positions, (Positions{143, 44, -394, 193}));
     const wb::NumberDisplay display(",");
@@ -158,10 +158,10 @@ TEST(BestFit, HaloOnlyFromTheIsothermalExample) {
 // better (by more than the tolerance factor), and the result is no worse
 // than where it started.
 void expectLocallyBest(const Positions& start, bool iso, FreeSliders free, int reach, long double tolerance) {
-    const auto result = wb::fit::bestFit(start, iso, free);
+    const auto result = wb::fit::bestFit(start, (iso ? wb::HaloLaw::Isothermal : wb::HaloLaw::Nfw), free);
     ASSERT_TRUE(result.found) << describe(start, iso);
     EXPECT_EQ(result.chiSquare, chiAt(result.positions, iso));
-    const auto startChi = wb::fit::readout(wb::fit::stateAt(start, iso));
+    const auto startChi = wb::fit::readout(wb::fit::stateAt(start, (iso ? wb::HaloLaw::Isothermal : wb::HaloLaw::Nfw)));
     if (startChi.valid) EXPECT_LE(result.chiSquare, startChi.chiSquare) << describe(start, iso);
     const bool all = free == FreeSliders::All;
     const int r0 = all ? reach : 0;
@@ -173,10 +173,10 @@ void expectLocallyBest(const Positions& start, bool iso, FreeSliders free, int r
                     p[0] += a, p[1] += b, p[2] += c, p[3] += d;
                     bool inRange = true;
                     for (int k = 0; k < 4; ++k)
-                        inRange = inRange && p[k] >= wb::fit::SliderRanges[k].minimum &&
-                                  p[k] <= wb::fit::SliderRanges[k].maximum;
+                        inRange = inRange && p[k] >= wb::sliders::Ranges[k].minimum &&
+                                  p[k] <= wb::sliders::Ranges[k].maximum;
                     if (!inRange) continue;
-                    const auto r = wb::fit::readout(wb::fit::stateAt(p, iso));
+                    const auto r = wb::fit::readout(wb::fit::stateAt(p, (iso ? wb::HaloLaw::Isothermal : wb::HaloLaw::Nfw)));
                     if (r.valid)
                         ASSERT_GE(r.chiSquare * tolerance, result.chiSquare)
                             << "from " << describe(start, iso) << ": " << describe(p, iso) << " beats "
@@ -209,9 +209,9 @@ TEST(BestFit, AllFourIsLocallyBestAndBeatsTheStarts) {
 
 TEST(BestFit, NoValidPositionFindsNothing) {
     // A disk scale length of zero fails for every halo.
-    EXPECT_FALSE(wb::fit::bestFit(Positions{143, -200, -380, 180}, true, FreeSliders::Halo).found);
+    EXPECT_FALSE(wb::fit::bestFit(Positions{143, -200, -380, 180}, wb::HaloLaw::Isothermal, FreeSliders::Halo).found);
     // With the disk free the same start finds a fit.
-    EXPECT_TRUE(wb::fit::bestFit(Positions{143, -200, -380, 180}, true, FreeSliders::All).found);
+    EXPECT_TRUE(wb::fit::bestFit(Positions{143, -200, -380, 180}, wb::HaloLaw::Isothermal, FreeSliders::All).found);
 }
 
 TEST(Mond, ReferenceValues) {
@@ -223,7 +223,7 @@ TEST(Mond, ReferenceValues) {
     for (const auto& [p, text] : cases) {
         // The halo plays no part: any halo sliders and law give the same.
         for (const bool iso : {true, false}) {
-            const auto s = wb::fit::stateAt(Positions{p[0], p[1], 500, 900}, iso);
+            const auto s = wb::fit::stateAt(Positions{p[0], p[1], 500, 900}, (iso ? wb::HaloLaw::Isothermal : wb::HaloLaw::Nfw));
             const auto reduced = wb::fit::mondReducedChiSquare(s);
             ASSERT_TRUE(reduced.has_value()) << describe(p, iso);
             EXPECT_EQ(display.fixed(*reduced, 9, 2), text) << describe(p, iso);
@@ -231,7 +231,7 @@ TEST(Mond, ReferenceValues) {
             EXPECT_EQ(wb::fit::readout(s, true).mondReducedChiSquare, reduced) << describe(p, iso);
         }
     }
-    EXPECT_FALSE(wb::fit::readout(wb::fit::stateAt(IsoExample, true)).mondReducedChiSquare.has_value());
+    EXPECT_FALSE(wb::fit::readout(wb::fit::stateAt(IsoExample, wb::HaloLaw::Isothermal)).mondReducedChiSquare.has_value());
 }
 
 TEST(Mond, LawAsStated) {
@@ -256,11 +256,11 @@ TEST(Mond, LawAsStated) {
 }
 
 TEST(Mond, FaultsOnlyWhereTheDiskFaults) {
-    EXPECT_FALSE(wb::fit::mondReducedChiSquare(wb::fit::stateAt(Positions{143, -200, -380, 180}, true)));
-    EXPECT_FALSE(wb::fit::mondReducedChiSquare(wb::fit::stateAt(Positions{143, -220, -380, 180}, true)));
+    EXPECT_FALSE(wb::fit::mondReducedChiSquare(wb::fit::stateAt(Positions{143, -200, -380, 180}, wb::HaloLaw::Isothermal)));
+    EXPECT_FALSE(wb::fit::mondReducedChiSquare(wb::fit::stateAt(Positions{143, -220, -380, 180}, wb::HaloLaw::Isothermal)));
     // A halo that faults does not matter.
-    EXPECT_TRUE(wb::fit::mondReducedChiSquare(wb::fit::stateAt(Positions{143, 44, -380, -500}, true)));
-    EXPECT_TRUE(wb::fit::mondReducedChiSquare(wb::fit::stateAt(Positions{143, 44, -380, -550}, false)));
+    EXPECT_TRUE(wb::fit::mondReducedChiSquare(wb::fit::stateAt(Positions{143, 44, -380, -500}, wb::HaloLaw::Isothermal)));
+    EXPECT_TRUE(wb::fit::mondReducedChiSquare(wb::fit::stateAt(Positions{143, 44, -380, -550}, wb::HaloLaw::Nfw)));
 }
 
 TEST(Mond, BestFitReachesTheBestWholePositions) {
@@ -274,7 +274,7 @@ TEST(Mond, BestFitReachesTheBestWholePositions) {
     Positions bestAt{};
     for (int a = 1; a <= 200; a += 1)
         for (int b = -199; b <= 600; b += 1) {
-            const auto chi = wb::fit::mondReducedChiSquare(wb::fit::stateAt(Positions{a, b, 0, 0}, true));
+            const auto chi = wb::fit::mondReducedChiSquare(wb::fit::stateAt(Positions{a, b, 0, 0}, wb::HaloLaw::Isothermal));
             if (chi && *chi < best) best = *chi, bestAt = {a, b, 0, 0};
         }
     EXPECT_EQ(bestAt, (Positions{79, 67, 0, 0}));
@@ -283,7 +283,7 @@ TEST(Mond, BestFitReachesTheBestWholePositions) {
 TEST(MaximumDisk, LargestDensityUnderEveryErrorBar) {
     EXPECT_EQ(wb::fit::maximumDiskPosition(44), 167);
     // One position more and the disk alone overshoots at least one bar top.
-    const auto s = wb::fit::stateAt(Positions{168, 44, 0, 0}, true);
+    const auto s = wb::fit::stateAt(Positions{168, 44, 0, 0}, wb::HaloLaw::Isothermal);
     bool overshoots = false;
     const long double barTops[] = {62.9L,  100.0L, 116.0L, 127.8L, 138.0L, 146.0L, 148.1L,
                                    149.8L, 151.1L, 154.0L, 157.0L, 157.8L, 159.1L, 154.9L,

@@ -28,7 +28,7 @@ namespace {
 
 constexpr Positions IsoExample{143, 44, -380, 180};
 
-Positions sliders(TForm1* form) {
+Positions sliderPositions(TForm1* form) {
     return {form->ScrollBar1->value(), form->ScrollBar2->value(), form->ScrollBar3->value(),
             form->ScrollBar4->value()};
 }
@@ -324,7 +324,7 @@ void FitPanelTest::bestFitFromTheIsothermalExample() {
     const int updates = window->updateCount();
     window->Button8->click();
     QCOMPARE(window->updateCount(), updates + 1);
-    QCOMPARE(sliders(window.form.get()), (Positions{143, 44, -394, 193}));
+    QCOMPARE(sliderPositions(window.form.get()), (Positions{143, 44, -394, 193}));
     QCOMPARE(window->Edit9->text(), QStringLiteral("0,72"));
     QCOMPARE(window->Edit3->text(), QStringLiteral("6,12E-22"));
     QVERIFY(window.faults.isEmpty());
@@ -338,7 +338,7 @@ void FitPanelTest::bestFitFromTheDesignPositionsFitsWithinTheErrors() {
         window->Button8->click();
         QCOMPARE(window->Label18->text(), QStringLiteral("passt im Rahmen der Messfehler"));
         // The disk sliders move only when they are free.
-        QCOMPARE(sliders(window.form.get())[0] != 120 || sliders(window.form.get())[1] != 34, disk);
+        QCOMPARE(sliderPositions(window.form.get())[0] != 120 || sliderPositions(window.form.get())[1] != 34, disk);
     }
     QVERIFY(window.faults.isEmpty());
 }
@@ -363,8 +363,8 @@ void FitPanelTest::maximumDisk() {
     QCOMPARE(window->ScrollBar1->value(), 167);
     QCOMPARE(window->ScrollBar2->value(), 44);
     // The halo was fitted to the maximum disk: no halo-only fit from here improves it.
-    const auto best = fit::bestFit(sliders(window.form.get()), true, fit::FreeSliders::Halo);
-    QCOMPARE(best.positions, sliders(window.form.get()));
+    const auto best = fit::bestFit(sliderPositions(window.form.get()), wb::HaloLaw::Isothermal, fit::FreeSliders::Halo);
+    QCOMPARE(best.positions, sliderPositions(window.form.get()));
     QVERIFY(window.faults.isEmpty());
 }
 
@@ -394,7 +394,7 @@ void FitPanelTest::mapClickSetsTwoSlidersWithOneUpdate() {
     QCOMPARE(window->ScrollBar3->value(), -1000);
     // The middle, and the two sliders not on the map stay.
     QTest::mouseClick(window->PaintBox3, Qt::LeftButton, {}, QPoint(104, 104));
-    QCOMPARE(sliders(window.form.get()),
+    QCOMPARE(sliderPositions(window.form.get()),
              (Positions{M::diskDensityAt(104.5), 44, M::haloDensityAt(104.5), 180}));
     QCOMPARE(window->updateCount(), updates + 3);
     // The legend beneath is no part of the map.
@@ -463,9 +463,9 @@ void FitPanelTest::mapIsComputedOnlyWhenItsKeyChanges() {
 
 void FitPanelTest::mapShowsFaultsInDarkGrey() {
     using M = fitpictures::MapMapping;
-    const QImage valid = fitpictures::chiSquareMap({44, 180, true}, 1.0);
-    const QImage zeroDisk = fitpictures::chiSquareMap({-200, 180, true}, 1.0);
-    const QImage negativeNfw = fitpictures::chiSquareMap({44, -550, false}, 1.0);
+    const QImage valid = fitpictures::chiSquareMap({44, 180, HaloLaw::Isothermal}, 1.0);
+    const QImage zeroDisk = fitpictures::chiSquareMap({-200, 180, HaloLaw::Isothermal}, 1.0);
+    const QImage negativeNfw = fitpictures::chiSquareMap({44, -550, HaloLaw::Nfw}, 1.0);
     QCOMPARE(valid.size(), QSize(M::Size, M::Size + M::LegendHeight));
     const QRgb grey = qRgb(48, 48, 48);
     for (const QPoint p : {QPoint(0, 0), QPoint(104, 104), QPoint(M::Size - 1, M::Size - 1)}) {
@@ -477,7 +477,7 @@ void FitPanelTest::mapShowsFaultsInDarkGrey() {
     // positions, with the example's scale lengths.
     const QPoint cell(103, 173);
     const auto r = fit::readout(fit::stateAt(
-        Positions{M::diskDensityAt(cell.x() + 0.5), 44, M::haloDensityAt(cell.y() + 0.5), 180}, true));
+        Positions{M::diskDensityAt(cell.x() + 0.5), 44, M::haloDensityAt(cell.y() + 0.5), 180}, wb::HaloLaw::Isothermal));
     const double t = (std::log10(static_cast<double>(r.reducedChiSquare)) + 0.30103) / 3.30103;
     const QRgb expected = fitpictures::viridis(t);
     const QRgb shown = valid.pixel(cell);
@@ -588,7 +588,7 @@ void FitPanelTest::mondCurveFollowsTheLaw() {
     Window window;
     window->Button3->click();
     window->CheckBox2->click();
-    const ModelState s = fit::stateAt(IsoExample, true);
+    const ModelState s = fit::stateAt(IsoExample, wb::HaloLaw::Isothermal);
     // Dashes of four steps: steps 1-4 drawn, 5-8 left out, 9-12 drawn, ...
     for (const int step : {2, 100, 300, 484, 700}) {
         const long double r = DiagramMapping::radiusAtStep(step);
@@ -610,7 +610,7 @@ void FitPanelTest::mondCurveFollowsTheLaw() {
          {std::pair{window->ScrollBar3, 200}, std::pair{window->ScrollBar2, 90},
           std::pair{window->ScrollBar1, 60}, std::pair{window->ScrollBar3, -600}}) {
         drag(bar, position);
-        const ModelState now = fit::stateAt(sliders(window.form.get()), true);
+        const ModelState now = fit::stateAt(sliderPositions(window.form.get()), wb::HaloLaw::Isothermal);
         for (const int step : {100, 484}) {
             const long double r = DiagramMapping::radiusAtStep(step);
             const int y = 487 - qRound(static_cast<double>(MondVelocity(r, DiskVelocity(now, r))) * 0.002375);
@@ -646,7 +646,7 @@ void FitPanelTest::mondFitMovesTheDiskOnly() {
     const int updates = window->updateCount();
     window->Button8->click();
     QCOMPARE(window->updateCount(), updates + 1);
-    QCOMPARE(sliders(window.form.get()), (Positions{79, 67, -380, 180}));
+    QCOMPARE(sliderPositions(window.form.get()), (Positions{79, 67, -380, 180}));
     QCOMPARE(window->Edit11->text(), QStringLiteral("2,29"));
     QVERIFY(window.faults.isEmpty());
     window->CheckBox2->click();

@@ -48,9 +48,9 @@ struct Positions {
     int haloScale;
 };
 
-ModelState stateAt(Positions p, bool isothermal) {
+ModelState stateAt(Positions p, wb::HaloLaw law) {
     ModelState s;
-    s.IsoHalo = isothermal;
+    s.Law = law;
     s.Rho0D = wb::diskDensityFromSlider(p.diskDensity);
     s.AD = wb::diskScaleFromSlider(p.diskScale);
     s.Rho0H = wb::haloDensityFromSlider(p.haloDensity);
@@ -147,7 +147,7 @@ TEST(ParameterMapping, SliderPositionsGiveDocumentedParameters) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ModelState s = stateAt(c.positions, true);
+        const ModelState s = stateAt(c.positions, wb::HaloLaw::Isothermal);
         EXPECT_TRUE(relativelyNear(s.Rho0D, c.rho0D, 1e-17L)) << "Rho0D";
         EXPECT_TRUE(relativelyNear(s.AD, c.adParsec * Parsec, 1e-17L)) << "AD";
         EXPECT_TRUE(relativelyNear(s.Rho0H, c.rho0H, 1e-17L)) << "Rho0H";
@@ -185,9 +185,9 @@ struct LawCase {
 };
 
 TEST(Laws, MatchDocumentedAndReferenceValues) {
-    const ModelState start = stateAt({143, 44, -1000, 180}, true);
-    const ModelState iso = stateAt({143, 44, -380, 180}, true);
-    const ModelState nfw = stateAt({115, 42, -830, 1950}, false);
+    const ModelState start = stateAt({143, 44, -1000, 180}, wb::HaloLaw::Isothermal);
+    const ModelState iso = stateAt({143, 44, -380, 180}, wb::HaloLaw::Isothermal);
+    const ModelState nfw = stateAt({115, 42, -830, 1950}, wb::HaloLaw::Nfw);
     const long double r = ThirtyKpc;
     // The Bessel functions are doubles, and I0 K0 - I1 K1 cancels to about a
     // sixtieth near y = 5.6; the rest is extended precision.
@@ -250,13 +250,13 @@ TEST(Laws, MatchDocumentedAndReferenceValues) {
 }
 
 TEST(Laws, EnclosedDiskMassIsZeroAtTheCentre) {
-    const ModelState s = stateAt({143, 44, -380, 180}, true);
+    const ModelState s = stateAt({143, 44, -380, 180}, wb::HaloLaw::Isothermal);
     EXPECT_EQ(wb::DiskMassEnclosed(s, 0.0L), 0.0L);
 }
 
 TEST(Laws, EmptyHaloAddsNothingUnderEitherLaw) {
     for (const bool isothermal : {true, false}) {
-        const ModelState s = stateAt({143, 44, -1000, 180}, isothermal);
+        const ModelState s = stateAt({143, 44, -1000, 180}, (isothermal ? wb::HaloLaw::Isothermal : wb::HaloLaw::Nfw));
         for (const long double r : {stepRadius(1), stepRadius(100), ThirtyKpc, stepRadius(718)}) {
             SCOPED_TRACE(std::string(isothermal ? "isothermal" : "NFW") + " at r = " + show(r));
             EXPECT_EQ(wb::HaloMass(s, r), 0.0L);
@@ -268,7 +268,7 @@ TEST(Laws, EmptyHaloAddsNothingUnderEitherLaw) {
 }
 
 TEST(Laws, IsothermalHaloMassIsEvenInTheScaleLength) {
-    ModelState s = stateAt({143, 44, -380, 180}, true);
+    ModelState s = stateAt({143, 44, -380, 180}, wb::HaloLaw::Isothermal);
     for (const long double ahParsec : {530.0L, 7208.0L, 31800.0L}) {
         SCOPED_TRACE("AH = " + show(ahParsec) + " pc");
         s.AH = ahParsec * Parsec;
@@ -306,7 +306,7 @@ TEST(LawFaults, DiskScaleLengthAtAndBelowZeroAndTooShort) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("ScrollBar2 " + std::to_string(c.diskScale) + ", r = " + show(c.radius));
-        const ModelState s = stateAt({143, c.diskScale, -380, 180}, true);
+        const ModelState s = stateAt({143, c.diskScale, -380, 180}, wb::HaloLaw::Isothermal);
         EXPECT_TRUE(raises([&] { wb::DiskVelocity(s, c.radius); }, c.fault));
     }
 }
@@ -318,7 +318,7 @@ TEST(LawFaults, ShortDiskScaleLengthsFitUpToTheirLimit) {
     };
     // -198 fails from step 507 on, yet its budget at 30 kpc succeeds.
     for (const Case c : {Case{-198, 506}, Case{-197, 718}}) {
-        const ModelState s = stateAt({143, c.diskScale, -380, 180}, true);
+        const ModelState s = stateAt({143, c.diskScale, -380, 180}, wb::HaloLaw::Isothermal);
         EXPECT_TRUE(computesFinite([&] { return wb::DiskVelocity(s, ThirtyKpc); }))
             << "ScrollBar2 " << c.diskScale << " at 30 kpc";
         for (int step = 1; step <= c.lastStep; ++step)
@@ -355,7 +355,7 @@ TEST(LawFaults, HaloScaleLengthAtAndBelowZero) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ModelState s = stateAt({143, 44, c.haloDensity, c.haloScale}, c.isothermal);
+        const ModelState s = stateAt({143, 44, c.haloDensity, c.haloScale}, (c.isothermal ? wb::HaloLaw::Isothermal : wb::HaloLaw::Nfw));
         if (c.fails)
             EXPECT_TRUE(raises([&] { wb::HaloMass(s, c.radius); }, c.fault));
         else
@@ -456,7 +456,9 @@ public:
         ADD_FAILURE() << "no slider " << slider;
         return 0;
     }
-    bool isothermalChecked() const override { return isothermal_; }
+    wb::HaloLaw haloLawChecked() const override {
+        return isothermal_ ? wb::HaloLaw::Isothermal : wb::HaloLaw::Nfw;
+    }
     void hideStartPictures() override { calls.push_back("hide"); }
     void showText(wb::ValueField field, const std::string& text) override {
         calls.push_back(fieldName(field));
@@ -587,7 +589,7 @@ TEST(UpdateModel, WritesParametersAndBudgetInOrder) {
         EXPECT_EQ(view.texts, c.texts);
         EXPECT_EQ(shares.PercentHalo, c.percentHalo);
         EXPECT_EQ(shares.PercentDisk, c.percentDisk);
-        EXPECT_EQ(state.IsoHalo, c.isothermal);
+        EXPECT_EQ(state.Law, c.isothermal ? wb::HaloLaw::Isothermal : wb::HaloLaw::Nfw);
         EXPECT_EQ(state.DiskThickness, 1.5428389e19L);
         EXPECT_EQ(state.Radius, ThirtyKpc);
         EXPECT_EQ(state.MTotal, state.MDisk + state.MHalo);

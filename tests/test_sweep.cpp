@@ -104,7 +104,7 @@ TEST(FitReadoutSweep, ValidExactlyWhereTheModelEvaluates) {
                      ++position) {
                     Positions p = base;
                     p[slider] = position;
-                    const ModelState s = fit::stateAt(p, isothermal);
+                    const ModelState s = fit::stateAt(p, (isothermal ? wb::HaloLaw::Isothermal : wb::HaloLaw::Nfw));
                     const bool modelFails = expectedFault(p, isothermal, Diagram::Mass).has_value();
                     const bool diskFails = p[1] <= -199;
                     const fit::Readout r = fit::readout(s);

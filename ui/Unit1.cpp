@@ -280,27 +280,27 @@ void TForm1::setSliderPositions(const std::array<int, 4>& positions) {
     setSliderPosition(ScrollBar4, positions[3]);
 }
 
-void TForm1::setWithOneUpdate(const std::array<int, 4>& positions, QRadioButton* haloLaw) {
+void TForm1::setWithOneUpdate(const std::array<int, 4>& positions, std::optional<HaloLaw> law) {
     // Up to five controls change, but only the one update at the end runs.
     PresetBusy = true;
     const auto release = qScopeGuard([this] { PresetBusy = false; });
-    if (haloLaw) checkRadioButton(haloLaw);
+    if (law) checkRadioButton(haloLawButton(*law));
     setSliderPositions(positions);
     RunUpdate();
 }
 
 // Each slider that changes runs its own update first.
 void TForm1::Button1Click() {
-    setSliderPositions({143, 44, -1000, 180});
+    setSliderPositions(sliders::StartPreset);
     RunUpdate();
 }
 
 void TForm1::Button3Click() {
-    setWithOneUpdate(fit::IsothermalExample, RadioButton4);
+    setWithOneUpdate(sliders::IsothermalExample, HaloLaw::Isothermal);
 }
 
 void TForm1::Button6Click() {
-    setWithOneUpdate(fit::NfwExample, RadioButton5);
+    setWithOneUpdate(sliders::NfwExample, HaloLaw::Nfw);
 }
 
 void TForm1::Button4Click() {
@@ -357,15 +357,15 @@ void TForm1::RadioButton3Click() {
     RunUpdate();
 }
 
+// Every halo law's button reads the whole row: by the time one runs, checking
+// it has already cleared the others.
 void TForm1::RadioButton4Click() {
-    Model.IsoHalo = RadioButton4->isChecked();
+    Model.Law = haloLawChecked();
     if (!PresetBusy) RunUpdate();
 }
 
-// Reads RadioButton4 as well: by the time this runs, checking RadioButton5
-// has already cleared it.
 void TForm1::RadioButton5Click() {
-    Model.IsoHalo = RadioButton4->isChecked();
+    Model.Law = haloLawChecked();
     if (!PresetBusy) RunUpdate();
 }
 
@@ -374,8 +374,18 @@ int TForm1::sliderPosition(int slider) const {
     return bars[slider - 1]->value();
 }
 
-bool TForm1::isothermalChecked() const {
-    return RadioButton4->isChecked();
+HaloLaw TForm1::haloLawChecked() const {
+    for (const HaloLaw law : AllHaloLaws)
+        if (haloLawButton(law)->isChecked()) return law;
+    return HaloLaw::Isothermal; // the row always has one checked; kept for the compiler
+}
+
+QRadioButton* TForm1::haloLawButton(HaloLaw law) const {
+    switch (law) {
+    case HaloLaw::Isothermal: return RadioButton4;
+    case HaloLaw::Nfw: return RadioButton5;
+    }
+    return RadioButton4;
 }
 
 void TForm1::hideStartPictures() {

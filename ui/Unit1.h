@@ -4,6 +4,7 @@
 #include "diagrams/drawdiagrams.h"
 #include "diagrams/plotsurface.h"
 #include "model/modelstate.h"
+#include "model/sliders.h"
 #include "model/numberdisplay.h"
 #include "model/update.h"
 #include "ui/fitwidgets.h"
@@ -14,6 +15,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QGroupBox;
@@ -93,6 +95,8 @@ public:
 
     // The radio button of the group "Diagramme" that selects the diagram.
     QRadioButton* diagramButton(Diagram diagram) const;
+    // The radio button of the group "Parameter des Galaxienhalos" that selects the law.
+    QRadioButton* haloLawButton(HaloLaw law) const;
 
     // Number of updates started so far.
     int updateCount() const { return updateCount_; }
@@ -127,7 +131,7 @@ private:
     void createControls();
     void showPictures();
     // Sets the sliders (and the halo law) as the worked examples do: one update at the end.
-    void setWithOneUpdate(const std::array<int, 4>& positions, QRadioButton* haloLaw = nullptr);
+    void setWithOneUpdate(const std::array<int, 4>& positions, std::optional<HaloLaw> law = std::nullopt);
     void wireEvents();
     void readDecimalSeparator();
     void wireFitPanel();
@@ -144,7 +148,7 @@ private:
 
     // DiagramView
     int sliderPosition(int slider) const override;
-    bool isothermalChecked() const override;
+    HaloLaw haloLawChecked() const override;
     void hideStartPictures() override;
     void showText(ValueField field, const std::string& text) override;
     bool diagramChecked(Diagram diagram) const override;

@@ -4,6 +4,7 @@
 #include "diagrams/palette.h"
 
 #include "diagrams/plotsurface.h"
+#include "model/sliders.h"
 #include "ui/fitwidgets.h"
 #include "ui/plainfield.h"
 #include "ui/widgets.h"
@@ -68,7 +69,7 @@ struct ControlRow {
     QRgb textColor;
     QRgb fill;
     unsigned flags;
-    int minimum = 0, maximum = 0, position = 0; // sliders
+    int slider = 0; // sliders: which of the four, for its range and design position
 };
 
 // Every control of the window in creation order, which is also the painting
@@ -94,17 +95,17 @@ const ControlRow Controls[] = {
     {"Label7",       Kind::Label,       "GroupBox1", {16, 145, 177, 16},         "Skalenlänge des Halos  (kpc)", Large, White, NoColor, NoFlags},
     {"RadioButton4", Kind::RadioButton, "GroupBox1", {16, 32, 281, 17},          "Dichtefunktion einer isothermen Gaskugel", Large, White, NoColor, Checked},
     {"RadioButton5", Kind::RadioButton, "GroupBox1", {16, 56, 273, 17},          "Dichtefunktion nach  Navarro-Frenk-White", Large, White, NoColor, NoFlags},
-    {"ScrollBar3",   Kind::ScrollBar,   "GroupBox1", {17, 120, 200, 9},          "", 0, NoColor, NoColor, NoFlags, -1000, 2000, -1000},
-    {"ScrollBar4",   Kind::ScrollBar,   "GroupBox1", {17, 168, 200, 9},          "", 0, NoColor, NoColor, NoFlags, -600, 2500, -245},
+    {"ScrollBar3",   Kind::ScrollBar,   "GroupBox1", {17, 120, 200, 9},          "", 0, NoColor, NoColor, NoFlags, 3},
+    {"ScrollBar4",   Kind::ScrollBar,   "GroupBox1", {17, 168, 200, 9},          "", 0, NoColor, NoColor, NoFlags, 4},
     {"Edit3",        Kind::Edit,        "GroupBox1", {232, 112, 65, 22},         "", Large, Black, NoColor, ReadOnly},
     {"Edit4",        Kind::Edit,        "GroupBox1", {232, 158, 65, 22},         "", Large, Black, NoColor, ReadOnly},
     {"GroupBox2",    Kind::GroupBox,    "Panel1",    {8, 8, 313, 201},           "Parameter der Galaxienscheibe", Large, Yellow, GroupGrey, Bold},
     {"Label2",       Kind::Label,       "GroupBox2", {16, 81, 252, 16},          "Anfangsflächendichte der Scheibe  (kg/m²)", Large, White, NoColor, NoFlags},
     {"Label5",       Kind::Label,       "GroupBox2", {16, 145, 188, 16},         "Skalenlänge der Scheibe  (kpc)", Large, White, NoColor, NoFlags},
     {"Label1",       Kind::Label,       "GroupBox2", {16, 49, 186, 16},          "Dicke der Scheibe:   d = 0,5 kpc", Large, White, NoColor, NoFlags},
-    {"ScrollBar1",   Kind::ScrollBar,   "GroupBox2", {16, 112, 200, 9},          "", 0, NoColor, NoColor, NoFlags, 1, 200, 120},
+    {"ScrollBar1",   Kind::ScrollBar,   "GroupBox2", {16, 112, 200, 9},          "", 0, NoColor, NoColor, NoFlags, 1},
     {"Edit1",        Kind::Edit,        "GroupBox2", {232, 104, 65, 22},         "", Large, Black, NoColor, ReadOnly},
-    {"ScrollBar2",   Kind::ScrollBar,   "GroupBox2", {16, 168, 200, 9},          "", 0, NoColor, NoColor, NoFlags, -240, 600, 34},
+    {"ScrollBar2",   Kind::ScrollBar,   "GroupBox2", {16, 168, 200, 9},          "", 0, NoColor, NoColor, NoFlags, 2},
     {"Edit2",        Kind::Edit,        "GroupBox2", {232, 160, 65, 22},         "", Large, Black, NoColor, ReadOnly},
     {"Button6",      Kind::Button,      "Panel1",    {664, 80, 89, 20},          "Beispiel: NFW", Small, Black, NoColor, Bold},
     {"Panel4",       Kind::Panel,       nullptr,     {784, 8, 241, 745},         "", 0, NoColor, PanelGrey, Lowered},
@@ -229,8 +230,9 @@ QWidget* createControl(const ControlRow& row, QWidget* parent) {
         arrows.setColor(QPalette::ButtonText, Qt::black);
         bar->setPalette(arrows);
 
-        bar->setRange(row.minimum, row.maximum);
-        bar->setValue(row.position);
+        const sliders::SliderRange& range = sliders::Ranges[row.slider - 1];
+        bar->setRange(range.minimum, range.maximum);
+        bar->setValue(range.design);
         bar->setSingleStep(1);
         bar->setPageStep(10);
         widget = bar;

@@ -39,7 +39,7 @@ void TForm1::wireFitPanel() {
 
 void TForm1::showMapKey() {
     PaintBox3->setKey(
-        fitpictures::MapKey{ScrollBar2->value(), ScrollBar4->value(), RadioButton4->isChecked()});
+        fitpictures::MapKey{ScrollBar2->value(), ScrollBar4->value(), haloLawChecked()});
     PaintBox3->setCross(ScrollBar1->value(), ScrollBar3->value());
 }
 
@@ -103,7 +103,7 @@ void TForm1::Button8Click() {
     const auto result =
         CheckBox2->isChecked()
             ? fit::bestMondFit(current)
-            : fit::bestFit(current, RadioButton4->isChecked(),
+            : fit::bestFit(current, haloLawChecked(),
                            CheckBox1->isChecked() ? fit::FreeSliders::All : fit::FreeSliders::Halo);
     // Nothing usable: the plain update reports the fault as every update does.
     if (!result.found) return RunUpdate();
@@ -114,7 +114,7 @@ void TForm1::Button9Click() {
     const auto disk = fit::maximumDiskPosition(ScrollBar2->value());
     if (!disk) return RunUpdate();
     fit::Positions positions{*disk, ScrollBar2->value(), ScrollBar3->value(), ScrollBar4->value()};
-    const auto halo = fit::bestFit(positions, RadioButton4->isChecked(), fit::FreeSliders::Halo);
+    const auto halo = fit::bestFit(positions, haloLawChecked(), fit::FreeSliders::Halo);
     if (halo.found) positions = halo.positions;
     setWithOneUpdate(positions);
 }
