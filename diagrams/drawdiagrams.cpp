@@ -7,8 +7,8 @@
 #include "model/fault.h"
 #include "model/laws.h"
 
+#include <algorithm>
 #include <array>
-#include <optional>
 
 namespace wb {
 namespace {
@@ -51,27 +51,14 @@ using StepValues = std::array<long double, M::LastStep + 1>;
 
 // The disk alone under modified Newtonian dynamics, from the disk velocities
 // the red curve computed; a step where the disk failed was never reached.
-// The rows of the MOND curve depend on the disk alone: while a halo slider is
-// dragged they are those of the last update. The program has one thread.
-struct MondRows {
-    std::optional<DiskParameters> disk; // whose rows are all in place
-    std::array<long long, M::LastStep + 1> y{};
-};
-
 void drawMondCurve(ModelState& s, int& step, PlotCanvas& canvas, const StepValues& diskVelocity) {
-    static MondRows rows;
-    const bool reuse = rows.disk == diskParameters(s);
-    rows.disk.reset(); // until every row of this disk is in place
     startAtOrigin(canvas, palette::MondGreen, 2);
     // Each dash is drawn through DashSteps steps; of the gap after it only
     // the last point matters, where the next dash starts.
     const auto rowAt = [&](int at) {
         step = at;
-        if (!reuse) {
-            s.Radius = M::radiusAtStep(at);
-            rows.y[at] = M::y(MondVelocity(s.Radius, diskVelocity[at]), M::VelocityScale);
-        }
-        return rows.y[at];
+        s.Radius = M::radiusAtStep(at);
+        return M::y(MondVelocity(s.Radius, diskVelocity[at]), M::VelocityScale);
     };
     for (int dash = 1; dash <= M::LastStep; dash += 2 * DashSteps) {
         for (int at = dash; at != std::min(dash + DashSteps, M::LastStep + 1); ++at)
@@ -80,7 +67,6 @@ void drawMondCurve(ModelState& s, int& step, PlotCanvas& canvas, const StepValue
         if (gapEnd <= M::LastStep) canvas.moveTo(M::x(gapEnd), rowAt(gapEnd));
     }
     step = M::LastStep + 1;
-    rows.disk = diskParameters(s);
 }
 
 void drawVelocityDiagram(ModelState& s, int& step, PlotCanvas& canvas, bool withMond) {

@@ -12,9 +12,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -101,39 +98,9 @@ struct RowTerms {
 
 // sums[col] = the sum over the points, in their order, of
 // ((sqrt(max(factor[col] * disk + halo, 0)) - velocity) * inverseSigma)^2:
-// the inner loop of the map. Where the processor has SSE2, eight columns at a
-// time with their sums held in registers, so that the square roots overlap
-// and nothing goes through memory. Both ways give the same doubles: each
-// operation rounds once, and no multiply is fused with an add.
+// the inner loop of the map.
 void squaredResidualSums(const double* factor, double* sums, int count, const RowTerms& terms) {
-    int col = 0;
-#ifdef __SSE2__
-    const __m128d zero = _mm_setzero_pd();
-    // max(0, x) keeps a NaN as std::max(x, 0.0) does: the second operand wins.
-    const auto squaredResidual = [zero](__m128d f, __m128d d, __m128d h, __m128d v, __m128d s) {
-        const __m128d z =
-            _mm_mul_pd(_mm_sub_pd(_mm_sqrt_pd(_mm_max_pd(zero, _mm_add_pd(_mm_mul_pd(f, d), h))), v), s);
-        return _mm_mul_pd(z, z);
-    };
-    for (; col + 8 <= count; col += 8) {
-        const __m128d f0 = _mm_loadu_pd(factor + col), f1 = _mm_loadu_pd(factor + col + 2);
-        const __m128d f2 = _mm_loadu_pd(factor + col + 4), f3 = _mm_loadu_pd(factor + col + 6);
-        __m128d s0 = zero, s1 = zero, s2 = zero, s3 = zero;
-        for (int k = 0; k < fit::PointCount; ++k) {
-            const __m128d d = _mm_set1_pd(terms.disk[k]), h = _mm_set1_pd(terms.halo[k]);
-            const __m128d v = _mm_set1_pd(terms.velocity[k]), s = _mm_set1_pd(terms.inverseSigma[k]);
-            s0 = _mm_add_pd(s0, squaredResidual(f0, d, h, v, s));
-            s1 = _mm_add_pd(s1, squaredResidual(f1, d, h, v, s));
-            s2 = _mm_add_pd(s2, squaredResidual(f2, d, h, v, s));
-            s3 = _mm_add_pd(s3, squaredResidual(f3, d, h, v, s));
-        }
-        _mm_storeu_pd(sums + col, s0);
-        _mm_storeu_pd(sums + col + 2, s1);
-        _mm_storeu_pd(sums + col + 4, s2);
-        _mm_storeu_pd(sums + col + 6, s3);
-    }
-#endif
-    for (; col < count; ++col) {
+    for (int col = 0; col < count; ++col) {
         double sum = 0.0;
         for (int k = 0; k < fit::PointCount; ++k) {
             const double squared = factor[col] * terms.disk[k] + terms.halo[k];
@@ -260,11 +227,12 @@ QPointF MapMapping::pointOf(int diskDensity, int haloDensity) {
             0.5 + (2000 - haloDensity) * ((Size - 1) / 3000.0)};
 }
 
-QImage chiSquareMap(const MapKey& key, qreal ratio) {
+QImage chiSquareCells(const MapKey& key, qreal ratio, const std::atomic<bool>* cancelled) {
     using M = MapMapping;
     QImage image = blankPicture(M::Size, M::Size + M::LegendHeight, ratio);
     image.fill(PanelGrey);
     const int side = qRound(M::Size * ratio);
+    const auto stopped = [cancelled] { return cancelled && cancelled->load(std::memory_order_relaxed); };
 
     MapBasis basis;
     const bool modelWorks = computeBasis(key, basis);
@@ -292,6 +260,7 @@ QImage chiSquareMap(const MapKey& key, qreal ratio) {
         std::vector<double> squaredSum(factors);
         std::vector<char> faults(factors);
         for (int row = 0; row < side; ++row) {
+            if (stopped()) return {};
             for (int k = 0; k < fit::PointCount; ++k)
                 terms.halo[k] = haloFactor[row] * basis.halo[k];
             squaredResidualSums(diskFactor.data(), squaredSum.data(), factors, terms);
@@ -311,7 +280,6 @@ QImage chiSquareMap(const MapKey& key, qreal ratio) {
     }
 
     constexpr double Contour = 1.5;
-    const MapColourSteps& colours = MapColourSteps::instance();
     auto at = [&](int row, int col) { return reduced[static_cast<std::size_t>(row) * side + col]; };
     for (int row = 0; row < side; ++row) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
@@ -328,11 +296,17 @@ QImage chiSquareMap(const MapKey& key, qreal ratio) {
                 for (const auto& [r, c] : neighbours)
                     if (r >= 0 && r < side && c >= 0 && c < side && at(r, c) > Contour) edge = true;
             }
-            line[col] = edge ? White : colours.colour(value);
+            line[col] = edge ? White : mapColour(value);
         }
     }
 
-    // Legend: the colour scale from 0.5 to 1000 with its decades.
+    return image;
+}
+
+void drawMapLegend(QImage& image) {
+    using M = MapMapping;
+    const qreal ratio = image.devicePixelRatio();
+    // The colour scale from 0.5 to 1000 with its decades.
     QPainter p(&image);
     const QRectF bar(30, M::Size + 4, 175, 8);
     for (int i = 0; i < qRound(bar.width() * ratio); ++i) {
@@ -350,6 +324,11 @@ QImage chiSquareMap(const MapKey& key, qreal ratio) {
         p.drawText(box, (decade == 3.0 ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignVCenter,
                    QString::fromLatin1(label));
     }
+}
+
+QImage chiSquareMap(const MapKey& key, qreal ratio) {
+    QImage image = chiSquareCells(key, ratio);
+    drawMapLegend(image);
     return image;
 }
 

@@ -8,6 +8,7 @@
 #include <QPointF>
 #include <QRect>
 
+#include <atomic>
 #include <vector>
 
 // The two pictures of the fit panel: the residual strip and the chi^2 map
@@ -70,5 +71,11 @@ struct MapKey {
 // perceptually uniform colour map, the contour chi^2/nu = 1.5 in white,
 // positions where the model faults in dark grey.
 QImage chiSquareMap(const MapKey& key, qreal devicePixelRatio);
+
+// The same in two parts, for a worker thread: the cells, with the legend's
+// place left blank, draw no text; a null picture where `cancelled` was set
+// before they were done. The legend is drawn on the event thread.
+QImage chiSquareCells(const MapKey& key, qreal devicePixelRatio, const std::atomic<bool>* cancelled = nullptr);
+void drawMapLegend(QImage& map);
 
 } // namespace wb::fitpictures

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "diagrams/plotsurface.h"
 
-#include "diagrams/bandcopy.h"
 #include "diagrams/devicepixels.h"
 #include "diagrams/lineraster.h"
 
@@ -445,7 +444,7 @@ void PlotSurface::paintEvent(QPaintEvent* event) {
     // through the slow path of a complex clip.
     if (ratio == 1) {
         for (const QRect& rect : event->region()) {
-            copyInBands(painter, rect.topLeft(), canvas_.image(), rect);
+            painter.drawImage(rect.topLeft(), canvas_.image(), rect);
             canvas_.noteShown(rect);
         }
         return;

@@ -42,12 +42,20 @@ namespace {
 // return without vzeroupper). On many Intel processors every switch between
 // the two encodings then costs tens of nanoseconds, which made the Bessel
 // functions five times slower.
+//
+// One state per thread: the chi^2 map is computed beside the event thread.
+struct LibraryState {
+    alglib_impl::ae_state state;
+    LibraryState() { alglib_impl::ae_state_init(&state); }
+    ~LibraryState() { alglib_impl::ae_state_clear(&state); }
+    LibraryState(const LibraryState&) = delete;
+    LibraryState& operator=(const LibraryState&) = delete;
+};
+
 alglib_impl::ae_state* sharedState() {
     cleanVectorState();
-    static alglib_impl::ae_state state;
-    static const bool initialised = (alglib_impl::ae_state_init(&state), true);
-    (void)initialised;
-    return &state;
+    thread_local LibraryState library;
+    return &library.state;
 }
 
 using CoreFunction = double (*)(double, alglib_impl::ae_state*);

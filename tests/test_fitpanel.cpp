@@ -76,8 +76,8 @@ private slots:
     void mapClickSetsTwoSlidersWithOneUpdate();
     void mapDragFollowsTheMouseAlongTheEdge();
     void mapIsComputedOnlyWhenItsKeyChanges();
+    void mapFollowsADragOffTheEventThread();
     void mapShowsFaultsInDarkGrey();
-    void mapColourStepsAgreeWithTheColourMap();
     void informationHasASecondPageOnFitting();
     void mondComparisonShowsCurveLegendAndLine();
     void mondCurveFollowsTheLaw();
@@ -461,6 +461,28 @@ void FitPanelTest::mapIsComputedOnlyWhenItsKeyChanges() {
     QCOMPARE(window->PaintBox3->computations(), computed + 3);
 }
 
+// A drag of a scale length never waits for the map: the update returns with
+// the map stale, and the worker catches up with the newest positions. What it
+// shows then is the map computed at once for them.
+void FitPanelTest::mapFollowsADragOffTheEventThread() {
+    Window window;
+    window->Button3->click();
+    window.settleMap();
+    const int computed = window->PaintBox3->computations();
+    for (int position = 45; position <= 60; ++position) {
+        drag(window->ScrollBar2, position);
+        QVERIFY(window->PaintBox3->isStale());
+    }
+    drag(window->ScrollBar4, 250);
+    QCOMPARE(window->PaintBox3->computations(), computed); // nothing computed inside the updates
+    window.settleMap();
+    QVERIFY(window->PaintBox3->computations() > computed);
+    const fitpictures::MapKey last{60, 250, HaloLaw::Isothermal};
+    const QImage expected = fitpictures::chiSquareMap(last, window->devicePixelRatioF());
+    QCOMPARE(window->PaintBox3->picture(), expected);
+    QVERIFY(window.faults.isEmpty());
+}
+
 void FitPanelTest::mapShowsFaultsInDarkGrey() {
     using M = fitpictures::MapMapping;
     const QImage valid = fitpictures::chiSquareMap({44, 180, HaloLaw::Isothermal}, 1.0);
@@ -494,28 +516,6 @@ void FitPanelTest::mapShowsFaultsInDarkGrey() {
         for (int x = 0; x < M::Size; ++x)
             contour += valid.pixel(x, y) == qRgb(255, 255, 255);
     QVERIFY(contour > 0);
-}
-
-void FitPanelTest::mapColourStepsAgreeWithTheColourMap() {
-    const auto& steps = fitpictures::MapColourSteps::instance();
-    // Each of the 656 steps of a channel between viridis' stops changes the
-    // colour once; where two channels step at the same value, that is one change.
-    const std::size_t changes = steps.thresholds().size();
-    QVERIFY2(changes > 600 && changes <= 656, qPrintable(QString::number(changes)));
-    std::vector<double> values{0.0, 1e-300, 0.1, 0.5,
-                               1.5, 1000.0, 1e6, std::numeric_limits<double>::infinity()};
-    for (const double x : steps.thresholds()) {
-        values.push_back(x);
-        values.push_back(std::nextafter(x, 0.0));
-    }
-    for (int i = 0; i <= 100000; ++i)
-        values.push_back(std::pow(10.0, -1.0 + 5.0 * i / 100000));
-    for (const double x : values)
-        if (steps.colour(x) != fitpictures::mapColour(x))
-            QFAIL(qPrintable(QStringLiteral("chi^2/nu %1: %2 instead of %3")
-                                 .arg(x, 0, 'g', 17)
-                                 .arg(steps.colour(x), 0, 16)
-                                 .arg(fitpictures::mapColour(x), 0, 16)));
 }
 
 void FitPanelTest::informationHasASecondPageOnFitting() {

@@ -48,8 +48,16 @@ struct Window {
         return texts;
     }
     QRgb curvePixel(int x, int y) const { return form->PaintBox1->canvas().image().pixel(x, y) | 0u; }
-    // The window as it looks on the screen, in plot surface pixels.
-    QImage screen() const { return form->grab().toImage(); }
+    // The window as it looks on the screen, in plot surface pixels, once the
+    // chi^2 map's worker has caught up with the sliders.
+    QImage screen() const {
+        settleMap();
+        return form->grab().toImage();
+    }
+    void settleMap() const {
+        if (!QTest::qWaitFor([this] { return !form->PaintBox3->isStale(); }, 10000))
+            QTest::qFail("the chi^2 map did not catch up with the sliders", __FILE__, __LINE__);
+    }
     QRgb screenPixel(const QImage& shot, int x, int y) const { return shot.pixel(8 + x, 8 + y); }
 };
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/fitwidgets.h"
 
-#include "diagrams/bandcopy.h"
+#include "diagrams/chartpictures.h"
+#include "diagrams/palette.h"
 #include "model/measurements.h"
 
 #include <QEvent>
@@ -9,7 +10,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
-#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <functional>
 #include <numeric>
@@ -20,15 +21,11 @@ using fitpictures::MapMapping;
 
 namespace {
 
-// Copies the part of a picture under `area` (logical pixels): at one device
-// pixel a pixel a plain copy of rows, otherwise the device pixels beneath.
+// Copies the part of a picture under `area` (logical pixels): the device
+// pixels beneath it.
 void copyPicture(QPainter& painter, const QImage& picture, const QRect& area) {
     const qreal ratio = picture.devicePixelRatio();
-    if (ratio == 1.0)
-        copyInBands(painter, area.topLeft(), picture, area);
-    else
-        painter.drawImage(QRectF(area), picture,
-                          QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+    painter.drawImage(QRectF(area), picture, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
 }
 
 } // namespace
@@ -85,16 +82,67 @@ void ResidualStrip::paintEvent(QPaintEvent* event) {
     copyPicture(painter, picture_, event->rect());
 }
 
-ChiSquareMap::ChiSquareMap(QWidget* parent) : QWidget(parent) {
+ChiSquareMap::ChiSquareMap(QWidget* parent) : QWidget(parent), worker_(new QFutureWatcher<QImage>(this)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::CrossCursor);
+    connect(worker_, &QFutureWatcher<QImage>::finished, this, &ChiSquareMap::workerFinished);
+}
+
+ChiSquareMap::~ChiSquareMap() {
+    // The worker holds nothing of this widget, but a finished signal must
+    // not reach it half destroyed.
+    if (cancel_) *cancel_ = true;
+    worker_->disconnect(this);
+    worker_->waitForFinished();
 }
 
 void ChiSquareMap::setKey(const fitpictures::MapKey& key) {
     if (key == key_) return;
     key_ = key;
-    stale_ = true;
+    requestPicture();
     update();
+}
+
+bool ChiSquareMap::isStale() const {
+    return picture_.isNull() || !(shown_ == wanted());
+}
+
+void ChiSquareMap::requestPicture() {
+    // One computation at a time; when it ends, the newest key is asked for.
+    if (worker_->isRunning()) return;
+    if (isStale()) startWorker();
+}
+
+void ChiSquareMap::startWorker() {
+    working_ = wanted();
+    cancel_ = std::make_shared<std::atomic<bool>>(false);
+    worker_->setFuture(QtConcurrent::run([request = working_, cancel = cancel_] {
+        return fitpictures::chiSquareCells(request.key, request.ratio, cancel.get());
+    }));
+}
+
+void ChiSquareMap::workerFinished() {
+    QImage cells = worker_->result();
+    if (!cells.isNull()) {
+        fitpictures::drawMapLegend(cells);
+        show(std::move(cells), working_);
+    }
+    requestPicture();
+}
+
+void ChiSquareMap::show(QImage picture, const Request& request) {
+    picture_ = std::move(picture);
+    shown_ = request;
+    if (request == wanted()) ++computations_;
+    update();
+}
+
+const QImage& ChiSquareMap::picture() {
+    if (isStale()) {
+        if (cancel_) *cancel_ = true; // what the worker computes is no longer needed
+        show(fitpictures::chiSquareMap(key_, devicePixelRatioF()), wanted());
+    }
+    return picture_;
 }
 
 void ChiSquareMap::setCross(int diskDensity, int haloDensity) {
@@ -116,42 +164,29 @@ QRect ChiSquareMap::crossRect() const {
     return QRect(crossCell() - QPoint(7, 7), QSize(15, 15));
 }
 
-void ChiSquareMap::computeWhenIdle() {
-    if (computationPending_) return;
-    computationPending_ = true;
-    // After the events already waiting, so that a drag of a scale length slider
-    // is never held up by the map: it lags behind and catches up.
-    QTimer::singleShot(0, this, [this] {
-        computationPending_ = false;
-        if (!stale_) return;
-        picture();
-        update();
-    });
-}
-
-const QImage& ChiSquareMap::picture() {
-    const qreal ratio = devicePixelRatioF();
-    if (stale_ || picture_.devicePixelRatio() != ratio) {
-        picture_ = fitpictures::chiSquareMap(key_, ratio);
-        stale_ = false;
-        ++computations_;
-    }
-    return picture_;
-}
-
 void ChiSquareMap::paintEvent(QPaintEvent* event) {
-    // A stale map is shown until its new picture is ready; only the very
-    // first, or one for another screen's scale, is computed right here.
-    const bool shownBefore = !picture_.isNull() && picture_.devicePixelRatio() == devicePixelRatioF();
-    if (stale_ && shownBefore) computeWhenIdle();
-    const QImage& image = stale_ && shownBefore ? picture_ : picture();
     QPainter painter(this);
-    copyPicture(painter, image, event->rect());
+    requestPicture(); // a new screen's scale
+    if (picture_.isNull()) {
+        painter.fillRect(event->rect(), QColor(palette::PanelGrey));
+    } else {
+        copyPicture(painter, picture_, event->rect());
+    }
+
+    const QRect mapArea(0, 0, MapMapping::Size, MapMapping::Size);
+    painter.setClipRect(mapArea);
+    if (isStale()) {
+        // The map lags behind the sliders: say so across its top.
+        const QRect band(0, 0, MapMapping::Size, 18);
+        painter.fillRect(band, QColor(0, 0, 0, 150));
+        painter.setPen(Qt::white);
+        painter.setFont(charts::sansFont(11, false));
+        painter.drawText(band, Qt::AlignCenter, QStringLiteral("wird berechnet …"));
+    }
 
     // The current positions: a white cross with a dark edge, readable on every colour.
     // Centred on the cell that shows the positions.
     const QPointF c = QPointF(crossCell()) + QPointF(0.5, 0.5);
-    painter.setClipRect(QRect(0, 0, MapMapping::Size, MapMapping::Size));
     for (const auto& [color, width] :
          {std::pair{QColor(0, 0, 0, 160), 3.0}, std::pair{QColor(Qt::white), 1.0}}) {
         painter.setPen(QPen(color, width));

@@ -4,10 +4,13 @@
 #include "diagrams/fitpictures.h"
 #include "model/fit.h"
 
+#include <QFutureWatcher>
 #include <QImage>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace wb {
@@ -33,13 +36,15 @@ private:
 };
 
 // The chi^2 map over the disk and halo densities, with a cross at the current
-// positions. The map is computed when it is next shown after its key changed:
-// never inside an update, and at most once per shown frame while a slider that
-// moves the key is dragged. A click or drag picks the nearest positions.
+// positions. The map is computed on a worker thread whenever its key or the
+// screen's scale changes, never inside an update: the newest request wins,
+// and until it is done the last finished map is shown, marked as in progress.
+// A click or drag picks the nearest positions.
 class ChiSquareMap : public QWidget {
     Q_OBJECT
 public:
     explicit ChiSquareMap(QWidget* parent);
+    ~ChiSquareMap() override;
 
     void setKey(const fitpictures::MapKey& key);
     void setCross(int diskDensity, int haloDensity);
@@ -48,10 +53,13 @@ public:
     // whenever they change.
     std::function<void(int diskDensity, int haloDensity)> onPick;
 
-    // The picture for the current key, computed now if it is stale.
+    // The picture for the current key, computed here and now if the shown one
+    // is older.
     const QImage& picture();
+    // Maps finished for the key they were asked for.
     int computations() const { return computations_; }
-    bool isStale() const { return stale_; }
+    // Whether the shown map is older than the key or the screen's scale.
+    bool isStale() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -59,16 +67,27 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    struct Request {
+        fitpictures::MapKey key;
+        qreal ratio = 0;
+        bool operator==(const Request&) const = default;
+    };
+    Request wanted() const { return {key_, devicePixelRatioF()}; }
+    void requestPicture();
+    void startWorker();
+    void workerFinished();
+    void show(QImage picture, const Request& request);
     QPoint crossCell() const;
     QRect crossRect() const;
-    void computeWhenIdle();
     void pick(QPointF point, bool always);
 
     fitpictures::MapKey key_;
-    bool stale_ = true;
     QImage picture_;
+    Request shown_;                          // what picture_ was computed for
+    QFutureWatcher<QImage>* worker_;         // the one computation under way
+    Request working_;                        // and what it computes
+    std::shared_ptr<std::atomic<bool>> cancel_;
     int computations_ = 0;
-    bool computationPending_ = false;
     int crossDisk_ = 120;
     int crossHalo_ = -1000;
     int lastPickDisk_ = 0;
