@@ -3,7 +3,6 @@
 // strip, the chi^2 map and the two fit commands, driven as a user would.
 #include "diagrams/fitpictures.h"
 #include "model/laws.h"
-#include "ui/plainfield.h"
 #include "windowfixture.h"
 
 #include <QAccessible>
@@ -60,7 +59,6 @@ private slots:
     void initTestCase() { prepareApplication(); }
     void panelAndControls();
     void emptyBeforeTheFirstUpdate();
-    void resultFieldsLookLikeTheWindowsFields();
     void referenceReadouts_data();
     void referenceReadouts();
     void faultShowsDashesAndOneBox();
@@ -202,49 +200,6 @@ void FitPanelTest::clearLeavesTheReadout() {
     window->Button4->click();
     QCOMPARE(readout(window), before);
     QCOMPARE(window->PaintBox2->picture(), strip);
-}
-
-void FitPanelTest::resultFieldsLookLikeTheWindowsFields() {
-    // The panel's fields are drawn by a light style, and their text mostly by
-    // the field itself; the window's by their style sheet: the same pixels
-    // for the texts they show, for a text too wide to fit and for a selection.
-    Window window;
-    window->CheckBox2->setChecked(true);
-    QLineEdit reference;
-    reference.setReadOnly(true);
-    reference.setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid black; background: white; "
-                                           "color: black; padding: 0px 1px; }"));
-    const auto sameAsReference = [&](QLineEdit* field) {
-        reference.setText(field->text());
-        if (field->hasSelectedText())
-            reference.setSelection(field->selectionStart(), field->selectionLength());
-        else
-            reference.deselect();
-        return field->grab().toImage() == reference.grab().toImage();
-    };
-    for (QLineEdit* edit : {window->Edit9, window->Edit10, window->Edit11}) {
-        auto* const field = qobject_cast<ResultField*>(edit);
-        QVERIFY(field);
-        reference.setFont(field->font());
-        reference.resize(field->size());
-        for (const char* text : {"0,73", "817,45", "1234,56", "2,6", "–", "", "123456789,12"}) {
-            field->setText(QString::fromUtf8(text));
-            QVERIFY2(sameAsReference(field), qPrintable(field->objectName() + ": " + field->text()));
-        }
-        // Short texts take the field's own way, a text wider than the field
-        // and a selection the line edit's.
-        for (const char* text : {"0,73", "2,6", "–", ""}) {
-            field->setText(QString::fromUtf8(text));
-            QVERIFY2(field->drawsTextItself(), qPrintable(field->objectName() + ": " + field->text()));
-        }
-        field->setText(QStringLiteral("123456789,12"));
-        QVERIFY(!field->drawsTextItself());
-        field->setText(QStringLiteral("0,73"));
-        field->setSelection(1, 2);
-        QVERIFY(!field->drawsTextItself());
-        QVERIFY2(sameAsReference(field), qPrintable(field->objectName() + ": selection"));
-        field->deselect();
-    }
 }
 
 void FitPanelTest::residualStripShowsTheDeviations() {

@@ -7,7 +7,6 @@
 #include "windowfixture.h"
 
 #include "ui/diagramexport.h"
-#include "ui/plainfield.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -99,7 +98,6 @@ private slots:
     void picturesAreNotDoubled();
     void surfaceAndExportShowTheCanvas();
     void picturesFollowTheScreen();
-    void resultFieldsDrawTheirTextAsTheLineEditDoes();
 };
 
 void HiDpiTest::screenScales() {
@@ -269,30 +267,6 @@ void HiDpiTest::surfaceAndExportShowTheCanvas() {
     const QImage exported = window->diagramExport().picture().toImage();
     QCOMPARE(exported.devicePixelRatio(), expectedRatio());
     QCOMPARE(exported.convertToFormat(QImage::Format_RGB32), canvas);
-}
-
-void HiDpiTest::resultFieldsDrawTheirTextAsTheLineEditDoes() {
-    // Where a result field draws its text itself, the pixels are the line
-    // edit's own: an alignment that means the same for left-to-right text
-    // leaves the drawing to the line edit.
-    Window window;
-    // Texts of the kind each field shows.
-    const std::pair<QLineEdit*, std::vector<const char*>> fields[] = {
-        {window->Edit9, {"0,73", "817,45", "–", ""}}, {window->Edit10, {"2,6", "55,8", "–", ""}}};
-    for (const auto& [edit, texts] : fields) {
-        auto* const field = qobject_cast<ResultField*>(edit);
-        QVERIFY(field);
-        for (const char* text : texts) {
-            field->setText(QString::fromUtf8(text));
-            field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            QVERIFY2(field->drawsTextItself(), qPrintable(field->objectName() + ": " + field->text()));
-            const QImage own = field->grab().toImage();
-            field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter | Qt::AlignAbsolute);
-            QVERIFY(!field->drawsTextItself());
-            QVERIFY2(field->grab().toImage() == own, qPrintable(field->objectName() + ": " + field->text()));
-        }
-        field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    }
 }
 
 void HiDpiTest::picturesFollowTheScreen() {

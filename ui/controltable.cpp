@@ -6,7 +6,6 @@
 #include "diagrams/plotsurface.h"
 #include "model/sliders.h"
 #include "ui/fitwidgets.h"
-#include "ui/plainfield.h"
 #include "ui/widgets.h"
 
 #include <QCheckBox>
@@ -46,7 +45,6 @@ enum Flags : unsigned {
     Lowered = 16,
     Raised = 32,
     WordWrap = 64,
-    PlainField = 128, // a result field in plain fills, without a style sheet (see ResultField)
 };
 
 constexpr QRgb NoColor = 0; // a real colour always has full alpha
@@ -136,9 +134,9 @@ const ControlRow Controls[] = {
     {"Panel6",       Kind::Panel,       nullptr,     {1033, 8, 241, 745},        "", 0, NoColor, PanelGrey, Lowered},
     {"GroupBox5",    Kind::GroupBox,    "Panel6",    {8, 8, 225, 157},           "Anpassung an die Messwerte", Large, Yellow, GroupGrey, Bold},
     {"Label19",      Kind::Label,       "GroupBox5", {14, 32, 118, 16},          "χ²/Freiheitsgrad", Large, White, NoColor, NoFlags},
-    {"Edit9",        Kind::Edit,        "GroupBox5", {140, 29, 69, 22},          "", Large, Black, NoColor, ReadOnly | Bold | PlainField},
+    {"Edit9",        Kind::Edit,        "GroupBox5", {140, 29, 69, 22},          "", Large, Black, NoColor, ReadOnly | Bold},
     {"Label20",      Kind::Label,       "GroupBox5", {14, 62, 124, 16},          "mittlere Abweichung", Large, White, NoColor, NoFlags},
-    {"Edit10",       Kind::Edit,        "GroupBox5", {140, 59, 41, 22},          "", Large, Black, NoColor, ReadOnly | Bold | PlainField},
+    {"Edit10",       Kind::Edit,        "GroupBox5", {140, 59, 41, 22},          "", Large, Black, NoColor, ReadOnly | Bold},
     {"Label21",      Kind::Label,       "GroupBox5", {185, 62, 30, 16},          "km/s", Large, White, NoColor, NoFlags},
     {"Label18",      Kind::Label,       "GroupBox5", {14, 88, 197, 34},          "", Large, White, NoColor, Bold | WordWrap},
     {"Label22",      Kind::Label,       "Panel6",    {16, 174, 209, 16},         "Abweichung in Fehlerbalken", Large, White, NoColor, NoFlags},
@@ -150,7 +148,7 @@ const ControlRow Controls[] = {
     {"Button9",      Kind::Button,      "Panel6",    {16, 636, 209, 25},         "Maximale Scheibe", Large, Black, NoColor, Bold},
     {"CheckBox2",    Kind::CheckBox,    "Panel6",    {16, 678, 209, 17},         "MOND-Vergleich (ohne Halo)", Large, White, NoColor, NoFlags},
     {"Label24",      Kind::Label,       "GroupBox5", {14, 128, 142, 16},         "MOND: χ²/Freiheitsgrad", Large, White, NoColor, Hidden},
-    {"Edit11",       Kind::Edit,        "GroupBox5", {158, 125, 51, 22},         "", Large, Black, NoColor, ReadOnly | Bold | Hidden | PlainField},
+    {"Edit11",       Kind::Edit,        "GroupBox5", {158, 125, 51, 22},         "", Large, Black, NoColor, ReadOnly | Bold | Hidden},
     // The MOND curve's line in the velocity chart's legend, below its three.
     {"Label25",      Kind::Label,       nullptr,     {646, 83, 100, 16},         "MOND = grün", Large, MondGreen, NoColor, Hidden},
     {"Panel2",       Kind::Panel,       nullptr,     {8, 8, 1017, 745},          "", Small, Black, qRgb(193, 193, 193), Raised | Hidden | Bold},
@@ -239,13 +237,11 @@ QWidget* createControl(const ControlRow& row, QWidget* parent) {
         break;
     }
     case Kind::Edit: {
-        auto* edit = row.flags & PlainField ? new ResultField(parent) : new QLineEdit(parent);
+        auto* edit = new QLineEdit(parent);
         edit->setReadOnly(row.flags & ReadOnly);
-        if (!(row.flags & PlainField)) {
-            edit->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid black; background: white; "
-                                               "color: black; padding: 0px 1px; }"));
-            keepOpaque(edit); // the style sheet fills it to the edges
-        }
+        edit->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid black; background: white; "
+                                           "color: black; padding: 0px 1px; }"));
+        keepOpaque(edit); // the style sheet fills it to the edges
         widget = edit;
         break;
     }
