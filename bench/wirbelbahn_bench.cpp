@@ -1,19 +1,17 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Timings of what one slider movement costs, and of the start-up.
+// Timings of an update, of the start-up, and the floor that the drag goals
+// (drag_bench.cpp) are judged against.
 //
-// Goals, as ratios to the floor, the bare ALGLIB calls of one velocity update
-// in a clean vector state, measured in fresh processes during the same run:
-//   - the change handler of a slider during a drag (update and drawing) takes
-//     at most 1.5 times the floor;
-//   - a whole drag step, the handler and the painting it causes through the
-//     event loop, at most 3 times the floor;
-// and absolute ones:
+// The floor: the bare ALGLIB calls of one velocity update in a clean vector
+// state, measured in fresh processes and in this one during the same run.
+// Absolute goals:
 //   - the window shows its first frame within 300 ms of the process start;
 //   - the process peaks below 80 MB of resident memory.
 // The table of goals is printed after the benchmarks.
 //
-// Everything runs on the offscreen platform with one 1920 x 1080 screen, so the
-// maximized window covers as much as on a common desktop.
+// Everything runs on the offscreen platform with two 1920 x 1080 screens, of
+// device pixel ratios 1 and 2; the window starts maximized on the first, so
+// it covers as much as on a common desktop.
 #include "diagrams/drawdiagrams.h"
 #include "diagrams/plotsurface.h"
 #include "fakeview.h"
@@ -24,17 +22,12 @@
 #include "model/modelstate.h"
 #include "model/update.h"
 #include "ui/Unit1.h"
-#include "ui/fitwidgets.h"
 
 #include <benchmark/benchmark.h>
 #include <libalglib/specialfunctions.h>
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QEvent>
-#include <QRadioButton>
-#include <QScopeGuard>
-#include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
 
@@ -45,7 +38,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -60,11 +52,6 @@ extern char** environ;
 namespace {
 
 using wb::testing::IsoPreset;
-
-// Halo density positions a drag runs over; every one of them is a valid model.
-constexpr int DragLow = -380;
-constexpr int DragHigh = -180;
-constexpr int DragSteps = DragHigh - DragLow;
 
 constexpr const char* ProbeFlag = "--startup-probe=";
 constexpr const char* FloorProbeFlag = "--floor-probe=";
@@ -112,20 +99,15 @@ void recordForGoal(const std::string& what, benchmark::IterationCount iterations
     goalSamples[what].push_back({iterations, value});
 }
 
-namespace {
-
-void recordAgainstFloor(std::initializer_list<std::pair<const char*, double>> measured,
-                        benchmark::IterationCount iterations) {
+Floors measureFloors() {
     const ProbeRun fresh = spawnProbe(FloorProbeFlag);
-    const double inProcess = cleanFloorSeconds();
-    for (const auto& [what, seconds] : measured)
-        goalSamples[what].push_back(
-            {iterations, seconds, fresh.error.empty() ? fresh.value * 1e-9 : 0.0, inProcess});
+    return {fresh.error.empty() ? fresh.value * 1e-9 : 0.0, cleanFloorSeconds()};
 }
 
-struct GoalResult {
-    double value = 0.0, freshFloor = 0.0, inProcessFloor = 0.0, ratio = 0.0; // medians
-};
+void recordWithFloors(const std::string& what, benchmark::IterationCount iterations, double value,
+                      const Floors& floors) {
+    goalSamples[what].push_back({iterations, value, floors.fresh, floors.inProcess});
+}
 
 GoalResult goalResult(const std::string& what) {
     GoalResult result;
@@ -147,6 +129,16 @@ GoalResult goalResult(const std::string& what) {
     }
     return {median(values), median(fresh), median(inProcess), median(ratios)};
 }
+
+wb::TForm1* benchWindow() {
+    return window;
+}
+
+QStringList& benchWindowFaults() {
+    return windowFaults;
+}
+
+namespace {
 
 // The Bessel arguments of one velocity update with the isothermal example,
 // each curve point computed afresh: two at 30 kpc (model update and bars),
@@ -304,15 +296,12 @@ BENCHMARK_CAPTURE(BM_FakeViewUpdate, Density, wb::Diagram::Density)->Unit(benchm
 // surface is marked for repainting.
 void BM_WindowUpdate(benchmark::State& state, wb::Diagram diagram) {
     if (!showExample(state, diagram)) return;
-    const auto start = Clock::now();
     try {
         for (auto _ : state)
             window->RunUpdate();
     } catch (const std::exception& fault) {
         state.SkipWithError(fault.what());
     }
-    if (diagram == wb::Diagram::Velocity && state.iterations() > 0)
-        recordAgainstFloor({{"update", secondsSince(start) / state.iterations()}}, state.iterations());
     settle();
 }
 BENCHMARK_CAPTURE(BM_WindowUpdate, Velocity, wb::Diagram::Velocity)
@@ -322,152 +311,6 @@ BENCHMARK_CAPTURE(BM_WindowUpdate, Mass, wb::Diagram::Mass)->Unit(benchmark::kMi
 BENCHMARK_CAPTURE(BM_WindowUpdate, Density, wb::Diagram::Density)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
-
-// The same for a new disk at every update: the disk scale length slider
-// between two neighbouring positions, through its change signal. Every curve
-// and the panel's readout are computed afresh. The readout's share of such an
-// update is judged from short blocks of these updates and of the readout
-// alone for the same two disks (with the panel's strip), in turn: the machine
-// changes speed every few seconds, and two benchmarks run apart could see it
-// in different states.
-void BM_WindowUpdateNewDisk(benchmark::State& state) {
-    if (!showExample(state, wb::Diagram::Velocity)) return;
-    QScrollBar* const bar = window->ScrollBar2;
-    const int position = bar->value();
-    wb::ModelState disks[2];
-    for (int turn = 0; turn < 2; ++turn) {
-        bar->setValue(position - turn);
-        disks[turn] = window->Model;
-    }
-    wb::ResidualStrip strip(nullptr);
-    constexpr int BlockSteps = 25;
-    std::vector<double> updates, shares;
-    int turn = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        for (int i = 0; i < BlockSteps; ++i) {
-            turn = 1 - turn;
-            bar->setValue(position - turn);
-        }
-        const double update = secondsSince(start) / BlockSteps;
-        const auto readoutStart = Clock::now();
-        for (int i = 0; i < BlockSteps; ++i) {
-            turn = 1 - turn;
-            const auto readout = wb::fit::readout(disks[turn]);
-            benchmark::DoNotOptimize(readout.chiSquare);
-            strip.setReadout(readout);
-        }
-        const double readout = secondsSince(readoutStart) / BlockSteps;
-        updates.push_back(update);
-        if (update > readout) shares.push_back(readout / (update - readout));
-    }
-    if (!windowFaults.isEmpty()) state.SkipWithError(windowFaults.first().toStdString().c_str());
-    state.counters["update_us"] = median(updates) * 1e6;
-    recordForGoal("readout share", state.iterations(), median(shares));
-    bar->setValue(position);
-    settle();
-}
-BENCHMARK(BM_WindowUpdateNewDisk)->Iterations(200)->Unit(benchmark::kMicrosecond)->UseRealTime();
-
-enum class Repaint { WholeWindow, EventLoop };
-
-// The halo density slider dragged over DragSteps positions per iteration,
-// back and forth, each position through the slider's own change signal and
-// followed by the repaint: of the whole window, or of what the event loop
-// finds changed, as during a real drag.
-void BM_Drag(benchmark::State& state, Repaint repaint) {
-    if (!showExample(state, wb::Diagram::Velocity)) return;
-    QScrollBar* const bar = window->ScrollBar3;
-    int position = bar->value();
-    int direction = position == DragLow ? 1 : -1;
-    double handler = 0.0, painting = 0.0;
-    for (auto _ : state) {
-        for (int i = 0; i < DragSteps; ++i) {
-            position += direction;
-            const auto start = Clock::now();
-            bar->setValue(position);
-            const auto handled = Clock::now();
-            if (repaint == Repaint::WholeWindow)
-                window->repaint();
-            else
-                QCoreApplication::processEvents();
-            handler += std::chrono::duration<double>(handled - start).count();
-            painting += secondsSince(handled);
-        }
-        direction = -direction;
-    }
-    if (!windowFaults.isEmpty()) state.SkipWithError(windowFaults.first().toStdString().c_str());
-    const double steps = static_cast<double>(state.iterations() * DragSteps);
-    state.counters["steps"] = benchmark::Counter(steps, benchmark::Counter::kIsRate);
-    if (steps == 0) return;
-    state.counters["handler_us"] = handler / steps * 1e6;
-    state.counters["paint_us"] = painting / steps * 1e6;
-    if (repaint == Repaint::EventLoop) {
-        recordAgainstFloor({{"handler", handler / steps}, {"step", (handler + painting) / steps}},
-                           state.iterations());
-    }
-}
-BENCHMARK_CAPTURE(BM_Drag, WholeWindow, Repaint::WholeWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Drag, EventLoop, Repaint::EventLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// What the fit panel costs a drag: the same drag as BM_Drag/EventLoop with the
-// panel as the program shows it, hidden (its painting left out; its readout
-// still runs and is timed apart by BM_FitReadout), and with the MOND
-// comparison checked, taken in turn within every iteration so that all three
-// see the machine in the same state.
-void BM_DragFitPanel(benchmark::State& state) {
-    enum Variant { Shown, Hidden, Mond };
-    const auto restore = qScopeGuard([] {
-        window->Panel6->show();
-        window->CheckBox2->setChecked(false);
-    });
-    if (!showExample(state, wb::Diagram::Velocity)) return;
-    QScrollBar* const bar = window->ScrollBar3;
-    int position = bar->value();
-    int direction = position == DragLow ? 1 : -1;
-    // Short blocks of steps, the three variants one after the other in turn:
-    // the machine changes speed every few seconds, and a difference of a few
-    // per cent shows only between blocks of the same moment.
-    constexpr int BlockSteps = 25;
-    std::vector<std::array<double, 3>> rotations;
-    int first = 0;
-    for (auto _ : state) {
-        first = (first + 1) % 3;
-        std::array<double, 3> seconds{};
-        for (int k = 0; k < 3; ++k) {
-            const auto variant = static_cast<Variant>((first + k) % 3);
-            window->Panel6->setVisible(variant != Hidden);
-            window->CheckBox2->setChecked(variant == Mond);
-            settle();
-            const auto start = Clock::now();
-            for (int i = 0; i < BlockSteps; ++i) {
-                position += direction;
-                bar->setValue(position);
-                QCoreApplication::processEvents();
-            }
-            seconds[variant] = secondsSince(start) / BlockSteps;
-            direction = -direction;
-        }
-        rotations.push_back(seconds);
-    }
-    if (!windowFaults.isEmpty()) state.SkipWithError(windowFaults.first().toStdString().c_str());
-    if (rotations.empty()) return;
-    std::vector<double> shown, hidden, mond, panelShare, mondShare;
-    for (const auto& t : rotations) {
-        shown.push_back(t[Shown]);
-        hidden.push_back(t[Hidden]);
-        mond.push_back(t[Mond]);
-        panelShare.push_back((t[Shown] - t[Hidden]) / t[Shown]);
-        mondShare.push_back((t[Mond] - t[Shown]) / t[Shown]);
-    }
-    state.counters["shown_us"] = median(shown) * 1e6;
-    state.counters["hidden_us"] = median(hidden) * 1e6;
-    state.counters["mond_us"] = median(mond) * 1e6;
-    recordForGoal("panel step", state.iterations(), median(shown));
-    recordForGoal("panel share", state.iterations(), median(panelShare));
-    recordForGoal("MOND share", state.iterations(), median(mondShare));
-}
-BENCHMARK(BM_DragFitPanel)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A fresh copy of this program that measures one thing and reports a number
 // through a pipe: the start-up (see runStartupProbe), with the peak resident
@@ -531,66 +374,34 @@ int runFloorProbe(int reportFd) {
     return write(reportFd, nanoseconds.data(), nanoseconds.size()) < 0 ? 2 : 0;
 }
 
-// The fit panel's goals: shares of a drag step and of an update, and times.
-void printFitGoals() {
-    const double step = goalResult("panel step").value;
-    const auto share = [](const char* what, double percent, double limit) {
-        std::fprintf(stderr, "%-40s %7.1f %%  %32.0f %%  %s\n", what, percent, limit,
-                     percent <= limit ? "holds" : "MISSED");
-    };
-    // An update for a new disk, with the readout in it, against the same
-    // update without it, block by block.
-    if (goalSamples.count("readout share"))
-        share("fit readout, share of an update", 100.0 * goalResult("readout share").value, 5.0);
-    // The panel's painting, paired block by block, and the readout as a drag
-    // of the halo density computes it, with the panel hidden too.
-    const double dragReadout = goalResult("readout, halo drag").value;
-    if (step > 0 && dragReadout > 0 && goalSamples.count("panel share"))
-        share("drag steps per second lost to the panel",
-              100.0 * (goalResult("panel share").value + dragReadout / step), 5.0);
-    if (goalSamples.count("MOND share"))
-        share("a drag step's extra cost with MOND", 100.0 * goalResult("MOND share").value, 5.0);
-    const auto time = [](const char* what, const char* key, double limitMs) {
-        const double seconds = goalResult(key).value;
-        if (seconds <= 0) return;
-        std::fprintf(stderr, "%-40s %7.1f ms %34.0f ms  %s\n", what, seconds * 1e3, limitMs,
-                     seconds * 1e3 <= limitMs ? "holds" : "MISSED");
-    };
-    time("chi^2 map", "map", 5.0);
-    time("Optimal anpassen, all four sliders", "fit all", 100.0);
-    time("Maximale Scheibe", "maximum disk", 100.0);
-}
-
 void printGoals() {
-    std::fprintf(
-        stderr, "\nGoals, against the floor measured right after each benchmark: 1438 sets of I0, K0, I1, "
-                "K1 in a clean vector state, in a fresh process (and in this one); the ratio is to the lower "
-                "of the two.\n");
-    std::fprintf(stderr, "%-40s %10s %16s %8s %8s\n", "goal", "measured", "floor", "x floor", "limit");
-    const auto ratioGoal = [](const char* what, const char* key, double limit) {
-        const GoalResult result = goalResult(key);
-        if (result.value <= 0) return;
-        std::fprintf(stderr, "%-40s %7.0f us %6.0f (%4.0f) us %8.2f", what, result.value * 1e6,
-                     result.freshFloor * 1e6, result.inProcessFloor * 1e6, result.ratio);
-        if (limit > 0)
-            std::fprintf(stderr, " %6.1f x  %s", limit,
-                         result.freshFloor <= 0  ? "NO FLOOR"
-                         : result.ratio <= limit ? "holds"
-                                                 : "MISSED");
-        std::fprintf(stderr, "\n");
+    std::fprintf(stderr,
+                 "\nGoals. The floor, measured right after each drag: 1438 sets of I0, K0, I1, K1 in a clean "
+                 "vector state, in a fresh process and in this one; a ratio is to the lower of the two.\n");
+    printDragGoals();
+    std::fprintf(stderr, "\n");
+    const auto absolute = [](const char* what, double value, const char* unit, double limit, bool holds) {
+        std::fprintf(stderr, "%-40s %8.1f %s  (limit %.0f %s)  %s\n", what, value, unit, limit, unit,
+                     holds ? "holds" : "missed");
     };
-    ratioGoal("change handler during a drag", "handler", 1.5);
-    ratioGoal("whole drag step, painting included", "step", 3.0);
-    ratioGoal("(update through the window, velocity)", "update", 0.0);
-    printFitGoals();
     const double startup = goalResult("startup").value;
-    if (startup > 0)
-        std::fprintf(stderr, "%-40s %7.0f ms %34.0f ms  %s\n", "start-up to the first frame", startup * 1e3,
-                     300.0, startup < 0.3 ? "holds" : "MISSED");
+    if (startup > 0) absolute("start-up to the first frame", startup * 1e3, "ms", 300.0, startup < 0.3);
     const double peak = goalResult("peak").value;
-    if (peak > 0)
-        std::fprintf(stderr, "%-40s %7.0f MB %34.0f MB  %s\n", "peak resident memory at start-up", peak / 1e6,
-                     80.0, peak < 80e6 ? "holds" : "MISSED");
+    if (peak > 0) absolute("peak resident memory at start-up", peak / 1e6, "MB", 80.0, peak < 80e6);
+    for (const char* law : {"isothermal", "NFW"}) {
+        const double fitAll = goalResult(std::string("fit all, ") + law).value;
+        if (fitAll > 0)
+            absolute((std::string("Optimal anpassen, all four, ") + law).c_str(), fitAll * 1e3, "ms", 100.0,
+                     fitAll < 0.1);
+    }
+    const double maximumDisk = goalResult("maximum disk").value;
+    if (maximumDisk > 0) absolute("Maximale Scheibe", maximumDisk * 1e3, "ms", 100.0, maximumDisk < 0.1);
+    // No goal of its own: the drags of the scale lengths pay for it.
+    for (const auto& [key, what] :
+         {std::pair{"map", "chi^2 map, ratio 1"}, std::pair{"map, ratio 2", "chi^2 map, ratio 2"}}) {
+        const double map = goalResult(key).value;
+        if (map > 0) std::fprintf(stderr, "%-40s %8.1f ms  (information)\n", what, map * 1e3);
+    }
 }
 
 void BM_Startup(benchmark::State& state) {
@@ -662,14 +473,17 @@ int runStartupProbe(int argc, char** argv, int reportFd) {
     return 1;
 }
 
-// A screen of a common desktop for the offscreen platform, as a file that
-// lives as long as the process and that the start-up probes inherit; returns
-// its name, the same in every one of them.
+// Two screens of a common desktop side by side for the offscreen platform,
+// the second of device pixel ratio 2 (sizes in logical pixels), as a file
+// that lives as long as the process and that the start-up probes inherit;
+// returns its name, the same in every one of them.
 std::string writeScreenConfig() {
-    const int fd = memfd_create("wirbelbahn-bench-screen", 0);
+    const int fd = memfd_create("wirbelbahn-bench-screens", 0);
     if (fd < 0) return {};
-    const std::string json = R"({"screens": [{"name": "Bench", "x": 0, "y": 0, "width": 1920, "height": 1080,
- "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+    const std::string json = R"({"screens": [
+ {"name": "Bench", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+ {"name": "Bench2x", "x": 1920, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96,
+  "dpr": 2}]})";
     if (write(fd, json.data(), json.size()) != static_cast<ssize_t>(json.size())) {
         close(fd);
         return {};

@@ -1,0 +1,289 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// What a user's drag of a slider costs, step by step, through the real window
+// and its event loop: each of the four sliders, at device pixel ratios 1 and
+// 2, under both halo laws, with the velocity diagram, the fit panel and the
+// MOND comparison shown, from the example of the law.
+//
+// A step sets the slider's position as a drag reports it (its change handler
+// runs the update) and processes the events that follow until the window has
+// painted. Goals, against the floor measured right after each drag: the
+// median step at most 3 times the floor at ratio 1 and 5 times at ratio 2,
+// the 99th percentile at most 6 and 10 times.
+#include "goals.h"
+#include "ui/Unit1.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QScrollBar>
+#include <QWindow>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int DragSteps = 300;
+// Untimed steps before the drag, down and back up to the example: the first
+// paint after the window changed screens or law is no step of a drag.
+constexpr int WarmUpSteps = 5;
+
+enum class Law { Isothermal, Nfw };
+
+struct Range {
+    int low, high;
+};
+
+// A slider and the positions its drag runs over under each law, around the
+// law's example; the model is defined at every one of them (a fault ends the
+// benchmark).
+struct Slider {
+    const char* name;
+    wb::FormScrollBar* wb::TForm1::*bar;
+    Range isothermal, nfw;
+    Range range(Law law) const { return law == Law::Isothermal ? isothermal : nfw; }
+};
+
+const std::array<Slider, 4> Sliders{{
+    {"ScrollBar1", &wb::TForm1::ScrollBar1, {100, 180}, {100, 180}},
+    {"ScrollBar2", &wb::TForm1::ScrollBar2, {20, 80}, {20, 80}},
+    {"ScrollBar3", &wb::TForm1::ScrollBar3, {-450, -250}, {-900, -700}},
+    {"ScrollBar4", &wb::TForm1::ScrollBar4, {100, 300}, {1850, 2050}},
+}};
+
+struct Limits {
+    double median, p99; // times the floor
+};
+
+Limits limitsAt(int ratio) {
+    return ratio == 1 ? Limits{3.0, 6.0} : Limits{5.0, 10.0};
+}
+
+const char* lawName(Law law) {
+    return law == Law::Isothermal ? "iso" : "nfw";
+}
+
+std::string rowName(const Slider& slider, int ratio, Law law) {
+    return std::string(slider.name) + "/ratio:" + std::to_string(ratio) + "/" + lawName(law);
+}
+
+// Why a row has no result, when it failed.
+std::map<std::string, std::string> rowErrors;
+
+void settle() {
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+// Notes that a widget has been painted.
+class PaintWatch : public QObject {
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) painted = true;
+        return false;
+    }
+};
+
+QScreen* screenOfRatio(int ratio) {
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->devicePixelRatio() == ratio) return screen;
+    return nullptr;
+}
+
+// Maximises the window on the screen of the given device pixel ratio; returns
+// what went wrong, if anything.
+QString placeOnScreen(wb::TForm1* window, int ratio) {
+    QScreen* const target = screenOfRatio(ratio);
+    if (!target) return QStringLiteral("no screen of device pixel ratio %1").arg(ratio);
+    if (target->geometry().size() != QSize(1920, 1080))
+        return QStringLiteral("the screen of ratio %1 is not 1920 x 1080").arg(ratio);
+    const auto placed = [&] {
+        return window->screen() == target && window->devicePixelRatio() == ratio && window->isMaximized() &&
+               target->availableGeometry().contains(window->geometry()) &&
+               window->windowHandle()->isExposed();
+    };
+    if (!placed()) {
+        window->showNormal();
+        window->windowHandle()->setScreen(target);
+        window->move(target->geometry().topLeft() + QPoint(10, 10));
+        window->showMaximized();
+    }
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (!placed() && Clock::now() < deadline)
+        QCoreApplication::processEvents();
+    settle();
+    if (placed()) return {};
+    return QStringLiteral("the window did not move to the screen of ratio %1: device pixel ratio %2, %3 x %4")
+        .arg(ratio)
+        .arg(window->devicePixelRatio())
+        .arg(window->width())
+        .arg(window->height());
+}
+
+double percentile(const std::vector<double>& sorted, double fraction) {
+    // Nearest rank.
+    const auto rank = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(sorted.size())));
+    return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
+}
+
+void BM_UserDrag(benchmark::State& state, const Slider& slider, int ratio, Law law) {
+    wb::TForm1* const window = benchWindow();
+    const std::string name = rowName(slider, ratio, law);
+    rowErrors.erase(name);
+    const auto fail = [&](const QString& why) {
+        rowErrors[name] = why.toStdString();
+        state.SkipWithError(rowErrors[name].c_str());
+    };
+    if (!window) return fail(QStringLiteral("no window"));
+    QStringList& faults = benchWindowFaults();
+    faults.clear();
+    // The other window benchmarks expect the window as it was.
+    const auto restore = qScopeGuard([window] {
+        window->CheckBox2->setChecked(false);
+        placeOnScreen(window, 1);
+    });
+
+    if (const QString problem = placeOnScreen(window, ratio); !problem.isEmpty()) return fail(problem);
+    // As a user sets it up: the velocity diagram, the law's example, the MOND
+    // comparison.
+    window->RadioButton1->setChecked(true);
+    (law == Law::Isothermal ? window->Button3 : window->Button6)->click();
+    window->CheckBox2->setChecked(true);
+    settle();
+    if (!faults.isEmpty()) return fail(QStringLiteral("fault at the example: ") + faults.first());
+    if (window->devicePixelRatio() != ratio)
+        return fail(
+            QStringLiteral("device pixel ratio %1 instead of %2").arg(window->devicePixelRatio()).arg(ratio));
+    if (!window->RadioButton1->isChecked() || window->RadioButton4->isChecked() != (law == Law::Isothermal))
+        return fail(QStringLiteral("the diagram or the halo law was not selected"));
+    if (!window->Panel6->isVisible() || window->Panel6->visibleRegion().isEmpty())
+        return fail(QStringLiteral("the fit panel is not shown"));
+
+    QScrollBar* const bar = window->*slider.bar;
+    const Range range = slider.range(law);
+    const int start = bar->value();
+    // Down to the low end first, then back and forth: every position of the
+    // range is visited, so none of them may fault.
+    if (start - WarmUpSteps < range.low || start > range.high ||
+        (start - range.low) + (range.high - range.low) > DragSteps)
+        return fail(QStringLiteral("the drag from %1 would not cover %2..%3")
+                        .arg(start)
+                        .arg(range.low)
+                        .arg(range.high));
+
+    PaintWatch watch;
+    bar->installEventFilter(&watch);
+    const auto stepTo = [&](int position) -> double {
+        watch.painted = false;
+        const auto begin = Clock::now();
+        bar->setValue(position);
+        for (int pass = 0; pass < 10 && !watch.painted; ++pass)
+            QCoreApplication::processEvents();
+        const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+        if (!faults.isEmpty()) {
+            fail(QStringLiteral("fault at position %1: %2").arg(position).arg(faults.first()));
+            return -1.0;
+        }
+        if (!watch.painted) {
+            fail(QStringLiteral("the step to %1 was never painted").arg(position));
+            return -1.0;
+        }
+        return seconds;
+    };
+
+    for (int i = 1; i <= 2 * WarmUpSteps; ++i)
+        if (stepTo(start - (i <= WarmUpSteps ? i : 2 * WarmUpSteps - i)) < 0) return;
+
+    std::vector<double> steps;
+    steps.reserve(DragSteps);
+    int position = start, direction = -1;
+    for (auto _ : state) {
+        if (position + direction < range.low || position + direction > range.high) direction = -direction;
+        position += direction;
+        const double seconds = stepTo(position);
+        if (seconds < 0) break;
+        state.SetIterationTime(seconds);
+        steps.push_back(seconds);
+    }
+    bar->removeEventFilter(&watch);
+    if (rowErrors.count(name) || steps.empty()) return;
+
+    const Floors floors = measureFloors(); // right after the drag, as the machine is now
+    std::sort(steps.begin(), steps.end());
+    const double median = percentile(steps, 0.5), p99 = percentile(steps, 0.99);
+    recordWithFloors(name + " median", state.iterations(), median, floors);
+    recordWithFloors(name + " p99", state.iterations(), p99, floors);
+    state.counters["median_us"] = median * 1e6;
+    state.counters["p99_us"] = p99 * 1e6;
+    if (floors.fresh > 0) {
+        const double floor = std::min(floors.fresh, floors.inProcess);
+        state.counters["floor_us"] = floor * 1e6;
+        state.counters["median_x"] = median / floor;
+        state.counters["p99_x"] = p99 / floor;
+    }
+}
+
+const bool registered = [] {
+    for (const Slider& slider : Sliders)
+        for (const int ratio : {1, 2})
+            for (const Law law : {Law::Isothermal, Law::Nfw})
+                benchmark::RegisterBenchmark(("BM_UserDrag/" + rowName(slider, ratio, law)).c_str(),
+                                             [&slider, ratio, law](benchmark::State& state) {
+                                                 BM_UserDrag(state, slider, ratio, law);
+                                             })
+                    ->Iterations(DragSteps)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMicrosecond);
+    return true;
+}();
+
+} // namespace
+
+void printDragGoals() {
+    std::fprintf(stderr,
+                 "Drags of %d steps from the law's example, velocity diagram, fit panel and MOND shown; "
+                 "limits: median 3 x, p99 6 x the floor at ratio 1; 5 x and 10 x at ratio 2.\n",
+                 DragSteps);
+    std::fprintf(stderr, "%-10s %5s %4s %10s %10s %18s %9s %9s  %s\n", "slider", "ratio", "law", "median us",
+                 "p99 us", "floor us (here)", "median x", "p99 x", "");
+    for (const Slider& slider : Sliders)
+        for (const int ratio : {1, 2})
+            for (const Law law : {Law::Isothermal, Law::Nfw}) {
+                const std::string name = rowName(slider, ratio, law);
+                const auto error = rowErrors.find(name);
+                const GoalResult median = goalResult(name + " median");
+                const GoalResult p99 = goalResult(name + " p99");
+                if (error == rowErrors.end() && median.value <= 0) continue; // not run
+                std::fprintf(stderr, "%-10s %5d %4s ", slider.name, ratio, lawName(law));
+                if (error != rowErrors.end()) {
+                    std::fprintf(stderr, "failed: %s\n", error->second.c_str());
+                    continue;
+                }
+                const Limits limits = limitsAt(ratio);
+                const bool floored = median.freshFloor > 0;
+                const bool holds = median.ratio <= limits.median && p99.ratio <= limits.p99;
+                std::fprintf(stderr, "%10.0f %10.0f %8.0f (%5.0f) %9.2f %9.2f  %s\n", median.value * 1e6,
+                             p99.value * 1e6, median.freshFloor * 1e6, median.inProcessFloor * 1e6,
+                             median.ratio, p99.ratio,
+                             !floored ? "no floor"
+                             : holds  ? "holds"
+                                      : "missed");
+            }
+}
