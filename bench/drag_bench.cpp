@@ -146,10 +146,12 @@ double percentile(const std::vector<double>& sorted, double fraction) {
 void BM_UserDrag(benchmark::State& state, const Slider& slider, int ratio, Law law) {
     wb::TForm1* const window = benchWindow();
     const std::string name = rowName(slider, ratio, law);
-    rowErrors.erase(name);
+    // A fault in any repetition fails the row; the first one is reported.
+    bool failed = false;
     const auto fail = [&](const QString& why) {
-        rowErrors[name] = why.toStdString();
-        state.SkipWithError(rowErrors[name].c_str());
+        failed = true;
+        const auto error = rowErrors.emplace(name, why.toStdString()).first;
+        state.SkipWithError(error->second.c_str());
     };
     if (!window) return fail(QStringLiteral("no window"));
     QStringList& faults = benchWindowFaults();
@@ -223,7 +225,7 @@ void BM_UserDrag(benchmark::State& state, const Slider& slider, int ratio, Law l
         steps.push_back(seconds);
     }
     bar->removeEventFilter(&watch);
-    if (rowErrors.count(name) || steps.empty()) return;
+    if (failed || steps.empty()) return;
 
     const Floors floors = measureFloors(); // right after the drag, as the machine is now
     std::sort(steps.begin(), steps.end());
