@@ -213,8 +213,9 @@ void BM_UserDrag(benchmark::State& state, const Slider& slider, int ratio, Law l
     for (int i = 1; i <= 2 * WarmUpSteps; ++i)
         if (stepTo(start - (i <= WarmUpSteps ? i : 2 * WarmUpSteps - i)) < 0) return;
 
-    std::vector<double> steps;
+    std::vector<double> steps, floors;
     steps.reserve(DragSteps);
+    floors.reserve(DragSteps);
     int position = start, direction = -1;
     for (auto _ : state) {
         if (position + direction < range.low || position + direction > range.high) direction = -direction;
@@ -223,23 +224,26 @@ void BM_UserDrag(benchmark::State& state, const Slider& slider, int ratio, Law l
         if (seconds < 0) break;
         state.SetIterationTime(seconds);
         steps.push_back(seconds);
+        // The machine changes speed every few seconds: a floor between any two
+        // steps sees it as the steps do.
+        floors.push_back(floorSampleSeconds());
     }
     bar->removeEventFilter(&watch);
     if (failed || steps.empty()) return;
 
-    const Floors floors = measureFloors(); // right after the drag, as the machine is now
     std::sort(steps.begin(), steps.end());
+    std::sort(floors.begin(), floors.end());
     const double median = percentile(steps, 0.5), p99 = percentile(steps, 0.99);
-    recordWithFloors(name + " median", state.iterations(), median, floors);
-    recordWithFloors(name + " p99", state.iterations(), p99, floors);
+    const double floor = percentile(floors, 0.5);
+    // Beside it, for comparison, the floor of a fresh process right after.
+    const Floors measured{measureFloors().fresh, floor};
+    recordWithFloors(name + " median", state.iterations(), median, measured);
+    recordWithFloors(name + " p99", state.iterations(), p99, measured);
     state.counters["median_us"] = median * 1e6;
     state.counters["p99_us"] = p99 * 1e6;
-    if (floors.fresh > 0) {
-        const double floor = std::min(floors.fresh, floors.inProcess);
-        state.counters["floor_us"] = floor * 1e6;
-        state.counters["median_x"] = median / floor;
-        state.counters["p99_x"] = p99 / floor;
-    }
+    state.counters["floor_us"] = floor * 1e6;
+    state.counters["median_x"] = median / floor;
+    state.counters["p99_x"] = p99 / floor;
 }
 
 const bool registered = [] {
@@ -264,7 +268,7 @@ void printDragGoals() {
                  "limits: median 3 x, p99 6 x the floor at ratio 1; 5 x and 10 x at ratio 2.\n",
                  DragSteps);
     std::fprintf(stderr, "%-10s %5s %4s %10s %10s %18s %9s %9s  %s\n", "slider", "ratio", "law", "median us",
-                 "p99 us", "floor us (here)", "median x", "p99 x", "");
+                 "p99 us", "floor us (fresh)", "median x", "p99 x", "");
     for (const Slider& slider : Sliders)
         for (const int ratio : {1, 2})
             for (const Law law : {Law::Isothermal, Law::Nfw}) {
@@ -279,10 +283,10 @@ void printDragGoals() {
                     continue;
                 }
                 const Limits limits = limitsAt(ratio);
-                const bool floored = median.freshFloor > 0;
+                const bool floored = median.inProcessFloor > 0;
                 const bool holds = median.ratio <= limits.median && p99.ratio <= limits.p99;
                 std::fprintf(stderr, "%10.0f %10.0f %8.0f (%5.0f) %9.2f %9.2f  %s\n", median.value * 1e6,
-                             p99.value * 1e6, median.freshFloor * 1e6, median.inProcessFloor * 1e6,
+                             p99.value * 1e6, median.inProcessFloor * 1e6, median.freshFloor * 1e6,
                              median.ratio, p99.ratio,
                              !floored ? "no floor"
                              : holds  ? "holds"

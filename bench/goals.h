@@ -22,6 +22,9 @@ struct Floors {
     double fresh = 0.0, inProcess = 0.0;
 };
 Floors measureFloors();
+// One clean floor in this process, now: to be taken between the steps of a
+// drag, so that steps and floor see the machine in the same state.
+double floorSampleSeconds();
 
 // The same with the floors measured right after the benchmark, for a goal
 // judged as a ratio to the floor.
@@ -31,7 +34,7 @@ void recordWithFloors(const std::string& what, benchmark::IterationCount iterati
 struct GoalResult {
     double value = 0.0, freshFloor = 0.0, inProcessFloor = 0.0, ratio = 0.0; // medians
 };
-// Medians over the recorded runs; the ratio is to the lower of the two floors.
+// Medians over the recorded runs; the ratio is to the floor in this process.
 GoalResult goalResult(const std::string& what);
 
 // The maximised window the window benchmarks drive, and the faults it has

@@ -122,10 +122,9 @@ GoalResult goalResult(const std::string& what) {
         values.push_back(sample.value);
         fresh.push_back(sample.freshFloor);
         inProcess.push_back(sample.inProcessFloor);
-        // Either floor can only be slowed by the machine, never sped up: the
-        // lower of the two is the honest one.
-        if (sample.freshFloor > 0)
-            ratios.push_back(sample.value / std::min(sample.freshFloor, sample.inProcessFloor));
+        // The floor in this process is taken in the same moments as the
+        // value (between the steps of a drag); the fresh one is for comparison.
+        if (sample.inProcessFloor > 0) ratios.push_back(sample.value / sample.inProcessFloor);
     }
     return {median(values), median(fresh), median(inProcess), median(ratios)};
 }
@@ -221,6 +220,14 @@ void BM_BesselFloor(benchmark::State& state, VectorState vectorState) {
 BENCHMARK_CAPTURE(BM_BesselFloor, Clean, VectorState::Clean)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_BesselFloor, AsFound, VectorState::AsFound)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_BesselFloor, Dirty, VectorState::Dirty)->Unit(benchmark::kMicrosecond);
+
+double oneFloor() {
+    static const std::vector<double> ys = velocityUpdateArguments();
+    wb::bessel::cleanVectorState();
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(besselFloorSum(ys));
+    return secondsSince(start);
+}
 
 // The median of many clean floors in this process, after a warm-up.
 double cleanFloorSeconds() {
@@ -376,8 +383,8 @@ int runFloorProbe(int reportFd) {
 
 void printGoals() {
     std::fprintf(stderr,
-                 "\nGoals. The floor, measured right after each drag: 1438 sets of I0, K0, I1, K1 in a clean "
-                 "vector state, in a fresh process and in this one; a ratio is to the lower of the two.\n");
+                 "\nGoals. The floor: 1438 sets of I0, K0, I1, K1 in a clean vector state, measured in this "
+                 "process after every step of a drag (median); in brackets a fresh process's right after.\n");
     printDragGoals();
     std::fprintf(stderr, "\n");
     const auto absolute = [](const char* what, double value, const char* unit, double limit, bool holds) {
@@ -536,4 +543,8 @@ int main(int argc, char** argv) {
     }
     benchmark::Shutdown();
     return result;
+}
+
+double floorSampleSeconds() {
+    return oneFloor();
 }

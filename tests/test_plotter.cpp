@@ -121,6 +121,8 @@ private slots:
     void otherDiagramsDoNotFailWhereTheVelocityDiagramDoes();
     void budgetFieldsAreWrittenAgain();
     void linesFarOutsideAreClippedExactly();
+    void integerAndExtendedLinesAgree();
+    void stepsToANeighbourAreTheirEnds();
     void extremeEndsAreSafe();
     void mappingRefusesRowsNoIntegerHolds();
     void curvesLieOverTheChart_data() { diagramCases(); }
@@ -277,6 +279,48 @@ void PlotterTest::linesFarOutsideAreClippedExactly() {
         QVERIFY(!whole.isEmpty());
         QCOMPARE(clipped, whole);
     }
+}
+
+void PlotterTest::integerAndExtendedLinesAgree() {
+    // Ends near the surface take integer arithmetic, far ones extended
+    // precision; both must give the same pixels, ties included.
+    const PixelBounds surface{0, 0, 769, 519};
+    QRandomGenerator random(1985);
+    for (int i = 0; i < 20000; ++i) {
+        const auto coordinate = [&] { return static_cast<long long>(random.bounded(-3000, 3000)); };
+        const long long x0 = coordinate(), y0 = coordinate(), x1 = coordinate(), y1 = coordinate();
+        QList<QPair<long long, long long>> integer, extended;
+        detail::rasterize<long long>(x0, y0, x1, y1, surface,
+                                     [&](long long x, long long y) { integer << qMakePair(x, y); });
+        detail::rasterize<long double>(x0, y0, x1, y1, surface,
+                                       [&](long long x, long long y) { extended << qMakePair(x, y); });
+        QVERIFY2(integer == extended,
+                 qPrintable(QStringLiteral("%1,%2 to %3,%4").arg(x0).arg(y0).arg(x1).arg(y1)));
+    }
+}
+
+void PlotterTest::stepsToANeighbourAreTheirEnds() {
+    // The short cut for a step to a neighbouring pixel gives the pixels of
+    // the general walk, on the surface and at its edges.
+    const PixelBounds surface{-1, -1, 769, 519};
+    using Pixels = QList<QPair<long long, long long>>;
+    const auto sorted = [](Pixels pixels) {
+        std::sort(pixels.begin(), pixels.end());
+        return pixels;
+    };
+    for (const QPoint start :
+         {QPoint(300, 200), QPoint(-1, -1), QPoint(-2, 5), QPoint(769, 519), QPoint(770, 0)})
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) {
+                const long long x0 = start.x(), y0 = start.y(), x1 = x0 + dx, y1 = y0 + dy;
+                Pixels cut, walked;
+                rasterizeLine(x0, y0, x1, y1, surface,
+                              [&](long long x, long long y) { cut << qMakePair(x, y); });
+                detail::rasterize<long long>(x0, y0, x1, y1, surface,
+                                             [&](long long x, long long y) { walked << qMakePair(x, y); });
+                QVERIFY2(sorted(cut) == sorted(walked),
+                         qPrintable(QStringLiteral("%1,%2 by %3,%4").arg(x0).arg(y0).arg(dx).arg(dy)));
+            }
 }
 
 void PlotterTest::extremeEndsAreSafe() {

@@ -10,6 +10,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QThreadPool>
+#include <QCoreApplication>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <functional>
@@ -98,9 +100,11 @@ ChiSquareMap::~ChiSquareMap() {
 
 void ChiSquareMap::setKey(const fitpictures::MapKey& key) {
     if (key == key_) return;
+    const bool markedBefore = isStale();
     key_ = key;
     requestPicture();
-    update();
+    // Already marked as in progress, the map looks the same until the worker is done.
+    if (!markedBefore) update();
 }
 
 bool ChiSquareMap::isStale() const {
@@ -116,7 +120,14 @@ void ChiSquareMap::requestPicture() {
 void ChiSquareMap::startWorker() {
     working_ = wanted();
     cancel_ = std::make_shared<std::atomic<bool>>(false);
-    worker_->setFuture(QtConcurrent::run([request = working_, cancel = cancel_] {
+    // A pool of its own: the raster engine hands parts of large copies to the
+    // global pool and waits for them, which must never wait for a map.
+    static QThreadPool* const pool = [] {
+        auto* own = new QThreadPool(qApp);
+        own->setMaxThreadCount(1);
+        return own;
+    }();
+    worker_->setFuture(QtConcurrent::run(pool, [request = working_, cancel = cancel_] {
         return fitpictures::chiSquareCells(request.key, request.ratio, cancel.get());
     }));
 }
