@@ -203,9 +203,16 @@ void PlotCanvas::compose() const {
 PlotCanvas::DeviceLine PlotCanvas::deviceLine(const PenMove& from, const PenMove& to) const {
     if (ratio_ == 1) return {from.x, from.y, to.x, to.y, to.color, to.width, true};
     long double x0 = from.x, y0 = from.y, x1 = to.x, y1 = to.y;
-    if (!clipFarOutside(x0, y0, x1, y1)) return {0, 0, 0, 0, 0, 0, false};
+    // Nearly every line of a curve lies within reach and needs no cut.
+    const auto near = [](long double v) { return v >= -FarOutside && v <= FarOutside; };
+    const bool inReach = near(x0) && near(y0) && near(x1) && near(y1);
+    if (!inReach && !clipFarOutside(x0, y0, x1, y1)) return {0, 0, 0, 0, 0, 0, false};
     const auto device = [this](long double logical) {
-        return static_cast<long long>(std::floor(logical * static_cast<long double>(ratio_) + 0.5L));
+        // floor(v + 1/2) by truncation: std::floor of a long double costs more
+        // than the rest of a line.
+        const long double v = logical * static_cast<long double>(ratio_) + 0.5L;
+        const long long whole = static_cast<long long>(v);
+        return whole > v ? whole - 1 : whole;
     };
     return {device(x0), device(y0), device(x1), device(y1), to.color, deviceLineWidth(to.width, ratio_),
             true};
