@@ -87,7 +87,6 @@ void PlotCanvas::setDevicePixelRatio(qreal ratio) {
     columnTile_ = tilesAlong(deviceWidth_, tile_);
     rowTile_ = tilesAlong(deviceHeight_, tile_);
     if (!chart_.isNull() && chart_.devicePixelRatio() != ratio) chart_ = QImage();
-    shownKnown_.reset(); // the screen shows another resolution now
     redrawCurves();
 }
 
@@ -349,17 +348,6 @@ QRegion PlotCanvas::takeChanges() {
         changed_.reset();
         return region;
     }
-    for (int row = 0; row < TileRows && !shown_.isNull(); ++row)
-        for (int column = 0; column < TileColumns; ++column) {
-            if (!changed_.test(row, column) || !shownKnown_.test(row, column)) continue;
-            const int left = column * Tile, top = row * Tile;
-            const qsizetype bytes = qsizetype(std::min(Tile, Width - left)) * 4;
-            bool same = true;
-            for (int y = top; y < std::min(top + Tile, Height) && same; ++y)
-                same = std::memcmp(image_.constScanLine(y) + left * 4, shown_.constScanLine(y) + left * 4,
-                                   bytes) == 0;
-            if (same) changed_.reset(row, column);
-        }
     QVarLengthArray<QRect, 64> rects;
     forEachRun(changed_, [&](const QRect& rect) { rects.append(rect); });
     changed_.reset();
@@ -368,28 +356,6 @@ QRegion PlotCanvas::takeChanges() {
     QRegion region;
     region.setRects(rects.constData(), static_cast<int>(rects.size()));
     return region;
-}
-
-void PlotCanvas::noteShown(const QRect& rect) {
-    if (ratio_ != 1) return;
-    compose();
-    const QRect area = rect & QRect(0, 0, Width, Height);
-    if (area.isEmpty()) return;
-    if (shown_.size() != image_.size()) {
-        shown_ = QImage(image_.size(), image_.format());
-        shownKnown_.reset();
-    }
-    const qsizetype bytes = qsizetype(area.width()) * 4;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        std::memcpy(shown_.scanLine(y) + area.left() * 4, image_.constScanLine(y) + area.left() * 4, bytes);
-    // Only tiles painted whole are known; a part of one says nothing of the rest.
-    for (int row = (area.top() + Tile - 1) / Tile; row < TileRows; ++row) {
-        if (std::min((row + 1) * Tile, Height) - 1 > area.bottom()) break;
-        for (int column = (area.left() + Tile - 1) / Tile; column < TileColumns; ++column) {
-            if (std::min((column + 1) * Tile, Width) - 1 > area.right()) break;
-            shownKnown_.set(row, column);
-        }
-    }
 }
 
 PlotSurface::PlotSurface(QWidget* parent) : QWidget(parent) {
@@ -450,10 +416,8 @@ void PlotSurface::paintEvent(QPaintEvent* event) {
     // One call per rectangle: a single one clipped to the whole region goes
     // through the slow path of a complex clip.
     if (ratio == 1) {
-        for (const QRect& rect : event->region()) {
+        for (const QRect& rect : event->region())
             painter.drawImage(rect.topLeft(), canvas_.image(), rect);
-            canvas_.noteShown(rect);
-        }
         return;
     }
     for (const QRect& rect : event->region())

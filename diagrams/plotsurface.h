@@ -73,11 +73,7 @@ public:
 
     // Where the picture may have changed since the last call (old and new
     // extent of the curves), as a region of few rectangles in logical pixels.
-    // At ratio 1 it leaves out the tiles whose pixels are those last shown.
     QRegion takeChanges();
-
-    // The rectangle (logical pixels) was just painted from the picture.
-    void noteShown(const QRect& rect);
 
 private:
     // Small enough that a flat curve costs a narrow band of the surface,
@@ -135,8 +131,6 @@ private:
     mutable bool pending_ = false;       // the picture shows showing_, not yet moves_
     mutable QImage image_;
     mutable Tiles changed_; // changed since the last takeChanges
-    QImage shown_;          // at ratio 1: what the last paints showed
-    Tiles shownKnown_;      // the tiles of shown_ painted whole at some time
 };
 
 // The plot surface of the window: the chart shown beneath it with the curves

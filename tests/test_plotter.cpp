@@ -131,7 +131,7 @@ private slots:
     void anotherChartTakesTheCurvesAlong();
     void changesCoverEveryChangedPixel_data();
     void changesCoverEveryChangedPixel();
-    void tilesAsShownAreLeftOut();
+    void tilesUnderUnchangedLinesAreLeftOut();
     void unusableChartsLeaveTheCurvesOnTransparency();
     void scaledLinesAreEvenAndInPlace_data();
     void scaledLinesAreEvenAndInPlace();
@@ -465,17 +465,15 @@ void PlotterTest::changesCoverEveryChangedPixel() {
     QVERIFY(canvas.takeChanges().isEmpty());
 }
 
-void PlotterTest::tilesAsShownAreLeftOut() {
+void PlotterTest::tilesUnderUnchangedLinesAreLeftOut() {
     Plotter plot(IsoPreset, true, Diagram::Velocity);
     PlotCanvas& canvas = plot.view.canvas;
     canvas.setChart(patternChart(3));
     QVERIFY(!plot.update());
     canvas.takeChanges();
-    // Before anything was shown, every change is a change.
     plot.view.positions[2] += 1;
     QVERIFY(!plot.update());
     QVERIFY(!canvas.takeChanges().isEmpty());
-    canvas.noteShown(QRect(0, 0, PlotCanvas::Width, PlotCanvas::Height));
 
     // The halo moves: the disk's red curve is erased and drawn again where it
     // was, so only the tiles of the halo and total curves remain.
@@ -488,19 +486,17 @@ void PlotterTest::tilesAsShownAreLeftOut() {
     QVERIFY(!changes.contains(redOnly));
     QVERIFY(!changes.isEmpty());
     // Nothing moves: nothing to repaint.
-    canvas.noteShown(QRect(0, 0, PlotCanvas::Width, PlotCanvas::Height));
     QVERIFY(!plot.update());
     QVERIFY(canvas.takeChanges().isEmpty());
-    // A part of a tile shown says nothing of the rest of it.
+    // A line drawn and taken back again is a change where it lay.
     PlotCanvas partial;
     partial.setChart(patternChart(3));
     partial.takeChanges();
-    partial.noteShown(QRect(0, 0, 8, 8));
     partial.refresh();
     partial.setPenColor(Red);
     partial.moveTo(0, 0);
     partial.lineTo(3, 3);
-    partial.refresh(); // back to the chart, as shown in the corner: the tile is still unknown
+    partial.refresh(); // back to the chart
     QVERIFY(partial.takeChanges().contains(QPoint(0, 0)));
 }
 
