@@ -42,7 +42,7 @@ constexpr int DragSteps = 300;
 // paint after the window changed screens or law is no step of a drag.
 constexpr int WarmUpSteps = 5;
 
-enum class Law { Isothermal, Nfw };
+using wb::HaloLaw;
 
 struct Range {
     int low, high;
@@ -55,7 +55,13 @@ struct Slider {
     const char* name;
     wb::FormScrollBar* wb::TForm1::*bar;
     Range isothermal, nfw;
-    Range range(Law law) const { return law == Law::Isothermal ? isothermal : nfw; }
+    Range range(HaloLaw law) const {
+        switch (law) {
+        case HaloLaw::Isothermal: return isothermal;
+        case HaloLaw::Nfw: return nfw;
+        }
+        return isothermal;
+    }
 };
 
 const std::array<Slider, 4> Sliders{{
@@ -73,11 +79,15 @@ Limits limitsAt(int ratio) {
     return ratio == 1 ? Limits{3.0, 6.0} : Limits{5.0, 10.0};
 }
 
-const char* lawName(Law law) {
-    return law == Law::Isothermal ? "iso" : "nfw";
+const char* lawName(HaloLaw law) {
+    switch (law) {
+    case HaloLaw::Isothermal: return "iso";
+    case HaloLaw::Nfw: return "nfw";
+    }
+    return "?";
 }
 
-std::string rowName(const Slider& slider, int ratio, Law law) {
+std::string rowName(const Slider& slider, int ratio, HaloLaw law) {
     return std::string(slider.name) + "/ratio:" + std::to_string(ratio) + "/" + lawName(law);
 }
 
@@ -143,7 +153,7 @@ double percentile(const std::vector<double>& sorted, double fraction) {
     return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
 }
 
-void BM_UserDrag(benchmark::State& state, const Slider& slider, int ratio, Law law) {
+void BM_UserDrag(benchmark::State& state, const Slider& slider, int ratio, HaloLaw law) {
     wb::TForm1* const window = benchWindow();
     const std::string name = rowName(slider, ratio, law);
     // A fault in any repetition fails the row; the first one is reported.
@@ -166,14 +176,15 @@ void BM_UserDrag(benchmark::State& state, const Slider& slider, int ratio, Law l
     // As a user sets it up: the velocity diagram, the law's example, the MOND
     // comparison.
     window->RadioButton1->setChecked(true);
-    (law == Law::Isothermal ? window->Button3 : window->Button6)->click();
+    // The example of the law.
+    (law == HaloLaw::Isothermal ? window->Button3 : window->Button6)->click();
     window->CheckBox2->setChecked(true);
     settle();
     if (!faults.isEmpty()) return fail(QStringLiteral("fault at the example: ") + faults.first());
     if (window->devicePixelRatio() != ratio)
         return fail(
             QStringLiteral("device pixel ratio %1 instead of %2").arg(window->devicePixelRatio()).arg(ratio));
-    if (!window->RadioButton1->isChecked() || window->RadioButton4->isChecked() != (law == Law::Isothermal))
+    if (!window->RadioButton1->isChecked() || !window->haloLawButton(law)->isChecked())
         return fail(QStringLiteral("the diagram or the halo law was not selected"));
     if (!window->Panel6->isVisible() || window->Panel6->visibleRegion().isEmpty())
         return fail(QStringLiteral("the fit panel is not shown"));
@@ -249,7 +260,7 @@ void BM_UserDrag(benchmark::State& state, const Slider& slider, int ratio, Law l
 const bool registered = [] {
     for (const Slider& slider : Sliders)
         for (const int ratio : {1, 2})
-            for (const Law law : {Law::Isothermal, Law::Nfw})
+            for (const HaloLaw law : wb::AllHaloLaws)
                 benchmark::RegisterBenchmark(("BM_UserDrag/" + rowName(slider, ratio, law)).c_str(),
                                              [&slider, ratio, law](benchmark::State& state) {
                                                  BM_UserDrag(state, slider, ratio, law);
@@ -271,7 +282,7 @@ void printDragGoals() {
                  "p99 us", "floor us (fresh)", "median x", "p99 x", "");
     for (const Slider& slider : Sliders)
         for (const int ratio : {1, 2})
-            for (const Law law : {Law::Isothermal, Law::Nfw}) {
+            for (const HaloLaw law : wb::AllHaloLaws) {
                 const std::string name = rowName(slider, ratio, law);
                 const auto error = rowErrors.find(name);
                 const GoalResult median = goalResult(name + " median");
