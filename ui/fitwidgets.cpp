@@ -15,6 +15,10 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <functional>
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 #include <numeric>
 
 namespace wb {
@@ -28,6 +32,17 @@ namespace {
 void copyPicture(QPainter& painter, const QImage& picture, const QRect& area) {
     const qreal ratio = picture.devicePixelRatio();
     painter.drawImage(QRectF(area), picture, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+}
+
+// On two cores a drag of a scale length keeps the map's thread busy, and
+// whatever else runs then must take its core rather than the event thread's:
+// the map's thread runs at a lower priority (nice 10: about a tenth of a core
+// where it competes, but never starved, as an idle-priority thread would be).
+void yieldToTheEventThread() {
+#ifdef __linux__
+    thread_local const bool lowered = setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10) == 0;
+    (void)lowered;
+#endif
 }
 
 } // namespace
@@ -128,6 +143,7 @@ void ChiSquareMap::startWorker() {
         return own;
     }();
     worker_->setFuture(QtConcurrent::run(pool, [request = working_, cancel = cancel_] {
+        yieldToTheEventThread();
         return fitpictures::chiSquareCells(request.key, request.ratio, cancel.get());
     }));
 }
