@@ -54,21 +54,22 @@ struct Range {
 struct Slider {
     const char* name;
     wb::FormScrollBar* wb::TForm1::*bar;
-    Range isothermal, nfw;
+    Range isothermal, nfw, burkert;
     Range range(HaloLaw law) const {
         switch (law) {
         case HaloLaw::Isothermal: return isothermal;
         case HaloLaw::Nfw: return nfw;
+        case HaloLaw::Burkert: return burkert;
         }
         return isothermal;
     }
 };
 
 const std::array<Slider, 4> Sliders{{
-    {"ScrollBar1", &wb::TForm1::ScrollBar1, {100, 180}, {100, 180}},
-    {"ScrollBar2", &wb::TForm1::ScrollBar2, {20, 80}, {20, 80}},
-    {"ScrollBar3", &wb::TForm1::ScrollBar3, {-450, -250}, {-900, -700}},
-    {"ScrollBar4", &wb::TForm1::ScrollBar4, {100, 300}, {1850, 2050}},
+    {"ScrollBar1", &wb::TForm1::ScrollBar1, {100, 180}, {100, 180}, {100, 180}},
+    {"ScrollBar2", &wb::TForm1::ScrollBar2, {20, 80}, {20, 80}, {20, 80}},
+    {"ScrollBar3", &wb::TForm1::ScrollBar3, {-450, -250}, {-900, -700}, {-450, -250}},
+    {"ScrollBar4", &wb::TForm1::ScrollBar4, {100, 300}, {1850, 2050}, {600, 800}},
 }};
 
 struct Limits {
@@ -83,6 +84,7 @@ const char* lawName(HaloLaw law) {
     switch (law) {
     case HaloLaw::Isothermal: return "iso";
     case HaloLaw::Nfw: return "nfw";
+    case HaloLaw::Burkert: return "bur";
     }
     return "?";
 }
@@ -176,8 +178,12 @@ void BM_UserDrag(benchmark::State& state, const Slider& slider, int ratio, HaloL
     // As a user sets it up: the velocity diagram, the law's example, the MOND
     // comparison.
     window->RadioButton1->setChecked(true);
-    // The example of the law.
-    (law == HaloLaw::Isothermal ? window->Button3 : window->Button6)->click();
+    // The example of the law; Burkert's is its best halo to the examples' disk.
+    (law == HaloLaw::Nfw ? window->Button6 : window->Button3)->click();
+    if (law == HaloLaw::Burkert) {
+        window->checkRadioButton(window->RadioButton6);
+        window->setSliderPositions({143, 44, -361, 692});
+    }
     window->CheckBox2->setChecked(true);
     settle();
     if (!faults.isEmpty()) return fail(QStringLiteral("fault at the example: ") + faults.first());

@@ -12,6 +12,7 @@ inline constexpr long double G = 6.674e-11L;                      // m^3 kg^-1 s
 inline constexpr long double FourPi = 12.566370614359172954L;
 inline constexpr long double FourPiG = 8.38679574802331203e-10L;
 inline constexpr long double TwoPi = 6.283185307179586477L;
+inline constexpr long double Pi = 3.141592653589793238L;
 inline constexpr long double BudgetRadius = 9.2570334e20L;  // 30 kpc in metres
 inline constexpr long double DiskThickness = 1.5428389e19L; // 0.5 kpc in metres
 inline constexpr long double EnclosedMassDivisor = 1.48112496e19L;

@@ -56,6 +56,14 @@ long double HaloMass(const ModelState& s, long double r) {
         const long double shape = checked::ln(checked::div(r + s.AH, s.AH)) - checked::div(r, r + s.AH);
         return checked::finite(shape * (FourPi * s.Rho0H * s.AH * s.AH * s.AH));
     }
+    case HaloLaw::Burkert: {
+        // With a negative scale length, 1 + x turns negative beyond |AH|: the
+        // logarithm fails there, as the NFW law's does.
+        const long double x = checked::div(r, s.AH);
+        const long double shape =
+            2.0L * checked::ln(1.0L + x) + checked::ln(1.0L + x * x) - 2.0L * std::atan(x);
+        return checked::finite(shape * (Pi * s.Rho0H * s.AH * s.AH * s.AH));
+    }
     }
     throw std::logic_error("unknown halo law");
 }
@@ -87,6 +95,7 @@ long double HaloDensity(const ModelState& s, long double r) {
     switch (s.Law) {
     case HaloLaw::Isothermal: return checked::div(numerator, checked::finite(x * x + 1.0L));
     case HaloLaw::Nfw: return checked::div(numerator, checked::finite((x + 1.0L) * (x + 1.0L) * x));
+    case HaloLaw::Burkert: return checked::div(numerator, checked::finite((x + 1.0L) * (x * x + 1.0L)));
     }
     throw std::logic_error("unknown halo law");
 }

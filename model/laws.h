@@ -21,6 +21,7 @@ long double DiskMassEnclosed(const ModelState& s, long double r);
 // Halo mass within r under the law s.Law. kg.
 //   isothermal: AH^2 * 4 pi Rho0H * (r - AH arctan(r/AH))
 //   NFW:        (ln((r + AH)/AH) - r/(r + AH)) * 4 pi Rho0H AH^3
+//   Burkert:    (2 ln(1 + x) + ln(1 + x^2) - 2 arctan x) * pi Rho0H AH^3, x = r/AH
 long double HaloMass(const ModelState& s, long double r);
 
 // sqrt(m G / r), m the halo mass at r. m/s.
@@ -39,7 +40,8 @@ long double MondVelocity(long double r, long double diskVelocity);
 long double DiskDensity(const ModelState& s, long double r);
 
 // Display density of the halo in 1e-21 kg/m^3, x = r/AH:
-// isothermal Rho0H 1e21 / (x^2 + 1), NFW Rho0H 1e21 / ((x + 1)^2 x).
+// isothermal Rho0H 1e21 / (x^2 + 1), NFW Rho0H 1e21 / ((x + 1)^2 x),
+// Burkert Rho0H 1e21 / ((x + 1) (x^2 + 1)).
 long double HaloDensity(const ModelState& s, long double r);
 
 } // namespace wb

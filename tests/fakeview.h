@@ -56,11 +56,13 @@ struct Plotter {
     int step = 0;
     NumberDisplay display{","};
 
-    Plotter(Positions positions, bool isothermal, Diagram diagram) {
+    Plotter(Positions positions, HaloLaw law, Diagram diagram) {
         view.positions = positions;
-        view.law = isothermal ? HaloLaw::Isothermal : HaloLaw::Nfw;
+        view.law = law;
         view.diagram = diagram;
     }
+    Plotter(Positions positions, bool isothermal, Diagram diagram)
+        : Plotter(positions, isothermal ? HaloLaw::Isothermal : HaloLaw::Nfw, diagram) {}
 
     // Runs an update; returns the fault's text if one stopped it.
     std::optional<std::string> update() {

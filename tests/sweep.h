@@ -21,17 +21,23 @@ inline constexpr const char* Overflow = "Gleitkommaüberlauf";
 inline constexpr const char* K0Domain = "Domain error in BesselK0: x<=0 (bessel.cpp, Zeile ";
 
 // The fault an update must stop with, or none. The halo mass at 30 kpc is
-// computed before the disk velocity, so a halo fault comes first.
-inline std::optional<std::string> expectedFault(const Positions& p, bool isothermal, Diagram diagram) {
+// computed before the disk velocity, so a halo fault comes first. Only the
+// isothermal law is even in the scale length: the NFW and Burkert laws take
+// the logarithm of a negative number beyond |AH|, and 30 kpc always is.
+inline std::optional<std::string> expectedFault(const Positions& p, HaloLaw law, Diagram diagram) {
     const int diskScale = p[1];
     const int haloScale = p[3];
     if (haloScale == -500) return DivisionByZero;
-    if (haloScale < -500 && !isothermal) return InvalidOperation;
+    if (haloScale < -500 && law != HaloLaw::Isothermal) return InvalidOperation;
     if (diskScale == -200) return DivisionByZero;
     if (diskScale == -201 || diskScale == -199) return Overflow;
     if (diskScale <= -202) return K0Domain;
     if (diskScale == -198 && diagram == Diagram::Velocity) return Overflow; // beyond 31.4 kpc
     return std::nullopt;
+}
+
+inline std::optional<std::string> expectedFault(const Positions& p, bool isothermal, Diagram diagram) {
+    return expectedFault(p, isothermal ? HaloLaw::Isothermal : HaloLaw::Nfw, diagram);
 }
 
 // The domain error's text ends with the line of the check, which the

@@ -5,6 +5,8 @@
 #include "windowfixture.h"
 
 #include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -50,6 +52,8 @@ private slots:
     void infoAndBack();
     void diagramChoiceShowsExactlyOneChart();
     void haloLawChoiceRunsAnUpdateUnlessAPresetIsBusy();
+    void burkertLawInTheThreeDiagrams();
+    void burkertFaultsWithItsScaleLength();
     void endClosesTheWindow();
 };
 
@@ -209,6 +213,58 @@ void CommandTest::haloLawChoiceRunsAnUpdateUnlessAPresetIsBusy() {
     window->checkRadioButton(window->RadioButton5);
     QCOMPARE(window->updateCount(), 2);
     QCOMPARE(window->Model.Law, wb::HaloLaw::Nfw);
+}
+
+// The third law: its radio button below the other two, the budget, the
+// curves of the three diagrams and the bars at its best halo to the disk of
+// the examples (Rho0H 6.4539e-22 kg/m^3, AH 12.635 kpc).
+void CommandTest::burkertLawInTheThreeDiagrams() {
+    Window window;
+    QCOMPARE(window->RadioButton6->parentWidget(), window->GroupBox1);
+    QCOMPARE(window->RadioButton6->geometry(), QRect(16, 80, 201, 17));
+    QCOMPARE(window->RadioButton6->text(), QStringLiteral("Dichtefunktion nach Burkert"));
+    QVERIFY(!window->RadioButton6->isChecked());
+    // The text fits, and the button ends where the density's label begins.
+    QVERIFY(window->RadioButton6->sizeHint().width() <= window->RadioButton6->width());
+    QCOMPARE(window->RadioButton6->geometry().bottom() + 1, window->Label6->y());
+
+    placeSliders(window.form.get(), {143, 44, -361, 692});
+    QTest::mouseClick(window->RadioButton6, Qt::LeftButton);
+    QCOMPARE(window->updateCount(), 1);
+    QCOMPARE(window->Model.Law, wb::HaloLaw::Burkert);
+    QVERIFY(!window->RadioButton4->isChecked() && !window->RadioButton5->isChecked());
+    QCOMPARE(window.fields(), (QStringList{"1,43", "2,68", "6,45E-22", "12,64", "32,1", "119,0", "79", "21"}));
+    QCOMPARE(window->Shape1->barHeight(), 144);
+    QCOMPARE(window->Shape2->barHeight(), 40);
+    // 30 kpc (step 484): the halo 131.0 km/s, the whole galaxy 147.6 km/s.
+    QCOMPARE(window.curvePixel(525, 487 - 311), Blue);
+    QCOMPARE(window.curvePixel(525, 136), Black);
+    // The density curve begins level at its value one step out: 0.6422 units.
+    QTest::mouseClick(window->RadioButton2, Qt::LeftButton);
+    QCOMPARE(window.curvePixel(41, 204), Blue);
+    QCOMPARE(window.curvePixel(42, 204), Blue);
+    // The mass curve at 44.5 kpc: pi Rho0H AH^3 (2 ln(1 + x) + ln(1 + x^2) - 2 arctan x),
+    // x = 3.5232, 3.636e41 kg.
+    QTest::mouseClick(window->RadioButton3, Qt::LeftButton);
+    QCOMPARE(window.curvePixel(759, 487 - 325), Blue);
+    QVERIFY(window.faults.isEmpty());
+}
+
+void CommandTest::burkertFaultsWithItsScaleLength() {
+    Window window;
+    QTest::mouseClick(window->Button3, Qt::LeftButton);
+    QTest::mouseClick(window->RadioButton6, Qt::LeftButton);
+    window->ScrollBar4->setValue(-500);
+    QCOMPARE(window.faults.size(), 1);
+    QCOMPARE(window.faults[0].text, QStringLiteral("Gleitkommadivision durch Null."));
+    window->ScrollBar4->setValue(-550);
+    QCOMPARE(window.faults.size(), 2);
+    QCOMPARE(window.faults[1].text, QStringLiteral("Ungültige Gleitkommaoperation."));
+    QCOMPARE(window->Edit4->text(), QStringLiteral("-0,53"));
+    // Back to a valid scale length: the update completes.
+    window->ScrollBar4->setValue(180);
+    QCOMPARE(window.faults.size(), 2);
+    QCOMPARE(window->Edit4->text(), QStringLiteral("7,21"));
 }
 
 void CommandTest::endClosesTheWindow() {

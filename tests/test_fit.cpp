@@ -154,6 +154,23 @@ TEST(BestFit, HaloOnlyFromTheIsothermalExample) {
     EXPECT_EQ(result.chiSquare, chiAt(result.positions, true));
 }
 
+// Burkert's cored halo to the disk of the examples: -361, 692, as good as
+// the isothermal one. No whole position within twenty is better.
+TEST(BestFit, BurkertHaloToTheExampleDisk) {
+    const auto result = wb::fit::bestFit(IsoExample, wb::HaloLaw::Burkert, FreeSliders::Halo);
+    ASSERT_TRUE(result.found);
+    EXPECT_EQ(result.positions, (Positions{143, 44, -361, 692}));
+    const wb::NumberDisplay display(",");
+    EXPECT_EQ(display.fixed(result.chiSquare / 24.0L, 9, 2), "0,71");
+    for (int c = -20; c <= 20; ++c)
+        for (int d = -20; d <= 20; ++d) {
+            const Positions p{143, 44, result.positions[2] + c, result.positions[3] + d};
+            const auto r = wb::fit::readout(wb::fit::stateAt(p, wb::HaloLaw::Burkert));
+            ASSERT_TRUE(r.valid);
+            ASSERT_GE(r.chiSquare, result.chiSquare) << p[2] << ", " << p[3];
+        }
+}
+
 // No whole position of the free sliders within `reach` of the result is
 // better (by more than the tolerance factor), and the result is no worse
 // than where it started.

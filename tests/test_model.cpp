@@ -281,6 +281,50 @@ TEST(Laws, IsothermalHaloMassIsEvenInTheScaleLength) {
     }
 }
 
+// Burkert's cored halo at the best Burkert fit to the disk 143, 44: Rho0H
+// 6.4539e-22 kg/m^3, AH 12.6352 kpc.
+TEST(Laws, BurkertHaloMatchesReferenceValues) {
+    const ModelState s = stateAt({143, 44, -361, 692}, wb::HaloLaw::Burkert);
+    const long double extended = 1e-15L;
+    const LawCase cases[] = {
+        {"Burkert halo mass at 30 kpc", [&] { return wb::HaloMass(s, ThirtyKpc); }, 2.380142005102429233e41L,
+         extended},
+        // pi Rho0H AH^3 (3 ln 2 - pi/2)
+        {"Burkert halo mass at r = AH", [&] { return wb::HaloMass(s, s.AH); }, 6.112025503878277494e40L,
+         extended},
+        {"Burkert halo velocity at 30 kpc",
+         [&] { return wb::HaloVelocity(ThirtyKpc, wb::HaloMass(s, ThirtyKpc)); }, 130996.1766673271436L,
+         extended},
+        // Rho0H 1e21 / ((1 + 1)(1 + 1)) and / ((1 + 3)(1 + 9))
+        {"Burkert halo density at r = AH", [&] { return wb::HaloDensity(s, s.AH); }, 0.1613475L, extended},
+        {"Burkert halo density at r = 3 AH", [&] { return wb::HaloDensity(s, 3.0L * s.AH); }, 0.01613475L,
+         extended},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        long double value = 0.0L;
+        ASSERT_NO_THROW(value = c.compute());
+        EXPECT_TRUE(relativelyNear(value, c.reference, c.tolerance));
+    }
+}
+
+// The mass law is the integral of the density law: dM/dr = 4 pi r^2 rho, with
+// the display density in 1e-21 kg/m^3; near the centre the core is uniform.
+TEST(Laws, BurkertMassGrowsWithItsDensity) {
+    const ModelState s = stateAt({143, 44, -361, 692}, wb::HaloLaw::Burkert);
+    for (const int step : {10, 100, 204, 484, 718}) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        const long double r = stepRadius(step);
+        const long double h = r * 1e-6L;
+        const long double slope = (wb::HaloMass(s, r + h) - wb::HaloMass(s, r - h)) / (2.0L * h);
+        const long double density = wb::HaloDensity(s, r) * 1e-21L;
+        EXPECT_TRUE(relativelyNear(slope, 4.0L * 3.14159265358979323846L * r * r * density, 1e-9L));
+    }
+    const long double r = s.AH / 1000.0L;
+    EXPECT_TRUE(relativelyNear(wb::HaloMass(s, r),
+                               4.0L / 3.0L * 3.14159265358979323846L * s.Rho0H * r * r * r, 2e-3L));
+}
+
 // ---------------------------------------------------------------- faults
 
 struct DiskFaultCase {
@@ -361,6 +405,41 @@ TEST(LawFaults, HaloScaleLengthAtAndBelowZero) {
         else
             EXPECT_TRUE(computesFinite([&] { return wb::HaloMass(s, c.radius); }));
     }
+}
+
+// Burkert's law faults as the NFW law does: 0 divides by zero; a negative
+// scale length makes 1 + r/AH negative beyond |AH|, where its logarithm fails.
+TEST(LawFaults, BurkertScaleLengthAtAndBelowZero) {
+    const ExpectedFault byZero{FaultKind::DivisionByZero, DivisionByZeroText};
+    const ExpectedFault invalid{FaultKind::InvalidOperation, InvalidOperationText};
+    const HaloFaultCase cases[] = {
+        {"AH 0", -361, -500, false, ThirtyKpc, true, byZero},
+        {"AH 0, empty halo", -1000, -500, false, ThirtyKpc, true, byZero},
+        {"AH -10.6 pc", -361, -501, false, ThirtyKpc, true, invalid},
+        {"AH -530 pc, empty halo", -1000, -550, false, ThirtyKpc, true, invalid},
+        {"AH -1060 pc, beyond |AH|", -361, -600, false, stepRadius(18), true, invalid},
+        {"AH -1060 pc, within |AH|", -361, -600, false, stepRadius(17), false, {}},
+        {"AH -1060 pc, at one step", -361, -600, false, stepRadius(1), false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ModelState s = stateAt({143, 44, c.haloDensity, c.haloScale}, wb::HaloLaw::Burkert);
+        if (c.fails) {
+            EXPECT_TRUE(raises([&] { wb::HaloMass(s, c.radius); }, c.fault));
+        } else {
+            EXPECT_TRUE(computesFinite([&] { return wb::HaloMass(s, c.radius); }));
+            EXPECT_TRUE(computesFinite([&] { return wb::HaloDensity(s, c.radius); }));
+        }
+    }
+    // The density has neither logarithm nor root: only a zero scale length fails it.
+    EXPECT_TRUE(raises(
+        [&] {
+            wb::HaloDensity(stateAt({143, 44, -361, -500}, wb::HaloLaw::Burkert), ThirtyKpc);
+        },
+        byZero));
+    EXPECT_TRUE(computesFinite([&] {
+        return wb::HaloDensity(stateAt({143, 44, -361, -600}, wb::HaloLaw::Burkert), ThirtyKpc);
+    }));
 }
 
 // ---------------------------------------------------------------- Bessel

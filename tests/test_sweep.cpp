@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Every position of every slider, alone and from four starting sets, under
-// both halo laws and for all three diagrams.
+// every halo law and for all three diagrams.
 #include "model/fit.h"
 #include "sweep.h"
 
@@ -19,14 +19,26 @@ const char* diagramName(Diagram d) {
 
 struct SweepCase {
     int slider; // 0 to 3
-    bool isothermal;
+    HaloLaw law;
     Diagram diagram;
     bool mond = false; // the velocity diagram with the MOND comparison
 };
 
 void PrintTo(const SweepCase& c, std::ostream* out) {
-    *out << "ScrollBar" << c.slider + 1 << (c.isothermal ? " isothermal " : " NFW ") << diagramName(c.diagram)
+    *out << "ScrollBar" << c.slider + 1 << " " << haloLawName(c.law) << " " << diagramName(c.diagram)
          << (c.mond ? " with MOND" : "");
+}
+
+std::string caseLawName(HaloLaw law) {
+    switch (law) {
+    case HaloLaw::Isothermal:
+        return "_Isothermal_";
+    case HaloLaw::Nfw:
+        return "_Nfw_";
+    case HaloLaw::Burkert:
+        return "_Burkert_";
+    }
+    return "_";
 }
 
 class SliderSweep : public ::testing::TestWithParam<SweepCase> {};
@@ -37,7 +49,7 @@ class SliderSweep : public ::testing::TestWithParam<SweepCase> {};
 TEST_P(SliderSweep, EveryPositionCompletesOrReportsItsFault) {
     const SweepCase c = GetParam();
     for (const Positions& base : BasePositions) {
-        Plotter dragged(base, c.isothermal, c.diagram);
+        Plotter dragged(base, c.law, c.diagram);
         dragged.view.mond = c.mond;
         bool afterFault = false;
         for (int position = SliderRanges[c.slider].minimum; position <= SliderRanges[c.slider].maximum;
@@ -46,10 +58,10 @@ TEST_P(SliderSweep, EveryPositionCompletesOrReportsItsFault) {
             p[c.slider] = position;
             dragged.view.positions = p;
             SCOPED_TRACE(::testing::Message()
-                         << "positions " << p[0] << ", " << p[1] << ", " << p[2] << ", " << p[3]
-                         << (c.isothermal ? " isothermal " : " NFW ") << diagramName(c.diagram));
+                         << "positions " << p[0] << ", " << p[1] << ", " << p[2] << ", " << p[3] << " "
+                         << haloLawName(c.law) << " " << diagramName(c.diagram));
             const auto fault = dragged.update();
-            const auto expected = expectedFault(p, c.isothermal, c.diagram);
+            const auto expected = expectedFault(p, c.law, c.diagram);
             ASSERT_EQ(fault.has_value(), expected.has_value()) << (fault ? *fault : std::string("no fault"));
             if (fault) {
                 ASSERT_TRUE(faultMatches(*fault, *expected)) << *fault;
@@ -61,7 +73,7 @@ TEST_P(SliderSweep, EveryPositionCompletesOrReportsItsFault) {
             ASSERT_GE(dragged.view.diskBar, 1);
             ASSERT_LT(dragged.view.haloBar, 100000);
             if (afterFault) {
-                Plotter fresh(p, c.isothermal, c.diagram);
+                Plotter fresh(p, c.law, c.diagram);
                 fresh.view.mond = c.mond;
                 ASSERT_FALSE(fresh.update());
                 ASSERT_EQ(dragged.view.texts, fresh.view.texts);
@@ -75,37 +87,37 @@ TEST_P(SliderSweep, EveryPositionCompletesOrReportsItsFault) {
 std::vector<SweepCase> allCases() {
     std::vector<SweepCase> cases;
     for (int slider = 0; slider < 4; ++slider)
-        for (bool isothermal : {true, false})
+        for (HaloLaw law : AllHaloLaws)
             for (Diagram diagram : {Diagram::Velocity, Diagram::Mass, Diagram::Density})
-                cases.push_back({slider, isothermal, diagram});
+                cases.push_back({slider, law, diagram});
     // The MOND curve reuses the disk velocities: it must not fault where the
     // disk curve does not.
     for (int slider = 0; slider < 4; ++slider)
-        for (bool isothermal : {true, false})
-            cases.push_back({slider, isothermal, Diagram::Velocity, true});
+        for (HaloLaw law : AllHaloLaws)
+            cases.push_back({slider, law, Diagram::Velocity, true});
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSliders, SliderSweep, ::testing::ValuesIn(allCases()),
                          [](const ::testing::TestParamInfo<SweepCase>& info) {
                              return "ScrollBar" + std::to_string(info.param.slider + 1) +
-                                    (info.param.isothermal ? "_Isothermal_" : "_Nfw_") +
-                                    diagramName(info.param.diagram) + (info.param.mond ? "_Mond" : "");
+                                    caseLawName(info.param.law) + diagramName(info.param.diagram) +
+                                    (info.param.mond ? "_Mond" : "");
                          });
 
 // The fit panel's readouts at every position of every slider: never an
 // exception; the halo readout fails exactly where the model fails at the 28
 // measured radii (all inside 30 kpc), the MOND line exactly where the disk does.
 TEST(FitReadoutSweep, ValidExactlyWhereTheModelEvaluates) {
-    for (const bool isothermal : {true, false})
+    for (const HaloLaw law : AllHaloLaws)
         for (const Positions& base : BasePositions)
             for (int slider = 0; slider < 4; ++slider)
                 for (int position = SliderRanges[slider].minimum; position <= SliderRanges[slider].maximum;
                      ++position) {
                     Positions p = base;
                     p[slider] = position;
-                    const ModelState s = fit::stateAt(p, (isothermal ? wb::HaloLaw::Isothermal : wb::HaloLaw::Nfw));
-                    const bool modelFails = expectedFault(p, isothermal, Diagram::Mass).has_value();
+                    const ModelState s = fit::stateAt(p, law);
+                    const bool modelFails = expectedFault(p, law, Diagram::Mass).has_value();
                     const bool diskFails = p[1] <= -199;
                     const fit::Readout r = fit::readout(s);
                     ASSERT_EQ(r.valid, !modelFails) << p[0] << ", " << p[1] << ", " << p[2] << ", " << p[3];

@@ -47,26 +47,26 @@ private slots:
 
 void WindowSweepTest::sweep_data() {
     QTest::addColumn<int>("slider");
-    QTest::addColumn<bool>("isothermal");
+    QTest::addColumn<int>("law");
     QTest::addColumn<int>("diagram");
     for (int slider = 0; slider < 4; ++slider)
-        for (bool isothermal : {true, false})
+        for (HaloLaw law : AllHaloLaws)
             for (Diagram diagram : {Diagram::Velocity, Diagram::Mass, Diagram::Density})
-                QTest::addRow("ScrollBar%d %s %d", slider + 1, isothermal ? "isothermal" : "NFW",
-                              int(diagram))
-                    << slider << isothermal << int(diagram);
+                QTest::addRow("ScrollBar%d %s %d", slider + 1, haloLawName(law), int(diagram))
+                    << slider << int(law) << int(diagram);
 }
 
 void WindowSweepTest::sweep() {
     QFETCH(int, slider);
-    QFETCH(bool, isothermal);
+    QFETCH(int, law);
     QFETCH(int, diagram);
     const Diagram shown = static_cast<Diagram>(diagram);
+    const HaloLaw haloLaw = static_cast<HaloLaw>(law);
 
     for (const Positions& base : {DesignPositions, IsoPreset}) {
         Window window;
         placeSliders(window.form.get(), base);
-        (isothermal ? window->RadioButton4 : window->RadioButton5)->click();
+        window->haloLawButton(haloLaw)->click();
         window->diagramButton(shown)->click();
 
         QScrollBar* const bars[] = {window->ScrollBar1, window->ScrollBar2, window->ScrollBar3,
@@ -80,7 +80,7 @@ void WindowSweepTest::sweep() {
             bars[slider]->setValue(position); // through the window's own change handling
             const QString where = QStringLiteral("at %1, %2, %3, %4").arg(p[0]).arg(p[1]).arg(p[2]).arg(p[3]);
 
-            const auto expected = expectedFault(p, isothermal, shown);
+            const auto expected = expectedFault(p, haloLaw, shown);
             if (expected) {
                 QVERIFY2(window.faults.size() == 1, qPrintable(where));
                 const QString text = window.faults[0].text;
@@ -93,7 +93,7 @@ void WindowSweepTest::sweep() {
             // The complete display of a fresh update: on every step after a
             // fault, and on a sample of the others.
             if (afterFault || position % 4 == 0) {
-                Plotter fresh(p, isothermal, shown);
+                Plotter fresh(p, haloLaw, shown);
                 fresh.view.canvas.setChart(window->PaintBox1->canvas().chart());
                 QVERIFY(!fresh.update());
                 QCOMPARE(window.fields(), fieldsOf(fresh.view));

@@ -102,7 +102,7 @@ void TForm1::createControls() {
         WB_BIND(Label24);
     WB_BIND(Label25);
     WB_BIND(RadioButton1), WB_BIND(RadioButton2), WB_BIND(RadioButton3), WB_BIND(RadioButton4);
-    WB_BIND(RadioButton5);
+    WB_BIND(RadioButton5), WB_BIND(RadioButton6);
     WB_BIND(ScrollBar1), WB_BIND(ScrollBar2), WB_BIND(ScrollBar3), WB_BIND(ScrollBar4);
     WB_BIND(Edit1), WB_BIND(Edit2), WB_BIND(Edit3), WB_BIND(Edit4), WB_BIND(Edit5), WB_BIND(Edit6);
     WB_BIND(Edit7), WB_BIND(Edit8), WB_BIND(Edit9), WB_BIND(Edit10), WB_BIND(Edit11);
@@ -138,7 +138,7 @@ TForm1::Handler TForm1::handlerOf(QObject* control) const {
         {"RadioButton4", &TForm1::RadioButton4Click}, {"RadioButton5", &TForm1::RadioButton5Click},
         {"Button8", &TForm1::Button8Click},           {"Button9", &TForm1::Button9Click},
         {"PaintBox3", &TForm1::PaintBox3MouseDown},   {"Button10", &TForm1::Button10Click},
-        {"CheckBox2", &TForm1::CheckBox2Click},
+        {"CheckBox2", &TForm1::CheckBox2Click},       {"RadioButton6", &TForm1::RadioButton6Click},
     };
     for (const auto& [name, handler] : handlers)
         if (control->objectName() == QLatin1String(name)) return handler;
@@ -152,7 +152,8 @@ void TForm1::wireEvents() {
          {Button1, Button2, Button3, Button4, Button5, Button6, Button7, Button8, Button9, Button10})
         connect(button, &QPushButton::clicked, this, [this, h = handlerOf(button)] { runGuarded(h); });
     // A radio button's click fires when it becomes checked, whoever checks it.
-    for (QRadioButton* button : {RadioButton1, RadioButton2, RadioButton3, RadioButton4, RadioButton5})
+    for (QRadioButton* button :
+         {RadioButton1, RadioButton2, RadioButton3, RadioButton4, RadioButton5, RadioButton6})
         connect(button, &QRadioButton::toggled, this, [this, h = handlerOf(button)](bool checked) {
             if (checked) runGuarded(h);
         });
@@ -369,6 +370,11 @@ void TForm1::RadioButton5Click() {
     if (!PresetBusy) RunUpdate();
 }
 
+void TForm1::RadioButton6Click() {
+    Model.Law = haloLawChecked();
+    if (!PresetBusy) RunUpdate();
+}
+
 int TForm1::sliderPosition(int slider) const {
     const FormScrollBar* const bars[] = {ScrollBar1, ScrollBar2, ScrollBar3, ScrollBar4};
     return bars[slider - 1]->value();
@@ -384,6 +390,7 @@ QRadioButton* TForm1::haloLawButton(HaloLaw law) const {
     switch (law) {
     case HaloLaw::Isothermal: return RadioButton4;
     case HaloLaw::Nfw: return RadioButton5;
+    case HaloLaw::Burkert: return RadioButton6;
     }
     return RadioButton4;
 }

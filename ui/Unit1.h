@@ -49,7 +49,7 @@ public:
     QLabel *Label1, *Label2, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9, *Label10, *Label12,
         *Label13, *Label14, *Label15, *Label16, *Label17, *Label18, *Label19, *Label20, *Label21, *Label22,
         *Label23, *Label24, *Label25;
-    QRadioButton *RadioButton1, *RadioButton2, *RadioButton3, *RadioButton4, *RadioButton5;
+    QRadioButton *RadioButton1, *RadioButton2, *RadioButton3, *RadioButton4, *RadioButton5, *RadioButton6;
     FormScrollBar *ScrollBar1, *ScrollBar2, *ScrollBar3, *ScrollBar4;
     QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9, *Edit10, *Edit11;
     BarShape *Shape1, *Shape2;
@@ -82,6 +82,7 @@ public:
     void RadioButton3Click();
     void RadioButton4Click();
     void RadioButton5Click();
+    void RadioButton6Click();
     void Button8Click();
     void Button9Click();
     void Button10Click();

@@ -42,6 +42,7 @@ const Name Names[] = {
     {"Button7",      "Zurück"},
     {"RadioButton4", "Dichtefunktion einer isothermen Gaskugel"},
     {"RadioButton5", "Dichtefunktion nach Navarro-Frenk-White"},
+    {"RadioButton6", "Dichtefunktion nach Burkert"},
     {"RadioButton1", "Rotationsgeschwindigkeit"},
     {"RadioButton2", "Dichtefunktionen"},
     {"RadioButton3", "Massen (kumulativ)"},

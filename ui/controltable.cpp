@@ -93,6 +93,8 @@ const ControlRow Controls[] = {
     {"Label7",       Kind::Label,       "GroupBox1", {16, 145, 177, 16},         "Skalenlänge des Halos  (kpc)", Large, White, NoColor, NoFlags},
     {"RadioButton4", Kind::RadioButton, "GroupBox1", {16, 32, 281, 17},          "Dichtefunktion einer isothermen Gaskugel", Large, White, NoColor, Checked},
     {"RadioButton5", Kind::RadioButton, "GroupBox1", {16, 56, 273, 17},          "Dichtefunktion nach  Navarro-Frenk-White", Large, White, NoColor, NoFlags},
+    // The third law in the rhythm of the two above it, over the density's label.
+    {"RadioButton6", Kind::RadioButton, "GroupBox1", {16, 80, 201, 17},          "Dichtefunktion nach Burkert", Large, White, NoColor, NoFlags},
     {"ScrollBar3",   Kind::ScrollBar,   "GroupBox1", {17, 120, 200, 9},          "", 0, NoColor, NoColor, NoFlags, 3},
     {"ScrollBar4",   Kind::ScrollBar,   "GroupBox1", {17, 168, 200, 9},          "", 0, NoColor, NoColor, NoFlags, 4},
     {"Edit3",        Kind::Edit,        "GroupBox1", {232, 112, 65, 22},         "", Large, Black, NoColor, ReadOnly},
@@ -169,6 +171,8 @@ const char* const TabOrder[] = {
     "RadioButton3", "Edit7",      "Edit6",      "Edit5",   "Edit8",        "Button7",
     "Button10",     "Edit9",      "Edit10",     "Button8", "CheckBox1",    "Button9",
     "CheckBox2",    "Edit11",
+    // Added later, after the order above: the third halo law.
+    "RadioButton6",
 };
 
 } // namespace
