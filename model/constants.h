@@ -17,6 +17,7 @@ inline constexpr long double BudgetRadius = 9.2570334e20L;  // 30 kpc in metres
 inline constexpr long double DiskThickness = 1.5428389e19L; // 0.5 kpc in metres
 inline constexpr long double EnclosedMassDivisor = 1.48112496e19L;
 inline constexpr long double KgPerMassUnit = 2e39L;       // 10^9 solar masses of 2e30 kg
+inline constexpr long double KgPerSolarMass = 2e30L;      // the gas table's solar mass, as above
 inline constexpr long double MondAcceleration = 1.2e-10L; // a0 of modified Newtonian dynamics, m/s^2
 
 // Scaling of the two display densities.
