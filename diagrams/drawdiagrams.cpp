@@ -5,6 +5,7 @@
 
 #include "diagrams/plotsurface.h"
 #include "model/fault.h"
+#include "model/gasdisk.h"
 #include "model/laws.h"
 
 #include <algorithm>
@@ -21,6 +22,8 @@ using palette::Red;
 
 // The MOND curve is dashed: four steps drawn, four left out.
 constexpr int DashSteps = 4;
+// The gas curves are dotted: one step drawn, three left out.
+constexpr int DotPeriod = 4;
 
 // Traces one curve from the pen's current point: for each step up to the
 // last, set the radius, evaluate q there and draw a line to its pixel.
@@ -69,9 +72,45 @@ void drawMondCurve(ModelState& s, int& step, PlotCanvas& canvas, const StepValue
     step = M::LastStep + 1;
 }
 
+// A dotted curve of the gas: a line over one step, then a gap.
+template <class Value>
+void traceDotted(ModelState& s, int& step, PlotCanvas& canvas, long double scale, Value&& value) {
+    setPen(canvas, palette::GasViolet, 2);
+    const auto rowAt = [&](int at) {
+        step = at;
+        s.Radius = M::radiusAtStep(at);
+        return M::y(value(), scale);
+    };
+    for (int dot = 1; dot < M::LastStep; dot += DotPeriod) {
+        canvas.moveTo(M::x(dot), rowAt(dot));
+        canvas.lineTo(M::x(dot + 1), rowAt(dot + 1));
+    }
+    step = M::LastStep + 1;
+}
+
+// The baryons' Newtonian v^2 for the MOND curve: the disk's and the gas's.
+void drawMondCurveWithGas(ModelState& s, int& step, PlotCanvas& canvas, const StepValues& diskVelocity) {
+    const auto& gas = gas::velocitySquaredAtSteps();
+    startAtOrigin(canvas, palette::MondGreen, 2);
+    const auto rowAt = [&](int at) {
+        step = at;
+        s.Radius = M::radiusAtStep(at);
+        return M::y(MondVelocityOfSquared(s.Radius, diskVelocity[at] * diskVelocity[at] + gas[at]),
+                    M::VelocityScale);
+    };
+    for (int dash = 1; dash <= M::LastStep; dash += 2 * DashSteps) {
+        for (int at = dash; at != std::min(dash + DashSteps, M::LastStep + 1); ++at)
+            canvas.lineTo(M::x(at), rowAt(at));
+        const int gapEnd = dash + 2 * DashSteps - 1;
+        if (gapEnd <= M::LastStep) canvas.moveTo(M::x(gapEnd), rowAt(gapEnd));
+    }
+    step = M::LastStep + 1;
+}
+
 void drawVelocityDiagram(ModelState& s, int& step, PlotCanvas& canvas, bool withMond) {
     StepValues diskVelocity;
     StepValues haloMass;
+    const auto& gas = gas::velocitySquaredAtSteps();
 
     startAtOrigin(canvas, Red, 1);
     traceCurve(s, step, canvas, 1, M::VelocityScale, [&] {
@@ -87,14 +126,22 @@ void drawVelocityDiagram(ModelState& s, int& step, PlotCanvas& canvas, bool with
         return s.VDisk;
     });
 
+    if (s.Gas) traceDotted(s, step, canvas, M::VelocityScale, [&] { return gas::signedVelocity(gas[step]); });
+
     startAtOrigin(canvas, Black, 2);
     traceCurve(s, step, canvas, 1, M::VelocityScale, [&] {
         s.MTotal = DiskMassFromVelocity(s.Radius, diskVelocity[step]) + haloMass[step];
-        s.VDisk = TotalVelocity(s.Radius, s.MTotal);
+        s.VDisk =
+            s.Gas ? TotalVelocityWithGas(s.Radius, s.MTotal, gas[step]) : TotalVelocity(s.Radius, s.MTotal);
         return s.VDisk;
     });
 
-    if (withMond) drawMondCurve(s, step, canvas, diskVelocity);
+    if (withMond) {
+        if (s.Gas)
+            drawMondCurveWithGas(s, step, canvas, diskVelocity);
+        else
+            drawMondCurve(s, step, canvas, diskVelocity);
+    }
 }
 
 void drawMassDiagram(ModelState& s, int& step, PlotCanvas& canvas) {
@@ -110,6 +157,21 @@ void drawMassDiagram(ModelState& s, int& step, PlotCanvas& canvas) {
     startAtOrigin(canvas, Blue, 2);
     traceCurve(s, step, canvas, 2, M::MassScale,
                [&] { return s.MHalo = haloMass[step] = HaloMass(s, s.Radius); });
+
+    if (s.Gas) {
+        StepValues gasMass;
+        for (int at = 1; at <= M::LastStep; ++at)
+            gasMass[at] = gas::enclosedMass(M::radiusAtStep(at));
+        traceDotted(s, step, canvas, M::MassScale, [&] { return gasMass[step]; });
+        // The total keeps the halo curve's width, as without the gas.
+        setPen(canvas, Black, 2);
+        canvas.moveTo(M::OriginX, M::OriginY);
+        traceCurve(s, step, canvas, 1, M::MassScale, [&] {
+            const long double halo = step == 1 ? HaloMass(s, s.Radius) : haloMass[step];
+            return s.MTotal = diskMass[step] + halo + gasMass[step];
+        });
+        return;
+    }
 
     canvas.setPenColor(Black); // keeps the width of the halo curve
     canvas.moveTo(M::OriginX, M::OriginY);
@@ -131,6 +193,7 @@ void drawDensityCurve(ModelState& s, int& step, PlotCanvas& canvas, QRgb color, 
 void drawDensityDiagram(ModelState& s, int& step, PlotCanvas& canvas) {
     drawDensityCurve(s, step, canvas, Red, DiskDensity);
     drawDensityCurve(s, step, canvas, Blue, HaloDensity);
+    if (s.Gas) traceDotted(s, step, canvas, M::DensityScale, [&] { return GasDensity(s.Radius); });
 }
 
 } // namespace
@@ -155,11 +218,17 @@ void DrawDiagrams(ModelState& s, int& step, const NumberDisplay& display, Diagra
     s.MDisk = DiskMassFromVelocity(s.Radius, s.VDisk);
     s.MHalo = HaloMass(s, s.Radius);
     s.MTotal = s.MDisk + s.MHalo;
+    if (s.Gas) {
+        s.MGas = budgetGasMass();
+        s.MTotal += s.MGas;
+    }
     view.showText(ValueField::Edit5, diskMassText(display, s.MDisk));
     view.showText(ValueField::Edit8, haloMassText(display, s.MHalo));
+    if (s.Gas) view.showText(ValueField::Edit12, gasMassText(display, s.MGas));
 
     view.setBarHeights(checked::roundToInt(s.MHalo * M::BarScale) + 1,
                        checked::roundToInt(s.MDisk * M::BarScale) + 1);
+    if (s.Gas) view.setGasBarHeight(checked::roundToInt(s.MGas * M::BarScale) + 1);
 
     if (view.diagramChecked(Diagram::Velocity))
         drawVelocityDiagram(s, step, canvas, view.mondComparisonShown());

@@ -16,6 +16,8 @@ public:
     virtual PlotCanvas& plotCanvas() = 0;
     // Heights of the halo bar (Shape1) and the disk bar (Shape2) in pixels.
     virtual void setBarHeights(long long halo, long long disk) = 0;
+    // Height of the gas bar (Shape3), set with the gas only.
+    virtual void setGasBarHeight(long long) {}
     // Whether the velocity diagram adds the disk's curve under modified
     // Newtonian dynamics, after its three curves.
     virtual bool mondComparisonShown() const { return false; }

@@ -5,6 +5,7 @@
 
 #include "diagrams/chartpictures.h"
 #include "model/fault.h"
+#include "model/gasdisk.h"
 #include "model/laws.h"
 #include "model/measurements.h"
 
@@ -71,6 +72,7 @@ void markClipped(QImage& image, const QRect& area, int x, qreal ratio, bool atTo
 struct MapBasis {
     std::array<double, fit::PointCount> disk{};
     std::array<double, fit::PointCount> halo{};
+    std::array<double, fit::PointCount> gas{}; // the gas's v^2, zero without it
 };
 
 bool computeBasis(const MapKey& key, MapBasis& basis) {
@@ -82,6 +84,7 @@ bool computeBasis(const MapKey& key, MapBasis& basis) {
             const long double v = DiskVelocity(s, r);
             basis.disk[i] = static_cast<double>(v * v);
             basis.halo[i] = static_cast<double>(checked::finite(HaloMass(s, r) * constants::G / r));
+            if (key.gas) basis.gas[i] = static_cast<double>(gas::velocitySquaredAtMeasuredRadii()[i]);
         }
         return true;
     } catch (const ModelFault&) {
@@ -90,21 +93,22 @@ bool computeBasis(const MapKey& key, MapBasis& basis) {
 }
 
 // The terms of one row of the map at each of the 28 points: the disk's v^2
-// per unit of a column's factor, the row's halo term G M / r, the measured
-// velocity and 1 / sigma.
+// per unit of a column's factor, the row's halo term G M / r (with the gas's
+// v^2 added), the measured velocity and 1 / sigma.
 struct RowTerms {
     std::array<double, fit::PointCount> disk{}, halo{}, velocity{}, inverseSigma{};
 };
 
 // sums[col] = the sum over the points, in their order, of
-// ((sqrt(max(factor[col] * disk + halo, 0)) - velocity) * inverseSigma)^2:
-// the inner loop of the map.
+// ((v - velocity) * inverseSigma)^2, v the root of factor[col] * disk + halo
+// with its sign (the gas may make it negative): the inner loop of the map.
 void squaredResidualSums(const double* factor, double* sums, int count, const RowTerms& terms) {
     for (int col = 0; col < count; ++col) {
         double sum = 0.0;
         for (int k = 0; k < fit::PointCount; ++k) {
             const double squared = factor[col] * terms.disk[k] + terms.halo[k];
-            const double z = (std::sqrt(std::max(squared, 0.0)) - terms.velocity[k]) * terms.inverseSigma[k];
+            const double v = std::copysign(std::sqrt(std::fabs(squared)), squared);
+            const double z = (v - terms.velocity[k]) * terms.inverseSigma[k];
             sum += z * z;
         }
         sums[col] = sum;
@@ -259,18 +263,22 @@ QImage chiSquareCells(const MapKey& key, qreal ratio, const std::atomic<bool>* c
         }
         std::vector<double> squaredSum(factors);
         std::vector<char> faults(factors);
+        std::array<double, fit::PointCount> halo{};
         for (int row = 0; row < side; ++row) {
             if (stopped()) return {};
-            for (int k = 0; k < fit::PointCount; ++k)
-                terms.halo[k] = haloFactor[row] * basis.halo[k];
+            for (int k = 0; k < fit::PointCount; ++k) {
+                halo[k] = haloFactor[row] * basis.halo[k];
+                terms.halo[k] = key.gas ? halo[k] + basis.gas[k] : halo[k];
+            }
             squaredResidualSums(diskFactor.data(), squaredSum.data(), factors, terms);
             // Only a negative halo mass (NFW inside a negative scale length) can
-            // make the sum under the root negative.
+            // make the disk's and the halo's sum negative, which has no root;
+            // the gas's pull outward is no fault.
             std::fill(faults.begin(), faults.end(), 0);
             for (int k = 0; k < fit::PointCount; ++k)
-                if (terms.halo[k] < 0.0)
+                if (halo[k] < 0.0)
                     for (int f = 0; f < factors; ++f)
-                        faults[f] = faults[f] || diskFactor[f] * terms.disk[k] + terms.halo[k] < 0.0;
+                        faults[f] = faults[f] || diskFactor[f] * terms.disk[k] + halo[k] < 0.0;
             double* const line = reduced.data() + static_cast<std::size_t>(row) * side;
             for (int col = 0; col < side; ++col) {
                 const int f = factorOfColumn[col];

@@ -64,6 +64,7 @@ struct MapKey {
     int diskScale = 0; // ScrollBar2
     int haloScale = 0; // ScrollBar4
     HaloLaw law = HaloLaw::Isothermal;
+    bool gas = false; // the gas disk is part of the galaxy
     bool operator==(const MapKey&) const = default;
 };
 

@@ -2,6 +2,7 @@
 #include "model/fit.h"
 
 #include "model/fault.h"
+#include "model/gasdisk.h"
 #include "model/laws.h"
 #include "model/measurements.h"
 
@@ -33,9 +34,27 @@ std::array<DataPoint, PointCount> makeDataPoints() {
 // One value per measured point.
 using PerPoint = std::array<long double, PointCount>;
 
+// What a fit fits: the halo's law, and whether the gas disk is part of it.
+struct Setup {
+    HaloLaw law;
+    bool gas;
+};
+
+// The gas's v^2 at the 28 radii.
+const std::array<long double, PointCount>& gasAtPoints() {
+    return gas::velocitySquaredAtMeasuredRadii();
+}
+
+// The total velocity from the disk and halo mass within r, and the gas's v^2
+// there when the galaxy has its gas.
+long double totalVelocity(long double r, long double mass, bool withGas, long double gasSquared) {
+    return withGas ? TotalVelocityWithGas(r, mass, gasSquared) : TotalVelocity(r, mass);
+}
+
 // The total velocity at r from the disk velocity there: laws 2, 4/5 and 7.
-long double velocityWithDisk(const ModelState& s, long double r, long double diskVelocity) {
-    return TotalVelocity(r, DiskMassFromVelocity(r, diskVelocity) + HaloMass(s, r));
+long double velocityWithDisk(const ModelState& s, long double r, long double diskVelocity,
+                             long double gasSquared) {
+    return totalVelocity(r, DiskMassFromVelocity(r, diskVelocity) + HaloMass(s, r), s.Gas, gasSquared);
 }
 
 // The disk's share of the enclosed mass, v_disk^2 r / G, at the 28 radii.
@@ -62,12 +81,12 @@ bool haloMasses(const ModelState& s, PerPoint& out) {
 }
 
 // chi^2 from the two mass parts, computed exactly as modelVelocity does.
-std::optional<long double> combinedChiSquare(const PerPoint& disk, const PerPoint& halo) {
+std::optional<long double> combinedChiSquare(const PerPoint& disk, const PerPoint& halo, bool withGas) {
     try {
         long double sum = 0.0L;
         for (int i = 0; i < PointCount; ++i) {
             const DataPoint& p = dataPoints()[i];
-            const long double v = TotalVelocity(p.radius, disk[i] + halo[i]);
+            const long double v = totalVelocity(p.radius, disk[i] + halo[i], withGas, gasAtPoints()[i]);
             const long double z = (v - p.velocity) / p.sigma;
             sum += z * z;
         }
@@ -88,11 +107,11 @@ Point toPoint(const Positions& p) {
 // search mostly moves one of the two while the other stands still.
 class Evaluator {
 public:
-    explicit Evaluator(HaloLaw law) : law_(law) {}
+    explicit Evaluator(Setup setup) : setup_(setup) {}
 
     // Brings the disk and halo masses to the point; false where either faults.
     bool updateParts(const Point& x) {
-        const ModelState s = stateAt(x, law_);
+        const ModelState s = stateAt(x, setup_.law, setup_.gas);
         if (!diskKey_ || (*diskKey_)[0] != x[0] || (*diskKey_)[1] != x[1]) {
             diskKey_ = {x[0], x[1]};
             diskValid_ = diskMasses(s, disk_);
@@ -110,8 +129,9 @@ public:
             if (!updateParts(x)) return false;
             for (int i = 0; i < PointCount; ++i) {
                 const DataPoint& p = dataPoints()[i];
-                out[i] = static_cast<double>((TotalVelocity(p.radius, disk_[i] + halo_[i]) - p.velocity) /
-                                             p.sigma);
+                const long double v =
+                    totalVelocity(p.radius, disk_[i] + halo_[i], setup_.gas, gasAtPoints()[i]);
+                out[i] = static_cast<double>((v - p.velocity) / p.sigma);
             }
             return true;
         } catch (const ModelFault&) {
@@ -120,7 +140,7 @@ public:
     }
 
 private:
-    HaloLaw law_;
+    Setup setup_;
     std::optional<std::array<long double, 2>> diskKey_, haloKey_;
     PerPoint disk_{}, halo_{};
     bool diskValid_ = false, haloValid_ = false;
@@ -135,21 +155,21 @@ struct Candidate {
 // and halo positions (ScrollBar3 x ScrollBar4). Each disk and each halo is
 // computed once, then every pair is combined.
 std::optional<Candidate> bestOfGrid(const std::vector<std::array<int, 2>>& disks,
-                                    const std::vector<std::array<int, 2>>& halos, HaloLaw law) {
+                                    const std::vector<std::array<int, 2>>& halos, Setup setup) {
     std::vector<std::pair<std::array<int, 2>, PerPoint>> diskParts, haloParts;
     for (const auto& d : disks) {
         PerPoint m;
-        if (diskMasses(stateAt(Positions{d[0], d[1], 0, 0}, law), m)) diskParts.emplace_back(d, m);
+        if (diskMasses(stateAt(Positions{d[0], d[1], 0, 0}, setup.law), m)) diskParts.emplace_back(d, m);
     }
     for (const auto& h : halos) {
         PerPoint m;
         // Any valid disk will do for the state: the halo law reads only its own two.
-        if (haloMasses(stateAt(Positions{1, 0, h[0], h[1]}, law), m)) haloParts.emplace_back(h, m);
+        if (haloMasses(stateAt(Positions{1, 0, h[0], h[1]}, setup.law), m)) haloParts.emplace_back(h, m);
     }
     std::optional<Candidate> best;
     for (const auto& [d, dm] : diskParts)
         for (const auto& [h, hm] : haloParts) {
-            const auto chi = combinedChiSquare(dm, hm);
+            const auto chi = combinedChiSquare(dm, hm, setup.gas);
             if (chi && (!best || *chi < best->chiSquare)) best = Candidate{{d[0], d[1], h[0], h[1]}, *chi};
         }
     return best;
@@ -180,8 +200,7 @@ std::vector<int> evenlySpaced(int slider, int count) {
 }
 
 std::optional<Candidate> bestOfLattice(const std::vector<int>& p1, const std::vector<int>& p2,
-                                       const std::vector<int>& p3, const std::vector<int>& p4,
-                                       HaloLaw law) {
+                                       const std::vector<int>& p3, const std::vector<int>& p4, Setup setup) {
     std::vector<std::array<int, 2>> disks, halos;
     for (int a : p1)
         for (int b : p2)
@@ -189,24 +208,24 @@ std::optional<Candidate> bestOfLattice(const std::vector<int>& p1, const std::ve
     for (int c : p3)
         for (int d : p4)
             halos.push_back({c, d});
-    return bestOfGrid(disks, halos, law);
+    return bestOfGrid(disks, halos, setup);
 }
 
-std::optional<Candidate> bestAround(const Positions& centre, HaloLaw law, FreeSliders free, int reach) {
+std::optional<Candidate> bestAround(const Positions& centre, Setup setup, FreeSliders free, int reach) {
     std::vector<int> values[4];
     for (int k = 0; k < 4; ++k)
         values[k] = around(centre[k], k, isFree(free, k), reach);
-    return bestOfLattice(values[0], values[1], values[2], values[3], law);
+    return bestOfLattice(values[0], values[1], values[2], values[3], setup);
 }
 
 // From the whole positions nearest to the solver's answer: the best of a small
 // box around them, then on to the best neighbour (two positions either way,
 // the valley runs diagonally) until none is better.
-std::optional<Candidate> descendToLocalBest(const Positions& start, HaloLaw law, FreeSliders free) {
-    auto current = bestAround(start, law, free, 3);
+std::optional<Candidate> descendToLocalBest(const Positions& start, Setup setup, FreeSliders free) {
+    auto current = bestAround(start, setup, free, 3);
     if (!current) return std::nullopt;
     for (;;) {
-        const auto best = bestAround(current->positions, law, free, 2);
+        const auto best = bestAround(current->positions, setup, free, 2);
         // chi^2 falls strictly at every move, so the walk ends.
         if (!best || !(best->chiSquare < current->chiSquare)) return current;
         current = best;
@@ -277,8 +296,8 @@ Positions levenbergMarquardt(const Positions& start, const std::vector<int>& fre
     return result;
 }
 
-Positions haloLevenbergMarquardt(const Positions& start, HaloLaw law, FreeSliders free) {
-    Evaluator evaluator(law);
+Positions haloLevenbergMarquardt(const Positions& start, Setup setup, FreeSliders free) {
+    Evaluator evaluator(setup);
     std::vector<int> freeSliders;
     for (int k = 0; k < 4; ++k)
         if (isFree(free, k)) freeSliders.push_back(k);
@@ -286,13 +305,21 @@ Positions haloLevenbergMarquardt(const Positions& start, HaloLaw law, FreeSlider
                               [&](const Point& x, double* out) { return evaluator.residualsAt(x, out); });
 }
 
-// chi^2 of the disk alone under modified Newtonian dynamics, from its
+// The velocity under modified Newtonian dynamics at the i-th radius, from
+// the disk's velocity there and, with the gas, the gas's v^2.
+long double mondVelocityAt(int i, long double diskVelocity, bool withGas) {
+    const long double r = dataPoints()[i].radius;
+    return withGas ? MondVelocityOfSquared(r, diskVelocity * diskVelocity + gasAtPoints()[i])
+                   : MondVelocity(r, diskVelocity);
+}
+
+// chi^2 of the baryons under modified Newtonian dynamics, from the disk's
 // velocities at the 28 radii.
-long double mondChiSquareOf(const PerPoint& diskVelocities) {
+long double mondChiSquareOf(const PerPoint& diskVelocities, bool withGas) {
     long double sum = 0.0L;
     for (int i = 0; i < PointCount; ++i) {
         const DataPoint& p = dataPoints()[i];
-        const long double z = (MondVelocity(p.radius, diskVelocities[i]) - p.velocity) / p.sigma;
+        const long double z = (mondVelocityAt(i, diskVelocities[i], withGas) - p.velocity) / p.sigma;
         sum += z * z;
     }
     return checked::finite(sum);
@@ -304,7 +331,7 @@ std::optional<long double> mondChiSquare(const ModelState& s) {
         PerPoint velocities;
         for (int i = 0; i < PointCount; ++i)
             velocities[i] = DiskVelocity(s, dataPoints()[i].radius);
-        return mondChiSquareOf(velocities);
+        return mondChiSquareOf(velocities, s.Gas);
     } catch (const ModelFault&) {
         return std::nullopt;
     }
@@ -312,27 +339,31 @@ std::optional<long double> mondChiSquare(const ModelState& s) {
 
 // The MOND fit moves ScrollBar1 and ScrollBar2; the same walk as the halo fit,
 // but on one objective evaluated position by position.
-std::optional<Candidate> bestMondAround(const Positions& centre, int reach) {
+std::optional<Candidate> bestMondAround(const Positions& centre, int reach, bool withGas) {
     std::optional<Candidate> best;
     for (int a : around(centre[0], 0, true, reach))
         for (int b : around(centre[1], 1, true, reach)) {
             const Positions p{a, b, centre[2], centre[3]};
-            const auto chi = mondChiSquare(stateAt(p, HaloLaw::Isothermal));
+            const auto chi = mondChiSquare(stateAt(p, HaloLaw::Isothermal, withGas));
             if (chi && (!best || *chi < best->chiSquare)) best = Candidate{p, *chi};
         }
     return best;
 }
 
-Positions mondLevenbergMarquardt(const Positions& start) {
-    return levenbergMarquardt(start, {0, 1}, [](const Point& x, double* out) {
-        const ModelState s = stateAt(x, HaloLaw::Isothermal);
-        for (int i = 0; i < PointCount; ++i) {
-            const DataPoint& p = dataPoints()[i];
-            out[i] = static_cast<double>((MondVelocity(p.radius, DiskVelocity(s, p.radius)) - p.velocity) /
-                                         p.sigma);
-        }
-        return true;
-    });
+// The MOND residuals at a point.
+bool mondResiduals(const Point& x, bool withGas, double* out) {
+    const ModelState s = stateAt(x, HaloLaw::Isothermal);
+    for (int i = 0; i < PointCount; ++i) {
+        const DataPoint& p = dataPoints()[i];
+        out[i] = static_cast<double>((mondVelocityAt(i, DiskVelocity(s, p.radius), withGas) - p.velocity) /
+                                     p.sigma);
+    }
+    return true;
+}
+
+Positions mondLevenbergMarquardt(const Positions& start, bool withGas) {
+    return levenbergMarquardt(
+        start, {0, 1}, [withGas](const Point& x, double* out) { return mondResiduals(x, withGas, out); });
 }
 
 } // namespace
@@ -342,9 +373,10 @@ const std::array<DataPoint, PointCount>& dataPoints() {
     return points;
 }
 
-ModelState stateAt(const std::array<long double, 4>& p, HaloLaw law) {
+ModelState stateAt(const std::array<long double, 4>& p, HaloLaw law, bool withGas) {
     ModelState s;
     s.Law = law;
+    s.Gas = withGas;
     s.DiskThickness = DiskThickness;
     s.Rho0D = diskDensityFromSlider(p[0]);
     s.AD = diskScaleFromSlider(p[1]);
@@ -353,18 +385,20 @@ ModelState stateAt(const std::array<long double, 4>& p, HaloLaw law) {
     return s;
 }
 
-ModelState stateAt(const Positions& p, HaloLaw law) {
-    return stateAt(toPoint(p), law);
+ModelState stateAt(const Positions& p, HaloLaw law, bool withGas) {
+    return stateAt(toPoint(p), law, withGas);
 }
 
 long double modelVelocity(const ModelState& s, long double r) {
-    return velocityWithDisk(s, r, DiskVelocity(s, r));
+    return velocityWithDisk(s, r, DiskVelocity(s, r), s.Gas ? gas::velocitySquared(r) : 0.0L);
 }
 
 long double chiSquare(const ModelState& s) {
     long double sum = 0.0L;
-    for (const DataPoint& p : dataPoints()) {
-        const long double z = (modelVelocity(s, p.radius) - p.velocity) / p.sigma;
+    for (int i = 0; i < PointCount; ++i) {
+        const DataPoint& p = dataPoints()[i];
+        const long double v = velocityWithDisk(s, p.radius, DiskVelocity(s, p.radius), gasAtPoints()[i]);
+        const long double z = (v - p.velocity) / p.sigma;
         sum += z * z;
     }
     return checked::finite(sum);
@@ -378,7 +412,7 @@ Readout readout(const ModelState& s, bool withMond) noexcept {
         for (int i = 0; i < PointCount; ++i) {
             const DataPoint& p = dataPoints()[i];
             diskVelocities[i] = DiskVelocity(s, p.radius);
-            const long double v = velocityWithDisk(s, p.radius, diskVelocities[i]);
+            const long double v = velocityWithDisk(s, p.radius, diskVelocities[i], gasAtPoints()[i]);
             const long double deviation = v - p.velocity;
             out.residuals[i] = deviation / p.sigma;
             out.chiSquare += out.residuals[i] * out.residuals[i];
@@ -387,7 +421,8 @@ Readout readout(const ModelState& s, bool withMond) noexcept {
         out.chiSquare = checked::finite(out.chiSquare);
         out.reducedChiSquare = out.chiSquare / HaloFitDegreesOfFreedom;
         out.rmsDeviation = checked::sqrt(checked::finite(squares) / PointCount);
-        if (withMond) out.mondReducedChiSquare = mondChiSquareOf(diskVelocities) / MondFitDegreesOfFreedom;
+        if (withMond)
+            out.mondReducedChiSquare = mondChiSquareOf(diskVelocities, s.Gas) / MondFitDegreesOfFreedom;
         out.valid = true;
     } catch (...) {
         out = Readout{};
@@ -422,7 +457,8 @@ const char* verdictText(Verdict verdict) {
     return "passt nicht";
 }
 
-FitResult bestFit(const Positions& start, HaloLaw law, FreeSliders free) {
+FitResult bestFit(const Positions& start, HaloLaw law, FreeSliders free, bool withGas) {
+    const Setup setup{law, withGas};
     // Starts: where the user stands, the two worked examples, and the best
     // point of a coarse grid over the free sliders.
     std::vector<Positions> starts{start};
@@ -433,16 +469,14 @@ FitResult bestFit(const Positions& start, HaloLaw law, FreeSliders free) {
         starts.push_back(p);
     }
     const bool all = free == FreeSliders::All;
-    const auto coarse =
-        bestOfLattice(all ? evenlySpaced(0, 8) : std::vector<int>{start[0]},
-                      all ? evenlySpaced(1, 10) : std::vector<int>{start[1]}, evenlySpaced(2, all ? 13 : 31),
-                      evenlySpaced(3, all ? 13 : 32), law);
+    const auto coarse = bestOfLattice(all ? evenlySpaced(0, 8) : std::vector<int>{start[0]},
+                                      all ? evenlySpaced(1, 10) : std::vector<int>{start[1]},
+                                      evenlySpaced(2, all ? 13 : 31), evenlySpaced(3, all ? 13 : 32), setup);
     if (coarse) starts.push_back(coarse->positions);
 
     FitResult result;
     for (const Positions& from : starts) {
-        const auto local =
-            descendToLocalBest(haloLevenbergMarquardt(from, law, free), law, free);
+        const auto local = descendToLocalBest(haloLevenbergMarquardt(from, setup, free), setup, free);
         if (local && (!result.found || local->chiSquare < result.chiSquare)) {
             result.found = true;
             result.positions = local->positions;
@@ -452,7 +486,7 @@ FitResult bestFit(const Positions& start, HaloLaw law, FreeSliders free) {
     return result;
 }
 
-FitResult bestMondFit(const Positions& start) {
+FitResult bestMondFit(const Positions& start, bool withGas) {
     std::vector<Positions> starts{start};
     for (const Positions& example : {sliders::IsothermalExample, sliders::NfwExample})
         starts.push_back({example[0], example[1], start[2], start[3]});
@@ -460,16 +494,16 @@ FitResult bestMondFit(const Positions& start) {
     for (int a : evenlySpaced(0, 8))
         for (int b : evenlySpaced(1, 15)) {
             const Positions p{a, b, start[2], start[3]};
-            const auto chi = mondChiSquare(stateAt(p, HaloLaw::Isothermal));
+            const auto chi = mondChiSquare(stateAt(p, HaloLaw::Isothermal, withGas));
             if (chi && (!coarse || *chi < coarse->chiSquare)) coarse = Candidate{p, *chi};
         }
     if (coarse) starts.push_back(coarse->positions);
 
     FitResult result;
     for (const Positions& from : starts) {
-        auto current = bestMondAround(mondLevenbergMarquardt(from), 3);
+        auto current = bestMondAround(mondLevenbergMarquardt(from, withGas), 3, withGas);
         while (current) {
-            const auto next = bestMondAround(current->positions, 2);
+            const auto next = bestMondAround(current->positions, 2, withGas);
             if (!next || !(next->chiSquare < current->chiSquare)) break;
             current = next;
         }
@@ -482,13 +516,16 @@ FitResult bestMondFit(const Positions& start) {
     return result;
 }
 
-std::optional<int> maximumDiskPosition(int diskScalePosition) {
+std::optional<int> maximumDiskPosition(int diskScalePosition, bool withGas) {
     try {
         for (int position = sliders::Ranges[0].maximum; position >= sliders::Ranges[0].minimum; --position) {
             const ModelState s = stateAt(Positions{position, diskScalePosition, 0, 0}, HaloLaw::Isothermal);
             bool below = true;
             for (int i = 0; i < PointCount; ++i) {
-                if (DiskVelocity(s, dataPoints()[i].radius) > MeasuredVelocities[i].barTop * 1000.0L) {
+                const long double disk = DiskVelocity(s, dataPoints()[i].radius);
+                const long double baryons =
+                    withGas ? gas::signedVelocity(disk * disk + gasAtPoints()[i]) : disk;
+                if (baryons > MeasuredVelocities[i].barTop * 1000.0L) {
                     below = false;
                     break;
                 }

@@ -31,11 +31,13 @@ const std::array<DataPoint, PointCount>& dataPoints();
 using sliders::Positions;
 
 // The parameters at (possibly fractional) slider positions; whole positions
-// give exactly what the model update computes.
-ModelState stateAt(const std::array<long double, 4>& positions, HaloLaw law);
-ModelState stateAt(const Positions& positions, HaloLaw law);
+// give exactly what the model update computes. With `withGas` the galaxy
+// has its gas disk.
+ModelState stateAt(const std::array<long double, 4>& positions, HaloLaw law, bool withGas = false);
+ModelState stateAt(const Positions& positions, HaloLaw law, bool withGas = false);
 
-// Total velocity at r: sqrt((v_disk(r)^2 r / G + M_halo(r)) G / r). m/s.
+// Total velocity at r: sqrt((v_disk(r)^2 r / G + M_halo(r)) G / r), with the
+// gas's signed v^2 added under the root when the state has the gas. m/s.
 // Raises the model's faults.
 long double modelVelocity(const ModelState& s, long double r);
 
@@ -56,8 +58,8 @@ struct Readout {
 // With `withMond` the MOND line comes from the same disk velocities.
 Readout readout(const ModelState& s, bool withMond = false) noexcept;
 
-// chi^2 / 26 of the disk alone under modified Newtonian dynamics; none where
-// the disk faults. Never raises.
+// chi^2 / 26 of the disk alone (with the state's gas: disk and gas) under
+// modified Newtonian dynamics; none where the disk faults. Never raises.
 std::optional<long double> mondReducedChiSquare(const ModelState& s) noexcept;
 
 enum class Verdict { WithinErrors, Roughly, NoFit };
@@ -77,15 +79,17 @@ struct FitResult {
 // Least chi^2 over whole positions of the free sliders: Levenberg-Marquardt
 // from several starts, then the nearest whole positions and a search of their
 // neighbours until none is better.
-FitResult bestFit(const Positions& start, HaloLaw law, FreeSliders free);
+FitResult bestFit(const Positions& start, HaloLaw law, FreeSliders free, bool withGas = false);
 
 // The same search for the disk sliders alone under modified Newtonian
-// dynamics; the halo sliders stay where they are.
-FitResult bestMondFit(const Positions& start);
+// dynamics (the baryons: the disk, and the gas with `withGas`); the halo
+// sliders stay where they are.
+FitResult bestMondFit(const Positions& start, bool withGas = false);
 
-// The largest ScrollBar1 position at which the disk alone stays at or below
-// the top of every error bar, with ScrollBar2 at `diskScalePosition`. None
-// where the disk law faults at that scale length (or no position qualifies).
-std::optional<int> maximumDiskPosition(int diskScalePosition);
+// The largest ScrollBar1 position at which the disk alone (with `withGas`,
+// disk and gas together) stays at or below the top of every error bar, with
+// ScrollBar2 at `diskScalePosition`. None where the disk law faults at that
+// scale length (or no position qualifies).
+std::optional<int> maximumDiskPosition(int diskScalePosition, bool withGas = false);
 
 } // namespace wb::fit

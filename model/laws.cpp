@@ -3,6 +3,7 @@
 
 #include "model/bessel.h"
 #include "model/fault.h"
+#include "model/gasdisk.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -76,6 +77,12 @@ long double TotalVelocity(long double r, long double m) {
     return circularVelocity(r, m);
 }
 
+long double TotalVelocityWithGas(long double r, long double m, long double gasVelocitySquared) {
+    const long double inner = checked::div(m * G, r);
+    if (inner < 0.0L) raiseFault(FaultKind::InvalidOperation); // its root, as without the gas
+    return gas::signedVelocity(checked::finite(inner + gasVelocitySquared));
+}
+
 long double MondVelocity(long double r, long double diskVelocity) {
     // v_disk^2 sqrt(1/4 + 1/y) = sqrt(v_disk^4 / 4 + v_disk^2 a0 r): the same law
     // without its three divisions, which the velocity diagram would pay at
@@ -83,6 +90,17 @@ long double MondVelocity(long double r, long double diskVelocity) {
     const long double squared = diskVelocity * diskVelocity;
     const long double inner = checked::finite(squared * squared * 0.25L + squared * (MondAcceleration * r));
     return checked::sqrt(squared * 0.5L + checked::sqrt(inner));
+}
+
+long double MondVelocityOfSquared(long double r, long double newtonianSquared) {
+    const long double size = std::fabs(newtonianSquared);
+    const long double inner = checked::finite(size * size * 0.25L + size * (MondAcceleration * r));
+    const long double velocity = checked::sqrt(size * 0.5L + checked::sqrt(inner));
+    return newtonianSquared < 0.0L ? -velocity : velocity;
+}
+
+long double GasDensity(long double r) {
+    return checked::finite(gas::surfaceDensity(r) * DiskDensityScale);
 }
 
 long double DiskDensity(const ModelState& s, long double r) {

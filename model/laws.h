@@ -30,14 +30,29 @@ long double HaloVelocity(long double r, long double m);
 // sqrt(m G / r), m the disk mass from the disk velocity plus the halo mass. m/s.
 long double TotalVelocity(long double r, long double m);
 
+// The total velocity with the gas disk (model/gasdisk.h): v^2 = m G / r plus
+// the gas's v^2, which is negative where the gas pulls outward. m as for
+// TotalVelocity, and a negative m faults as there; the sum keeps its sign in
+// the velocity (v |v| = v^2). m/s.
+long double TotalVelocityWithGas(long double r, long double m, long double gasVelocitySquared);
+
 // Modified Newtonian dynamics with the "simple" interpolating function, for
 // the disk alone (Begeman, Broeils & Sanders 1991, MNRAS 249, 523):
 // g_N = v_disk^2 / r, y = g_N / a0, v = sqrt(v_disk^2 (1/2 + sqrt(1/4 + 1/y))),
 // a0 = 1.2e-10 m/s^2. A disk velocity of zero gives zero, the law's limit. m/s.
 long double MondVelocity(long double r, long double diskVelocity);
 
+// The same from the baryons' Newtonian v^2 (disk and gas), which may be
+// negative: the acceleration keeps its direction and grows by the same
+// factor, |v^2| = |v_N^2| (1/2 + sqrt(1/4 + a0 r / |v_N^2|)); the velocity
+// keeps the sign. m/s.
+long double MondVelocityOfSquared(long double r, long double newtonianSquared);
+
 // Display density of the disk: e^(-r/AD) * Rho0D * 0.735.
 long double DiskDensity(const ModelState& s, long double r);
+
+// Display density of the gas, in the disk's units: Sigma_gas(r) * 0.735.
+long double GasDensity(long double r);
 
 // Display density of the halo in 1e-21 kg/m^3, x = r/AH:
 // isothermal Rho0H 1e21 / (x^2 + 1), NFW Rho0H 1e21 / ((x + 1)^2 x),

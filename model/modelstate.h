@@ -16,12 +16,14 @@ struct ModelState {
     long double AH = 0.0L;                                // scale length of the halo, m
     long double DiskThickness = constants::DiskThickness; // m
     HaloLaw Law = HaloLaw::Isothermal;                    // the halo's density law
+    bool Gas = false;                                     // the gas disk is part of the galaxy
 
     long double Radius = 0.0L; // m
     long double VDisk = 0.0L;  // m/s
     long double MDisk = 0.0L;  // kg
     long double MHalo = 0.0L;  // kg
     long double MTotal = 0.0L; // kg
+    long double MGas = 0.0L;   // kg, last computed gas mass
 };
 
 // What the disk's own values (laws 1 and 3) depend on: values kept for one

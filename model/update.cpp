@@ -2,6 +2,7 @@
 #include "model/update.h"
 
 #include "model/fault.h"
+#include "model/gasdisk.h"
 #include "model/laws.h"
 
 namespace wb {
@@ -16,9 +17,18 @@ std::string haloMassText(const NumberDisplay& display, long double haloMass) {
     return display.fixed(haloMass / KgPerMassUnit, 3, 1);
 }
 
+std::string gasMassText(const NumberDisplay& display, long double gasMass) {
+    return display.fixed(gasMass / KgPerMassUnit, 3, 1);
+}
+
+long double budgetGasMass() {
+    return gas::enclosedMass(BudgetRadius);
+}
+
 void UpdateModel(ModelState& s, BudgetShares& shares, const NumberDisplay& display, ModelView& view) {
     view.hideStartPictures();
     s.Law = view.haloLawChecked();
+    s.Gas = view.gasIncluded();
     s.DiskThickness = DiskThickness;
 
     s.Rho0D = diskDensityFromSlider(view.sliderPosition(1));
@@ -35,15 +45,24 @@ void UpdateModel(ModelState& s, BudgetShares& shares, const NumberDisplay& displ
     s.VDisk = DiskVelocity(s, s.Radius);
     s.MDisk = DiskMassFromVelocity(s.Radius, s.VDisk);
     s.MTotal = s.MDisk + s.MHalo;
+    if (s.Gas) {
+        s.MGas = budgetGasMass();
+        s.MTotal += s.MGas;
+    }
 
     view.showText(ValueField::Edit5, diskMassText(display, s.MDisk));
     view.showText(ValueField::Edit8, haloMassText(display, s.MHalo));
+    if (s.Gas) view.showText(ValueField::Edit12, gasMassText(display, s.MGas));
 
     // Each share is rounded on its own, so the two need not add up to 100.
     shares.PercentHalo = static_cast<int>(checked::roundToInt(checked::div(s.MHalo, s.MTotal) * 100.0L));
     view.showText(ValueField::Edit6, NumberDisplay::integer(shares.PercentHalo));
     shares.PercentDisk = static_cast<int>(checked::roundToInt(checked::div(s.MDisk, s.MTotal) * 100.0L));
     view.showText(ValueField::Edit7, NumberDisplay::integer(shares.PercentDisk));
+    if (s.Gas) {
+        shares.PercentGas = static_cast<int>(checked::roundToInt(checked::div(s.MGas, s.MTotal) * 100.0L));
+        view.showText(ValueField::Edit13, NumberDisplay::integer(shares.PercentGas));
+    }
 }
 
 } // namespace wb

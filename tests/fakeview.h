@@ -32,10 +32,13 @@ public:
     std::map<ValueField, std::string> texts;
     long long haloBar = 41, diskBar = 41;
     bool mond = false; // the MOND comparison in the velocity diagram
+    bool gas = false;  // "Gas (HI) einbeziehen"
+    long long gasBar = 0;
     PlotCanvas canvas;
 
     int sliderPosition(int slider) const override { return positions[slider - 1]; }
     HaloLaw haloLawChecked() const override { return law; }
+    bool gasIncluded() const override { return gas; }
     void hideStartPictures() override {}
     void showText(ValueField field, const std::string& text) override { texts[field] = text; }
     bool diagramChecked(Diagram d) const override { return d == diagram; }
@@ -45,6 +48,7 @@ public:
         haloBar = halo;
         diskBar = disk;
     }
+    void setGasBarHeight(long long height) override { gasBar = height; }
 };
 
 // A fake window with the program state of a run: one update computes the

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "model/fault.h"
 #include "model/fit.h"
+#include "model/gasdisk.h"
 #include "model/laws.h"
 #include "model/numberdisplay.h"
 
@@ -312,6 +313,137 @@ TEST(MaximumDisk, LargestDensityUnderEveryErrorBar) {
     EXPECT_TRUE(overshoots);
     EXPECT_FALSE(wb::fit::maximumDiskPosition(-200).has_value());
     EXPECT_FALSE(wb::fit::maximumDiskPosition(-230).has_value());
+}
+
+// ---------------------------------------------------------------- gas
+
+// With the gas each model velocity is the root of the velocity's square
+// without it plus the gas's signed v^2 at that radius.
+TEST(Gas, ReadoutAddsTheGasUnderTheRoot) {
+    for (const auto& [p, law] :
+         {std::pair{IsoExample, wb::HaloLaw::Isothermal}, std::pair{NfwExample, wb::HaloLaw::Nfw},
+          std::pair{Positions{143, 44, -361, 692}, wb::HaloLaw::Burkert},
+          std::pair{Positions{20, 44, -1000, 180}, wb::HaloLaw::Isothermal}}) {
+        const auto without = wb::fit::readout(wb::fit::stateAt(p, law));
+        const auto with = wb::fit::readout(wb::fit::stateAt(p, law, true));
+        ASSERT_TRUE(without.valid && with.valid) << describe(p, true);
+        long double chi = 0.0L;
+        for (int i = 0; i < wb::fit::PointCount; ++i) {
+            const auto& point = wb::fit::dataPoints()[i];
+            const long double v0 = without.residuals[i] * point.sigma + point.velocity;
+            const long double squared = v0 * v0 + wb::gas::velocitySquaredAtMeasuredRadii()[i];
+            const long double v = wb::gas::signedVelocity(squared);
+            EXPECT_NEAR(static_cast<double>(with.residuals[i]),
+                        static_cast<double>((v - point.velocity) / point.sigma), 1e-9)
+                << describe(p, true) << " point " << i;
+            chi += with.residuals[i] * with.residuals[i];
+        }
+        EXPECT_NEAR(static_cast<double>(with.chiSquare), static_cast<double>(chi), 1e-9);
+        // chiSquare and modelVelocity (which computes the gas anew) agree.
+        EXPECT_NEAR(static_cast<double>(wb::fit::chiSquare(wb::fit::stateAt(p, law, true)) / with.chiSquare),
+                    1.0, 1e-12);
+    }
+}
+
+// Where the gas pulls outward harder than the rest pulls inward, v^2 is
+// negative and the velocity keeps its sign; a negative mass of disk and halo
+// still faults as it does without the gas.
+TEST(Gas, NegativeTotalKeepsItsSign) {
+    EXPECT_EQ(wb::TotalVelocityWithGas(1e19L, 0.0L, -4e6L), -2000.0L);
+    // G m / r = 9e6, less 5e6 of the gas: 2000 m/s.
+    EXPECT_NEAR(static_cast<double>(wb::TotalVelocityWithGas(1e19L, 9e6L * 1e19L / 6.674e-11L, -5e6L)),
+                2000.0, 1e-9);
+    try {
+        wb::TotalVelocityWithGas(1e19L, -1e30L, 1e10L);
+        ADD_FAILURE() << "no fault for a negative mass";
+    } catch (const wb::ModelFault& fault) {
+        EXPECT_EQ(fault.kind(), wb::FaultKind::InvalidOperation);
+    }
+    // The smallest disk at its longest scale length still outweighs the gas
+    // at the measured radii: the readout stays valid at every one of them.
+    EXPECT_TRUE(
+        wb::fit::readout(wb::fit::stateAt(Positions{1, 600, -1000, 180}, wb::HaloLaw::Isothermal, true))
+            .valid);
+}
+
+// On the 28 velocities the best MOND disk gives chi^2/26 = 2.29 without the
+// gas and about 0.72 with it, as good as a halo.
+TEST(Gas, MondWithTheGasFitsAsWellAsAHalo) {
+    const wb::NumberDisplay display(",");
+    const auto result = wb::fit::bestMondFit(IsoExample, true);
+    ASSERT_TRUE(result.found);
+    EXPECT_EQ(result.positions[2], IsoExample[2]);
+    EXPECT_EQ(result.positions[3], IsoExample[3]);
+    const auto reduced =
+        wb::fit::mondReducedChiSquare(wb::fit::stateAt(result.positions, wb::HaloLaw::Isothermal, true));
+    ASSERT_TRUE(reduced.has_value());
+    EXPECT_EQ(display.fixed(*reduced, 9, 2), "0,72");
+    // No disk within ten positions either way is better.
+    for (int a = -10; a <= 10; ++a)
+        for (int b = -10; b <= 10; ++b) {
+            const Positions p{result.positions[0] + a, result.positions[1] + b, 0, 0};
+            const auto chi =
+                wb::fit::mondReducedChiSquare(wb::fit::stateAt(p, wb::HaloLaw::Isothermal, true));
+            ASSERT_TRUE(chi.has_value());
+            ASSERT_GE(*chi, *reduced) << p[0] << ", " << p[1];
+        }
+    // The readout's MOND line with the gas is the same.
+    EXPECT_EQ(wb::fit::readout(wb::fit::stateAt(result.positions, wb::HaloLaw::Isothermal, true), true)
+                  .mondReducedChiSquare,
+              reduced);
+}
+
+// The MOND law of a signed Newtonian v^2: the same as for the disk alone
+// where it is positive, mirrored where it is negative.
+TEST(Gas, MondOfASignedSquare) {
+    for (const long double r : {3.0856778e19L, 9.2570334e20L})
+        for (const long double v : {5000.0L, 68120.0L, 150000.0L}) {
+            EXPECT_NEAR(static_cast<double>(wb::MondVelocityOfSquared(r, v * v) / wb::MondVelocity(r, v)),
+                        1.0, 1e-15);
+            EXPECT_EQ(wb::MondVelocityOfSquared(r, -v * v), -wb::MondVelocityOfSquared(r, v * v));
+        }
+    EXPECT_EQ(wb::MondVelocityOfSquared(1e20L, 0.0L), 0.0L);
+}
+
+TEST(Gas, HaloFitWithTheGasIsLocallyBest) {
+    for (const wb::HaloLaw law : wb::AllHaloLaws) {
+        const auto result = wb::fit::bestFit(IsoExample, law, FreeSliders::Halo, true);
+        ASSERT_TRUE(result.found) << wb::haloLawName(law);
+        EXPECT_EQ(result.chiSquare, wb::fit::chiSquare(wb::fit::stateAt(result.positions, law, true)));
+        // The gas takes over part of the halo's work: less halo than without it.
+        const auto without = wb::fit::bestFit(IsoExample, law, FreeSliders::Halo);
+        EXPECT_LT(wb::HaloMass(wb::fit::stateAt(result.positions, law), 9.2570334e20L),
+                  wb::HaloMass(wb::fit::stateAt(without.positions, law), 9.2570334e20L))
+            << wb::haloLawName(law);
+        for (int c = -15; c <= 15; ++c)
+            for (int d = -15; d <= 15; ++d) {
+                Positions p = result.positions;
+                p[2] += c, p[3] += d;
+                if (p[3] > wb::sliders::Ranges[3].maximum || p[2] < wb::sliders::Ranges[2].minimum) continue;
+                const auto r = wb::fit::readout(wb::fit::stateAt(p, law, true));
+                if (r.valid) ASSERT_GE(r.chiSquare, result.chiSquare) << wb::haloLawName(law);
+            }
+    }
+}
+
+TEST(Gas, MaximumDiskLeavesRoomForTheGas) {
+    const auto withGas = wb::fit::maximumDiskPosition(44, true);
+    ASSERT_TRUE(withGas.has_value());
+    EXPECT_LE(*withGas, 167);
+    // Disk and gas together stay under every bar top there, and not one position on.
+    const auto baryonsOvershoot = [](int position) {
+        const auto s = wb::fit::stateAt(Positions{position, 44, 0, 0}, wb::HaloLaw::Isothermal);
+        for (int i = 0; i < wb::fit::PointCount; ++i) {
+            const long double v = wb::DiskVelocity(s, wb::fit::dataPoints()[i].radius);
+            const long double top = (wb::fit::dataPoints()[i].velocity + wb::fit::dataPoints()[i].sigma);
+            if (wb::gas::signedVelocity(v * v + wb::gas::velocitySquaredAtMeasuredRadii()[i]) >
+                top * (1 + 1e-15L))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_FALSE(baryonsOvershoot(*withGas));
+    EXPECT_TRUE(baryonsOvershoot(*withGas + 1));
 }
 
 } // namespace

@@ -508,6 +508,8 @@ TEST(Bessel, FaultsOfTheWrappers) {
 // ---------------------------------------------------------------- update
 
 std::string fieldName(wb::ValueField field) {
+    if (field == wb::ValueField::Edit12) return "Edit12";
+    if (field == wb::ValueField::Edit13) return "Edit13";
     return "Edit" + std::to_string(static_cast<int>(field) + 1);
 }
 
@@ -538,6 +540,7 @@ public:
     wb::HaloLaw haloLawChecked() const override {
         return isothermal_ ? wb::HaloLaw::Isothermal : wb::HaloLaw::Nfw;
     }
+    bool gasIncluded() const override { return gas; }
     void hideStartPictures() override { calls.push_back("hide"); }
     void showText(wb::ValueField field, const std::string& text) override {
         calls.push_back(fieldName(field));
@@ -546,6 +549,7 @@ public:
 
     std::vector<std::string> calls;           // of the last update
     std::map<std::string, std::string> texts; // what the fields show
+    bool gas = false;                         // "Gas (HI) einbeziehen"
 private:
     Positions positions_{};
     bool isothermal_ = true;
@@ -672,6 +676,46 @@ TEST(UpdateModel, WritesParametersAndBudgetInOrder) {
         EXPECT_EQ(state.DiskThickness, 1.5428389e19L);
         EXPECT_EQ(state.Radius, ThirtyKpc);
         EXPECT_EQ(state.MTotal, state.MDisk + state.MHalo);
+    }
+}
+
+// With the gas the budget has three parts: the gas within 30 kpc is 6.484e9
+// solar masses (1.2967e40 kg), its field and share follow the other two, and
+// the three shares are rounded each on its own.
+TEST(UpdateModel, GasIsTheBudgetsThirdPart) {
+    const struct {
+        const char* name;
+        Positions positions;
+        bool isothermal;
+        const char* disk;
+        const char* halo;
+        int percentHalo, percentDisk, percentGas;
+    } cases[] = {
+        {"ISO", {143, 44, -380, 180}, true, "32,1", "122,0", 76, 20, 4},
+        {"NFW", {115, 42, -830, 1950}, false, "25,3", "129,0", 80, 16, 4},
+        {"Start: no halo", {143, 44, -1000, 180}, true, "32,1", "0,0", 0, 83, 17},
+    };
+    const std::vector<std::string> writes{"hide",  "Edit1",  "Edit2", "Edit3", "Edit4", "Edit5",
+                                          "Edit8", "Edit12", "Edit6", "Edit7", "Edit13"};
+    const wb::NumberDisplay display(",");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingView view(c.positions, c.isothermal);
+        view.gas = true;
+        ModelState state;
+        wb::BudgetShares shares;
+        ASSERT_NO_THROW(wb::UpdateModel(state, shares, display, view));
+        EXPECT_EQ(view.calls, writes);
+        EXPECT_EQ(view.texts["Edit5"], c.disk);
+        EXPECT_EQ(view.texts["Edit8"], c.halo);
+        EXPECT_EQ(view.texts["Edit12"], "6,5");
+        EXPECT_EQ(view.texts["Edit6"], std::to_string(c.percentHalo));
+        EXPECT_EQ(view.texts["Edit7"], std::to_string(c.percentDisk));
+        EXPECT_EQ(view.texts["Edit13"], std::to_string(c.percentGas));
+        EXPECT_EQ(shares.PercentGas, c.percentGas);
+        EXPECT_TRUE(state.Gas);
+        EXPECT_TRUE(relativelyNear(state.MGas, 1.2967490279632665e40L, 1e-12L));
+        EXPECT_EQ(state.MTotal, state.MDisk + state.MHalo + state.MGas);
     }
 }
 

@@ -2,6 +2,7 @@
 // The curves and bars of the three diagrams, drawn on a bare canvas.
 #include "diagrams/lineraster.h"
 #include "fakeview.h"
+#include "model/gasdisk.h"
 #include "model/laws.h"
 
 #include <QGuiApplication>
@@ -18,6 +19,8 @@ namespace {
 constexpr QRgb Red = qRgb(255, 0, 0);
 constexpr QRgb Blue = qRgb(0, 0, 255);
 constexpr QRgb Black = qRgb(0, 0, 0);
+constexpr QRgb Violet = qRgb(160, 0, 160);
+constexpr QRgb DarkGreen = qRgb(0, 128, 0);
 constexpr QRgb Empty = 0;
 
 using testing::IsoPreset;
@@ -116,6 +119,9 @@ private slots:
     void nfwDensityEntersTheSurfaceAtStep52();
     void withoutHaloTheTotalCurveIsTheDiskCurve();
     void barsForZeroAndHugeHaloMass();
+    void gasVelocityCurveAndTotal();
+    void gasMassAndDensityCurves();
+    void withoutTheGasNothingIsViolet();
     void secondUpdateRedrawsTheSamePixels();
     void overflowStopsTheVelocityDiagramAfterX547();
     void otherDiagramsDoNotFailWhereTheVelocityDiagramDoes();
@@ -218,6 +224,82 @@ void PlotterTest::barsForZeroAndHugeHaloMass() {
     Plotter huge({143, 44, 2000, 2500}, true, Diagram::Velocity);
     QVERIFY(!huge.update());
     QCOMPARE(huge.view.haloBar, 4040);
+}
+
+namespace {
+
+long long velocityRow(long double v) {
+    return DiagramMapping::y(v, DiagramMapping::VelocityScale);
+}
+
+} // namespace
+
+// With the gas: its dotted curve (a line over one step, three steps left
+// out), below the axis where it pulls outward; the total and the MOND curve
+// add its signed v^2; the budget's third bar and field.
+void PlotterTest::gasVelocityCurveAndTotal() {
+    Plotter plot(IsoPreset, true, Diagram::Velocity);
+    plot.view.gas = true;
+    plot.view.mond = true;
+    QVERIFY(!plot.update());
+    const auto& gas = gas::velocitySquaredAtSteps();
+    // Steps 481 and 482 are a dot (x = 522, 523; the wide pen reaches 524),
+    // steps 483 to 484 lie in the gap.
+    const long long row481 = velocityRow(gas::signedVelocity(gas[481]));
+    QVERIFY(row481 < 400);
+    QCOMPARE(plot.pixel(522, int(row481)), Violet);
+    QVERIFY(plot.rowsOf(525, Violet).isEmpty());
+    // At 2 kpc the gas pulls outward: the dot lies below the zero line.
+    const long long row33 = velocityRow(gas::signedVelocity(gas[33]));
+    QVERIFY(row33 > 487);
+    QCOMPARE(plot.pixel(74, int(row33)), Violet);
+    // The total at step 484: v^2 = v_disk^2 + v_halo^2 + v_gas^2.
+    const ModelState s = plot.state;
+    const long double r = DiagramMapping::radiusAtStep(484);
+    const long double vDisk = DiskVelocity(s, r);
+    const long double total = std::sqrt(vDisk * vDisk + HaloMass(s, r) * 6.674e-11L / r + gas[484]);
+    QCOMPARE(plot.pixel(525, int(velocityRow(total))), Black);
+    QVERIFY(!plot.rowsOf(525, Black).contains(132)); // higher than without the gas
+    // MOND from disk and gas together.
+    QCOMPARE(plot.pixel(525, int(velocityRow(MondVelocityOfSquared(r, vDisk * vDisk + gas[484])))),
+             DarkGreen);
+    QCOMPARE(plot.view.gasBar, 9); // 6.48e9 solar masses within 30 kpc
+    QCOMPARE(plot.view.texts[ValueField::Edit12], std::string("6,5"));
+    QCOMPARE(plot.view.haloBar, 148);
+    QCOMPARE(plot.view.diskBar, 40);
+}
+
+void PlotterTest::gasMassAndDensityCurves() {
+    Plotter mass(IsoPreset, true, Diagram::Mass);
+    mass.view.gas = true;
+    QVERIFY(!mass.update());
+    // Step 717 begins a dot: all the gas, 6.52e9 solar masses, 11.7 px.
+    QCOMPARE(mass.pixel(758, 487 - 12), Violet);
+    const ModelState s = mass.state;
+    const long double r = DiagramMapping::radiusAtStep(718);
+    const long double total = DiskMassEnclosed(s, r) + HaloMass(s, r) + gas::enclosedMass(r);
+    QVERIFY(mass.rowsOf(759, Black).contains(int(DiagramMapping::y(total, DiagramMapping::MassScale))));
+    QVERIFY(!mass.rowsOf(759, Black).contains(60));
+
+    Plotter density(IsoPreset, true, Diagram::Density);
+    density.view.gas = true;
+    QVERIFY(!density.update());
+    // 3.2 solar masses per pc^2 with helium at one step: 0.0066 display units.
+    QCOMPARE(density.pixel(42, 484), Violet);
+    QCOMPARE(density.pixel(41, 35), Red);
+    QCOMPARE(density.pixel(41, 211), Blue);
+}
+
+void PlotterTest::withoutTheGasNothingIsViolet() {
+    for (Diagram diagram : {Diagram::Velocity, Diagram::Mass, Diagram::Density}) {
+        Plotter plot(IsoPreset, true, diagram);
+        plot.view.mond = true;
+        QVERIFY(!plot.update());
+        for (int x = 0; x < PlotCanvas::Width; ++x)
+            QVERIFY(plot.rowsOf(x, Violet).isEmpty());
+        QVERIFY(plot.view.texts.count(ValueField::Edit12) == 0);
+        QCOMPARE(plot.view.gasBar, 0);
+    }
 }
 
 void PlotterTest::secondUpdateRedrawsTheSamePixels() {

@@ -22,11 +22,12 @@ struct SweepCase {
     HaloLaw law;
     Diagram diagram;
     bool mond = false; // the velocity diagram with the MOND comparison
+    bool gas = false;  // with the gas disk
 };
 
 void PrintTo(const SweepCase& c, std::ostream* out) {
     *out << "ScrollBar" << c.slider + 1 << " " << haloLawName(c.law) << " " << diagramName(c.diagram)
-         << (c.mond ? " with MOND" : "");
+         << (c.mond ? " with MOND" : "") << (c.gas ? " with the gas" : "");
 }
 
 std::string caseLawName(HaloLaw law) {
@@ -51,6 +52,7 @@ TEST_P(SliderSweep, EveryPositionCompletesOrReportsItsFault) {
     for (const Positions& base : BasePositions) {
         Plotter dragged(base, c.law, c.diagram);
         dragged.view.mond = c.mond;
+        dragged.view.gas = c.gas;
         bool afterFault = false;
         for (int position = SliderRanges[c.slider].minimum; position <= SliderRanges[c.slider].maximum;
              ++position) {
@@ -75,6 +77,7 @@ TEST_P(SliderSweep, EveryPositionCompletesOrReportsItsFault) {
             if (afterFault) {
                 Plotter fresh(p, c.law, c.diagram);
                 fresh.view.mond = c.mond;
+                fresh.view.gas = c.gas;
                 ASSERT_FALSE(fresh.update());
                 ASSERT_EQ(dragged.view.texts, fresh.view.texts);
                 ASSERT_TRUE(dragged.view.canvas.image() == fresh.view.canvas.image());
@@ -95,6 +98,14 @@ std::vector<SweepCase> allCases() {
     for (int slider = 0; slider < 4; ++slider)
         for (HaloLaw law : AllHaloLaws)
             cases.push_back({slider, law, Diagram::Velocity, true});
+    // The gas adds no fault of its own: where its pull outward makes v^2
+    // negative, the velocity keeps the sign.
+    for (int slider = 0; slider < 4; ++slider)
+        for (HaloLaw law : AllHaloLaws)
+            cases.push_back({slider, law, Diagram::Velocity, true, true});
+    for (int slider = 0; slider < 4; ++slider)
+        for (Diagram diagram : {Diagram::Mass, Diagram::Density})
+            cases.push_back({slider, HaloLaw::Isothermal, diagram, false, true});
     return cases;
 }
 
@@ -102,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(AllSliders, SliderSweep, ::testing::ValuesIn(allCases()
                          [](const ::testing::TestParamInfo<SweepCase>& info) {
                              return "ScrollBar" + std::to_string(info.param.slider + 1) +
                                     caseLawName(info.param.law) + diagramName(info.param.diagram) +
-                                    (info.param.mond ? "_Mond" : "");
+                                    (info.param.mond ? "_Mond" : "") + (info.param.gas ? "_Gas" : "");
                          });
 
 // The fit panel's readouts at every position of every slider: never an
@@ -121,6 +132,9 @@ TEST(FitReadoutSweep, ValidExactlyWhereTheModelEvaluates) {
                     const bool diskFails = p[1] <= -199;
                     const fit::Readout r = fit::readout(s);
                     ASSERT_EQ(r.valid, !modelFails) << p[0] << ", " << p[1] << ", " << p[2] << ", " << p[3];
+                    const fit::Readout withGas = fit::readout(fit::stateAt(p, law, true), true);
+                    ASSERT_EQ(withGas.valid, !modelFails)
+                        << p[0] << ", " << p[1] << ", " << p[2] << ", " << p[3];
                     if (r.valid) ASSERT_TRUE(std::isfinite(static_cast<double>(r.reducedChiSquare)));
                     ASSERT_EQ(fit::mondReducedChiSquare(s).has_value(), !diskFails)
                         << p[0] << ", " << p[1] << ", " << p[2] << ", " << p[3];

@@ -107,7 +107,9 @@ void AccessTest::everyTabStopHasAUniqueName() {
         QSet<QWidget*> stops;
         for (QWidget* widget : window->findChildren<QWidget*>())
             if (widget->focusPolicy() & Qt::TabFocus) stops << widget;
-        QCOMPARE(stops.size(), 33); // with the fit panel, the information page's second button and Burkert's law
+        // With the fit panel, the information page's second button, Burkert's
+        // law, the gas box and the gas's two budget fields.
+        QCOMPARE(stops.size(), 36);
         QCOMPARE(reached, stops);
     }
 }

@@ -100,14 +100,16 @@ void TForm1::createControls() {
     WB_BIND(Label14), WB_BIND(Label15), WB_BIND(Label16), WB_BIND(Label17), WB_BIND(Label18);
     WB_BIND(Label19), WB_BIND(Label20), WB_BIND(Label21), WB_BIND(Label22), WB_BIND(Label23),
         WB_BIND(Label24);
-    WB_BIND(Label25);
+    WB_BIND(Label25), WB_BIND(Label60), WB_BIND(Label61), WB_BIND(Label62), WB_BIND(Label63);
+    WB_BIND(Label64);
     WB_BIND(RadioButton1), WB_BIND(RadioButton2), WB_BIND(RadioButton3), WB_BIND(RadioButton4);
     WB_BIND(RadioButton5), WB_BIND(RadioButton6);
     WB_BIND(ScrollBar1), WB_BIND(ScrollBar2), WB_BIND(ScrollBar3), WB_BIND(ScrollBar4);
     WB_BIND(Edit1), WB_BIND(Edit2), WB_BIND(Edit3), WB_BIND(Edit4), WB_BIND(Edit5), WB_BIND(Edit6);
     WB_BIND(Edit7), WB_BIND(Edit8), WB_BIND(Edit9), WB_BIND(Edit10), WB_BIND(Edit11);
-    WB_BIND(Shape1), WB_BIND(Shape2);
-    WB_BIND(PaintBox2), WB_BIND(PaintBox3), WB_BIND(CheckBox1), WB_BIND(CheckBox2);
+    WB_BIND(Edit12), WB_BIND(Edit13);
+    WB_BIND(Shape1), WB_BIND(Shape2), WB_BIND(Shape3);
+    WB_BIND(PaintBox2), WB_BIND(PaintBox3), WB_BIND(CheckBox1), WB_BIND(CheckBox2), WB_BIND(CheckBox3);
 #undef WB_BIND
     // The surface keeps its curves, so it must lie over every chart that can
     // be shown beneath it, not only over the first.
@@ -139,6 +141,7 @@ TForm1::Handler TForm1::handlerOf(QObject* control) const {
         {"Button8", &TForm1::Button8Click},           {"Button9", &TForm1::Button9Click},
         {"PaintBox3", &TForm1::PaintBox3MouseDown},   {"Button10", &TForm1::Button10Click},
         {"CheckBox2", &TForm1::CheckBox2Click},       {"RadioButton6", &TForm1::RadioButton6Click},
+        {"CheckBox3", &TForm1::CheckBox3Click},
     };
     for (const auto& [name, handler] : handlers)
         if (control->objectName() == QLatin1String(name)) return handler;
@@ -158,6 +161,7 @@ void TForm1::wireEvents() {
             if (checked) runGuarded(h);
         });
     connect(CheckBox2, &QCheckBox::toggled, this, [this] { runGuarded(&TForm1::CheckBox2Click); });
+    connect(CheckBox3, &QCheckBox::toggled, this, [this] { runGuarded(&TForm1::CheckBox3Click); });
 }
 
 void TForm1::runGuarded(Handler handler) {
@@ -192,8 +196,20 @@ void TForm1::describeDiagram(bool curves) {
     const Diagram shown = diagramChecked(Diagram::Mass)      ? Diagram::Mass
                           : diagramChecked(Diagram::Density) ? Diagram::Density
                                                              : Diagram::Velocity;
-    PaintBox1->setAccessibleDescription(accessibility::diagramDescription(
-        {shown, curves, Edit5->text(), Edit8->text(), Edit7->text(), Edit6->text(), CheckBox2->isChecked()}));
+    accessibility::DiagramSummary summary;
+    summary.diagram = shown;
+    summary.curves = curves;
+    summary.diskMass = Edit5->text();
+    summary.haloMass = Edit8->text();
+    summary.diskShare = Edit7->text();
+    summary.haloShare = Edit6->text();
+    summary.mond = CheckBox2->isChecked();
+    if (gasIncluded()) {
+        summary.gas = true;
+        summary.gasMass = Edit12->text();
+        summary.gasShare = Edit13->text();
+    }
+    PaintBox1->setAccessibleDescription(accessibility::diagramDescription(summary));
 }
 
 void TForm1::setSliderPosition(FormScrollBar* bar, int position) {
@@ -246,6 +262,7 @@ void TForm1::RunUpdate() {
         describeDiagram(true);
     });
     showMapKey();
+    showGasLegend();
     try {
         UpdateModel();
         DrawDiagrams();
@@ -401,7 +418,7 @@ void TForm1::hideStartPictures() {
 }
 
 void TForm1::showText(ValueField field, const std::string& text) {
-    QLineEdit* const edits[] = {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8};
+    QLineEdit* const edits[] = {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit12, Edit13};
     setTextIfChanged(edits[static_cast<int>(field)], QString::fromStdString(text));
 }
 

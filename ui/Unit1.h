@@ -48,14 +48,15 @@ public:
     QGroupBox *GroupBox1, *GroupBox2, *GroupBox3, *GroupBox4, *GroupBox5;
     QLabel *Label1, *Label2, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9, *Label10, *Label12,
         *Label13, *Label14, *Label15, *Label16, *Label17, *Label18, *Label19, *Label20, *Label21, *Label22,
-        *Label23, *Label24, *Label25;
+        *Label23, *Label24, *Label25, *Label60, *Label61, *Label62, *Label63, *Label64;
     QRadioButton *RadioButton1, *RadioButton2, *RadioButton3, *RadioButton4, *RadioButton5, *RadioButton6;
     FormScrollBar *ScrollBar1, *ScrollBar2, *ScrollBar3, *ScrollBar4;
-    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9, *Edit10, *Edit11;
-    BarShape *Shape1, *Shape2;
+    QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9, *Edit10, *Edit11,
+        *Edit12, *Edit13;
+    BarShape *Shape1, *Shape2, *Shape3;
     ResidualStrip* PaintBox2;
     ChiSquareMap* PaintBox3;
-    QCheckBox *CheckBox1, *CheckBox2;
+    QCheckBox *CheckBox1, *CheckBox2, *CheckBox3;
 
     // Program state for the whole run.
     ModelState Model;
@@ -88,6 +89,7 @@ public:
     void Button10Click();
     void PaintBox3MouseDown();
     void CheckBox2Click();
+    void CheckBox3Click();
 
     // The two halves of an update, and the update itself.
     void UpdateModel();
@@ -140,6 +142,9 @@ private:
     void showFitFault();
     void showMondReadout();
     bool mondComparisonShown() const override;
+    // The gas disk: the budget's third part and the gas curve's legend line.
+    void layOutBudget(bool withGas);
+    void showGasLegend();
     void showMapKey();
     void showInformationPage(int page);
     void runGuarded(Handler handler);
@@ -150,17 +155,20 @@ private:
     // DiagramView
     int sliderPosition(int slider) const override;
     HaloLaw haloLawChecked() const override;
+    bool gasIncluded() const override;
     void hideStartPictures() override;
     void showText(ValueField field, const std::string& text) override;
     bool diagramChecked(Diagram diagram) const override;
     PlotCanvas& plotCanvas() override;
     void setBarHeights(long long halo, long long disk) override;
+    void setGasBarHeight(long long gas) override;
 
     NumberDisplay display_;
     ErrorPresenter presentError_;
     int updateCount_ = 0;
     fit::Readout fitReadout_;
     std::array<int, 2> pickedPositions_{}; // ScrollBar1 and ScrollBar3 picked in the map
+    std::vector<std::pair<QWidget*, QRect>> budgetDesign_; // the budget's controls without the gas
     // Not children of the window: its children are its controls.
     std::unique_ptr<FormScroller> scroller_;
     std::unique_ptr<FocusOutline> focusOutline_;

@@ -43,6 +43,10 @@ const Name Names[] = {
     {"RadioButton4", "Dichtefunktion einer isothermen Gaskugel"},
     {"RadioButton5", "Dichtefunktion nach Navarro-Frenk-White"},
     {"RadioButton6", "Dichtefunktion nach Burkert"},
+    {"CheckBox3",    "Gas (HI) einbeziehen"},
+    {"Edit12",       "Gas, Milliarden Sonnenmassen"},
+    {"Edit13",       "Gas, Anteil an der Gesamtmasse (%)"},
+    {"Shape3",       "Balken: Masse des Gases"},
     {"RadioButton1", "Rotationsgeschwindigkeit"},
     {"RadioButton2", "Dichtefunktionen"},
     {"RadioButton3", "Massen (kumulativ)"},
@@ -169,14 +173,21 @@ QString sliderValueText(const QWidget* slider) {
 QString diagramDescription(const DiagramSummary& summary) {
     QString text = diagramTitle(summary.diagram) + QLatin1Char(' ');
     text += summary.curves ? curvesText(summary.diagram) : QStringLiteral("Keine Kurven.");
+    if (summary.curves && summary.gas) text += QStringLiteral(" Violett gepunktet: das Gas (HI).");
     if (summary.curves && summary.mond && summary.diagram == Diagram::Velocity)
-        text += QStringLiteral(" Grün gestrichelt: die Scheibe allein nach MOND, ohne Halo.");
+        text += summary.gas
+                    ? QStringLiteral(" Grün gestrichelt: Scheibe und Gas allein nach MOND, ohne Halo.")
+                    : QStringLiteral(" Grün gestrichelt: die Scheibe allein nach MOND, ohne Halo.");
     if (!summary.diskMass.isEmpty() && !summary.haloMass.isEmpty())
         text += QStringLiteral(" Masse bei 30 kpc: Scheibe %1, Dunkle Materie %2 Milliarden Sonnenmassen.")
                     .arg(summary.diskMass, summary.haloMass);
+    if (summary.gas && !summary.gasMass.isEmpty())
+        text += QStringLiteral(" Gas %1 Milliarden Sonnenmassen.").arg(summary.gasMass);
     if (!summary.diskShare.isEmpty() && !summary.haloShare.isEmpty())
         text += QStringLiteral(" Anteile an der Gesamtmasse: Scheibe %1 %, Dunkle Materie %2 %.")
                     .arg(summary.diskShare, summary.haloShare);
+    if (summary.gas && !summary.gasShare.isEmpty())
+        text += QStringLiteral(" Gas %1 %.").arg(summary.gasShare);
     return text;
 }
 

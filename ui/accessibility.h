@@ -26,6 +26,8 @@ struct DiagramSummary {
     QString diskMass, haloMass;   // 10^9 solar masses
     QString diskShare, haloShare; // percent
     bool mond = false;            // the MOND comparison's curve in the velocity diagram
+    bool gas = false;             // the gas disk: its curve and its part of the budget
+    QString gasMass, gasShare;
 };
 QString diagramDescription(const DiagramSummary& summary);
 

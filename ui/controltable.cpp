@@ -49,6 +49,7 @@ enum Flags : unsigned {
 
 constexpr QRgb NoColor = 0; // a real colour always has full alpha
 using palette::Black;
+using palette::GasViolet;
 using palette::MondGreen;
 using palette::PanelGrey;
 using palette::White;
@@ -107,6 +108,8 @@ const ControlRow Controls[] = {
     {"Edit1",        Kind::Edit,        "GroupBox2", {232, 104, 65, 22},         "", Large, Black, NoColor, ReadOnly},
     {"ScrollBar2",   Kind::ScrollBar,   "GroupBox2", {16, 168, 200, 9},          "", 0, NoColor, NoColor, NoFlags, 2},
     {"Edit2",        Kind::Edit,        "GroupBox2", {232, 160, 65, 22},         "", Large, Black, NoColor, ReadOnly},
+    // The gas disk joins the stars' disk: above the thickness, under the caption.
+    {"CheckBox3",    Kind::CheckBox,    "GroupBox2", {16, 25, 185, 17},          "Gas (HI) einbeziehen", Large, White, NoColor, NoFlags},
     {"Button6",      Kind::Button,      "Panel1",    {664, 80, 89, 20},          "Beispiel: NFW", Small, Black, NoColor, Bold},
     {"Panel4",       Kind::Panel,       nullptr,     {784, 8, 241, 745},         "", 0, NoColor, PanelGrey, Lowered},
     {"Image4",       Kind::Picture,     "Panel4",    {1, 1, 239, 125},           "", 0, NoColor, NoColor, NoFlags},
@@ -117,6 +120,9 @@ const ControlRow Controls[] = {
     {"GroupBox4",    Kind::GroupBox,    "Panel4",    {8, 256, 225, 457},         "Massenverteilung bei 30 kpc", Large, Yellow, GroupGrey, Bold},
     {"Shape1",       Kind::Shape,       "GroupBox4", {120, 144, 89, 41},         "", 0, NoColor, Black, NoFlags},
     {"Shape2",       Kind::Shape,       "GroupBox4", {16, 144, 89, 41},          "", 0, NoColor, qRgb(255, 255, 128), NoFlags},
+    // With the gas the budget has a third part: its bar, field and share
+    // (the group makes room for them, see the gas budget of the window).
+    {"Shape3",       Kind::Shape,       "GroupBox4", {68, 168, 36, 41},          "", 0, NoColor, GasViolet, Hidden},
     {"Label13",      Kind::Label,       "GroupBox4", {30, 121, 58, 16},          "Scheibe", Large, White, NoColor, Bold},
     {"Label12",      Kind::Label,       "GroupBox4", {110, 121, 105, 16},        "Dunkle Materie", Large, White, NoColor, Bold},
     {"Label4",       Kind::Label,       "GroupBox4", {14, 369, 195, 16},         "Anteil an der Gesamtmasse ", Large, White, NoColor, Bold},
@@ -126,12 +132,18 @@ const ControlRow Controls[] = {
     {"Label16",      Kind::Label,       "GroupBox4", {150, 425, 14, 16},         "%", Large, White, NoColor, Bold},
     {"Edit7",        Kind::Edit,        "GroupBox4", {112, 390, 33, 22},         "", Large, Black, NoColor, Bold},
     {"Edit6",        Kind::Edit,        "GroupBox4", {112, 422, 33, 22},         "", Large, Black, NoColor, Bold},
+    {"Label62",      Kind::Label,       "GroupBox4", {73, 145, 30, 16},          "Gas", Large, White, NoColor, Bold | Hidden},
+    {"Label63",      Kind::Label,       "GroupBox4", {14, 449, 50, 16},          "Gas", Large, White, NoColor, Hidden},
+    {"Label64",      Kind::Label,       "GroupBox4", {150, 449, 14, 16},         "%", Large, White, NoColor, Bold | Hidden},
+    {"Edit13",       Kind::Edit,        "GroupBox4", {112, 446, 33, 22},         "", Large, Black, NoColor, ReadOnly | Bold | Hidden},
     {"Panel3",       Kind::Panel,       "GroupBox4", {8, 24, 209, 89},           "", 0, NoColor, GroupGrey, Raised},
     {"Label10",      Kind::Label,       "Panel3",    {14, 9, 155, 16},           "Milliarden Sonnenmassen", Large, White, NoColor, NoFlags},
     {"Label8",       Kind::Label,       "Panel3",    {14, 33, 53, 16},           "Scheibe ", Large, White, NoColor, NoFlags},
     {"Label9",       Kind::Label,       "Panel3",    {14, 57, 90, 16},           "Dunkle Materie", Large, White, NoColor, NoFlags},
     {"Edit5",        Kind::Edit,        "Panel3",    {112, 30, 49, 22},          "", Large, Black, NoColor, Bold},
     {"Edit8",        Kind::Edit,        "Panel3",    {112, 59, 49, 22},          "", Large, Black, NoColor, Bold},
+    {"Label61",      Kind::Label,       "Panel3",    {14, 85, 53, 16},           "Gas", Large, White, NoColor, Hidden},
+    {"Edit12",       Kind::Edit,        "Panel3",    {112, 84, 49, 22},          "", Large, Black, NoColor, ReadOnly | Bold | Hidden},
     // The fit panel right of Panel4.
     {"Panel6",       Kind::Panel,       nullptr,     {1033, 8, 241, 745},        "", 0, NoColor, PanelGrey, Lowered},
     {"GroupBox5",    Kind::GroupBox,    "Panel6",    {8, 8, 225, 157},           "Anpassung an die Messwerte", Large, Yellow, GroupGrey, Bold},
@@ -153,6 +165,8 @@ const ControlRow Controls[] = {
     {"Edit11",       Kind::Edit,        "GroupBox5", {158, 125, 51, 22},         "", Large, Black, NoColor, ReadOnly | Bold | Hidden},
     // The MOND curve's line in the velocity chart's legend, below its three.
     {"Label25",      Kind::Label,       nullptr,     {646, 83, 100, 16},         "MOND = grün", Large, MondGreen, NoColor, Hidden},
+    // The gas curve's line in the legend of the chart shown (placed per chart).
+    {"Label60",      Kind::Label,       nullptr,     {646, 83, 100, 16},         "Gas = violett", Large, GasViolet, NoColor, Hidden},
     {"Panel2",       Kind::Panel,       nullptr,     {8, 8, 1017, 745},          "", Small, Black, qRgb(193, 193, 193), Raised | Hidden | Bold},
     {"Image7",       Kind::Picture,     "Panel2",    {0, 24, 1017, 680},         "", 0, NoColor, NoColor, NoFlags},
     {"Button7",      Kind::Button,      "Panel2",    {400, 712, 217, 25},        "Zurück", Small, Black, NoColor, Bold},
@@ -171,8 +185,9 @@ const char* const TabOrder[] = {
     "RadioButton3", "Edit7",      "Edit6",      "Edit5",   "Edit8",        "Button7",
     "Button10",     "Edit9",      "Edit10",     "Button8", "CheckBox1",    "Button9",
     "CheckBox2",    "Edit11",
-    // Added later, after the order above: the third halo law.
-    "RadioButton6",
+    // Added later, after the order above: the third halo law, the gas and
+    // its budget fields.
+    "RadioButton6", "CheckBox3", "Edit12", "Edit13",
 };
 
 } // namespace

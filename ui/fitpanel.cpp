@@ -39,7 +39,7 @@ void TForm1::wireFitPanel() {
 
 void TForm1::showMapKey() {
     PaintBox3->setKey(
-        fitpictures::MapKey{ScrollBar2->value(), ScrollBar4->value(), haloLawChecked()});
+        fitpictures::MapKey{ScrollBar2->value(), ScrollBar4->value(), haloLawChecked(), gasIncluded()});
     PaintBox3->setCross(ScrollBar1->value(), ScrollBar3->value());
 }
 
@@ -100,21 +100,21 @@ void TForm1::Button8Click() {
     const fit::Positions current{ScrollBar1->value(), ScrollBar2->value(), ScrollBar3->value(),
                                  ScrollBar4->value()};
     // With the MOND comparison the disk is fitted for MOND; the halo stays.
-    const auto result =
-        CheckBox2->isChecked()
-            ? fit::bestMondFit(current)
-            : fit::bestFit(current, haloLawChecked(),
-                           CheckBox1->isChecked() ? fit::FreeSliders::All : fit::FreeSliders::Halo);
+    const auto result = CheckBox2->isChecked() ? fit::bestMondFit(current, gasIncluded())
+                                               : fit::bestFit(current, haloLawChecked(),
+                                                              CheckBox1->isChecked() ? fit::FreeSliders::All
+                                                                                     : fit::FreeSliders::Halo,
+                                                              gasIncluded());
     // Nothing usable: the plain update reports the fault as every update does.
     if (!result.found) return RunUpdate();
     setWithOneUpdate(result.positions);
 }
 
 void TForm1::Button9Click() {
-    const auto disk = fit::maximumDiskPosition(ScrollBar2->value());
+    const auto disk = fit::maximumDiskPosition(ScrollBar2->value(), gasIncluded());
     if (!disk) return RunUpdate();
     fit::Positions positions{*disk, ScrollBar2->value(), ScrollBar3->value(), ScrollBar4->value()};
-    const auto halo = fit::bestFit(positions, haloLawChecked(), fit::FreeSliders::Halo);
+    const auto halo = fit::bestFit(positions, haloLawChecked(), fit::FreeSliders::Halo, gasIncluded());
     if (halo.found) positions = halo.positions;
     setWithOneUpdate(positions);
 }

@@ -1,0 +1,249 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// "Gas (HI) einbeziehen" in the window: unchecked the window is as it was;
+// checked, the budget has a third part, the diagrams a dotted gas curve with
+// its legend line, and the fit, the map and MOND count the gas.
+#include "diagrams/fitpictures.h"
+#include "model/fit.h"
+#include "windowfixture.h"
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace wb;
+using namespace wb::testing;
+
+namespace {
+
+constexpr QRgb Violet = qRgb(160, 0, 160);
+
+Positions sliderPositions(TForm1* form) {
+    return {form->ScrollBar1->value(), form->ScrollBar2->value(), form->ScrollBar3->value(),
+            form->ScrollBar4->value()};
+}
+
+int violetPixels(const Window& window) {
+    int count = 0;
+    for (int y = 0; y < 520; ++y)
+        for (int x = 0; x < 770; ++x)
+            count += window.curvePixel(x, y) == Violet;
+    return count;
+}
+
+// The controls that move when the budget takes the gas in.
+QList<QWidget*> budgetControls(TForm1* form) {
+    return {form->GroupBox4, form->Panel3, form->Label13, form->Label12, form->Shape2,
+            form->Shape1,    form->Label4, form->Label15, form->Edit7,   form->Label17,
+            form->Label14,   form->Edit6,  form->Label16};
+}
+
+} // namespace
+
+class GasWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { prepareApplication(); }
+    void boxAndHiddenPartsAtStart();
+    void uncheckedAgainTheWindowIsAsBefore();
+    void budgetOfThreeParts();
+    void legendLineFollowsTheChart_data();
+    void legendLineFollowsTheChart();
+    void fitCommandsCountTheGas();
+    void mondWithTheGas();
+    void mapCountsTheGas();
+    void faultKeepsTheGasFields();
+};
+
+void GasWindowTest::boxAndHiddenPartsAtStart() {
+    Window window;
+    QCOMPARE(window->CheckBox3->parentWidget(), window->GroupBox2);
+    QCOMPARE(window->CheckBox3->geometry(), QRect(16, 25, 185, 17));
+    QCOMPARE(window->CheckBox3->text(), QStringLiteral("Gas (HI) einbeziehen"));
+    QVERIFY(window->CheckBox3->sizeHint().width() <= window->CheckBox3->width());
+    QVERIFY(!window->CheckBox3->isChecked());
+    QCOMPARE(QAccessible::queryAccessibleInterface(window->CheckBox3)->text(QAccessible::Name),
+             QStringLiteral("Gas (HI) einbeziehen"));
+    for (QWidget* part : QList<QWidget*>{window->Edit12, window->Edit13, window->Shape3, window->Label60,
+                                         window->Label61, window->Label62, window->Label63, window->Label64})
+        QVERIFY2(part->isHidden(), qPrintable(part->objectName()));
+    // The box sits between the group's caption and the disk's thickness.
+    QVERIFY(window->CheckBox3->geometry().bottom() < window->Label1->y());
+}
+
+// Checked and unchecked again, every control is where it was and the window
+// shows the same pixels.
+void GasWindowTest::uncheckedAgainTheWindowIsAsBefore() {
+    Window window;
+    window->Button3->click();
+    const QImage before = window.screen();
+    QList<QRect> places;
+    for (QWidget* w : budgetControls(window.form.get()))
+        places << w->geometry();
+    const int updates = window->updateCount();
+
+    window->CheckBox3->click();
+    QCOMPARE(window->updateCount(), updates + 1);
+    QVERIFY(window.screen() != before);
+    window->CheckBox3->click();
+    QCOMPARE(window->updateCount(), updates + 2);
+    QList<QRect> again;
+    for (QWidget* w : budgetControls(window.form.get()))
+        again << w->geometry();
+    QCOMPARE(again, places);
+    QCOMPARE(window.screen(), before);
+    QVERIFY(window.faults.isEmpty());
+}
+
+// With the examples' isothermal halo: 6.48e9 solar masses of gas within
+// 30 kpc; of 2.48e41 + 6.44e40 + 1.30e40 kg the halo has 76 %, the disk 20 %
+// and the gas 4 %.
+void GasWindowTest::budgetOfThreeParts() {
+    Window window;
+    window->Button3->click();
+    window->CheckBox3->click();
+    QCOMPARE(window.fields(), (QStringList{"1,43", "2,68", "6,26E-22", "7,21", "32,1", "122,0", "76", "20"}));
+    QCOMPARE(window->Edit12->text(), QStringLiteral("6,5"));
+    QCOMPARE(window->Edit13->text(), QStringLiteral("4"));
+    QCOMPARE(window->Shape3->barHeight(), 9);
+    QCOMPARE(window->Shape1->barHeight(), 148);
+    QCOMPARE(window->Shape2->barHeight(), 40);
+    for (QWidget* part : QList<QWidget*>{window->Edit12, window->Edit13, window->Shape3, window->Label61,
+                                         window->Label62, window->Label63, window->Label64})
+        QVERIFY2(part->isVisible(), qPrintable(part->objectName()));
+    QCOMPARE(window->Label61->text(), QStringLiteral("Gas"));
+    QCOMPARE(window->Label62->text(), QStringLiteral("Gas"));
+    QCOMPARE(window->Label63->text(), QStringLiteral("Gas"));
+    QCOMPARE(window->Label64->text(), QStringLiteral("%"));
+    // Three rows of masses, three bars side by side, three shares.
+    QCOMPARE(window->Panel3->geometry(), QRect(8, 24, 209, 113));
+    QCOMPARE(window->Edit12->parentWidget(), window->Panel3);
+    QCOMPARE(window->Edit12->geometry(), QRect(112, 84, 49, 22));
+    QCOMPARE(window->Shape2->geometry(), QRect(16, 168, 46, 40));
+    QCOMPARE(window->Shape3->geometry(), QRect(68, 168, 36, 9));
+    QCOMPARE(window->Shape1->geometry(), QRect(120, 168, 89, 148));
+    QCOMPARE(window->Edit7->geometry(), QRect(112, 382, 33, 22));
+    QCOMPARE(window->Edit6->geometry(), QRect(112, 414, 33, 22));
+    QCOMPARE(window->Edit13->geometry(), QRect(112, 446, 33, 22));
+    QCOMPARE(window->GroupBox4->geometry(), QRect(8, 256, 225, 481));
+    // Everything of the group inside it, and the group inside its panel.
+    QVERIFY(window->Panel4->rect().contains(window->GroupBox4->geometry()));
+    for (QWidget* w : window->GroupBox4->findChildren<QWidget*>()) {
+        if (w == window->Shape1 || w == window->Shape2 || w == window->Shape3 || w->isHidden()) continue;
+        QVERIFY2(
+            window->GroupBox4->rect().contains(QRect(w->mapTo(window->GroupBox4, QPoint(0, 0)), w->size())),
+            qPrintable(w->objectName()));
+    }
+    // A screen reader hears the gas too.
+    const QString description =
+        QAccessible::queryAccessibleInterface(window->PaintBox1)->text(QAccessible::Description);
+    for (const char* part : {"Violett gepunktet: das Gas (HI).", "Gas 6,5 Milliarden", "Gas 4 %"})
+        QVERIFY2(description.contains(QString::fromUtf8(part)), qPrintable(description));
+    QVERIFY(violetPixels(window) > 200);
+    QVERIFY(window.faults.isEmpty());
+}
+
+void GasWindowTest::legendLineFollowsTheChart_data() {
+    QTest::addColumn<int>("diagram");
+    QTest::addColumn<bool>("mond");
+    QTest::addColumn<QPoint>("place");
+    // Below the chart's own lines: the velocity chart's three (and MOND's),
+    // the density chart's two, the mass chart's three at its top left.
+    QTest::newRow("velocity") << int(Diagram::Velocity) << false << QPoint(646, 83);
+    QTest::newRow("velocity with MOND") << int(Diagram::Velocity) << true << QPoint(646, 100);
+    QTest::newRow("density") << int(Diagram::Density) << false << QPoint(646, 66);
+    QTest::newRow("mass") << int(Diagram::Mass) << false << QPoint(70, 83);
+}
+
+void GasWindowTest::legendLineFollowsTheChart() {
+    QFETCH(int, diagram);
+    QFETCH(bool, mond);
+    QFETCH(QPoint, place);
+    Window window;
+    window->Button3->click();
+    window->diagramButton(static_cast<Diagram>(diagram))->click();
+    window->CheckBox2->setChecked(mond);
+    window->CheckBox3->click();
+    QVERIFY(window->Label60->isVisible());
+    QCOMPARE(window->Label60->text(), QStringLiteral("Gas = violett"));
+    QCOMPARE(window->Label60->pos(), place);
+    QCOMPARE(window->Label60->palette().color(QPalette::WindowText), QColor(Violet));
+    QVERIFY(violetPixels(window) > 20);
+    window->CheckBox3->click();
+    QVERIFY(!window->Label60->isVisible());
+    QCOMPARE(violetPixels(window), 0);
+}
+
+// "Optimal anpassen" and "Maximale Scheibe" fit disk, gas and halo together.
+void GasWindowTest::fitCommandsCountTheGas() {
+    Window window;
+    window->Button3->click();
+    window->CheckBox3->click();
+    const auto shown = fit::readout(fit::stateAt(IsoPreset, HaloLaw::Isothermal, true));
+    QCOMPARE(window->Edit9->text(),
+             QString::fromStdString(window->numberDisplay().fixed(shown.reducedChiSquare, 9, 2)));
+    QVERIFY(window->Edit9->text() != QStringLiteral("0,73"));
+
+    window->Button8->click();
+    const auto best = fit::bestFit(IsoPreset, HaloLaw::Isothermal, fit::FreeSliders::Halo, true);
+    QCOMPARE(sliderPositions(window.form.get()), best.positions);
+    QCOMPARE(window->Edit9->text(),
+             QString::fromStdString(window->numberDisplay().fixed(best.chiSquare / 24.0L, 9, 2)));
+
+    window->Button9->click();
+    QCOMPARE(window->ScrollBar1->value(), *fit::maximumDiskPosition(44, true));
+    QVERIFY(window->ScrollBar1->value() < 167);
+    QVERIFY(window.faults.isEmpty());
+}
+
+// Baryons are disk and gas: the best MOND disk with the gas fits within the
+// errors (chi^2/26 about 0.72, against 2.29 for the disk alone).
+void GasWindowTest::mondWithTheGas() {
+    Window window;
+    window->Button3->click();
+    window->CheckBox2->click();
+    window->CheckBox3->click();
+    window->Button8->click();
+    QCOMPARE(window->Edit11->text(), QStringLiteral("0,72"));
+    window->CheckBox3->click();
+    const auto alone =
+        fit::mondReducedChiSquare(fit::stateAt(sliderPositions(window.form.get()), HaloLaw::Isothermal));
+    QCOMPARE(window->Edit11->text(), QString::fromStdString(window->numberDisplay().fixed(*alone, 9, 2)));
+    QVERIFY(window.faults.isEmpty());
+}
+
+void GasWindowTest::mapCountsTheGas() {
+    Window window;
+    window->Button3->click();
+    window.settleMap();
+    window->CheckBox3->click();
+    QVERIFY(window->PaintBox3->isStale());
+    window.settleMap();
+    const fitpictures::MapKey key{44, 180, HaloLaw::Isothermal, true};
+    QCOMPARE(window->PaintBox3->picture(), fitpictures::chiSquareMap(key, window->devicePixelRatioF()));
+    QVERIFY(window->PaintBox3->picture() !=
+            fitpictures::chiSquareMap({44, 180, HaloLaw::Isothermal}, window->devicePixelRatioF()));
+}
+
+// A fault stops the update as without the gas: one box, and the gas's
+// fields keep what they showed.
+void GasWindowTest::faultKeepsTheGasFields() {
+    Window window;
+    window->Button3->click();
+    window->CheckBox3->click();
+    window->ScrollBar2->setValue(-200);
+    QCOMPARE(window.faults.size(), 1);
+    QCOMPARE(window.faults[0].text, QStringLiteral("Gleitkommadivision durch Null."));
+    QCOMPARE(window->Edit12->text(), QStringLiteral("6,5"));
+    QCOMPARE(window->Edit13->text(), QStringLiteral("4"));
+    QCOMPARE(window->Edit9->text(), QStringLiteral("–"));
+    window->ScrollBar2->setValue(44);
+    QCOMPARE(window.faults.size(), 1);
+    QCOMPARE(window->Edit13->text(), QStringLiteral("4"));
+}
+
+QTEST_MAIN(GasWindowTest)
+#include "test_gaswindow.moc"
