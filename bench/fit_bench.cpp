@@ -2,7 +2,8 @@
 // Timings of the fit panel's work, apart from the window.
 //
 // Goals: "Optimal anpassen" with all four sliders and "Maximale Scheibe"
-// finish in under 100 ms. The chi^2 map's time is shown for information: it
+// finish in under 100 ms; the fit together with the ranges it shows (how
+// sure it is of each slider) in under 200 ms. The chi^2 map's time is shown for information: it
 // is computed when the event loop is idle, and a drag's steps include what
 // it takes then.
 #include "diagrams/fitpictures.h"
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 namespace {
@@ -54,6 +56,32 @@ BENCHMARK_CAPTURE(BM_BestFit, HaloFromIso, wb::fit::FreeSliders::Halo, IsoExampl
 BENCHMARK_CAPTURE(BM_BestFit, AllFromDesignIso, wb::fit::FreeSliders::All, DesignPositions, true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BestFit, AllFromDesignNfw, wb::fit::FreeSliders::All, DesignPositions, false)
+    ->Unit(benchmark::kMillisecond);
+
+// "Optimal anpassen" as the window runs it: the fit, then the range of each
+// free slider. All four free, with the gas: the most there is to fit.
+void BM_FitWithRanges(benchmark::State& state, wb::HaloLaw law, wb::fit::FreeSliders free, Positions start) {
+    const auto begin = Clock::now();
+    for (auto _ : state) {
+        const auto result = wb::fit::bestFit(start, law, free, true);
+        const auto ranges = wb::fit::confidenceRanges(result, law, free, true);
+        benchmark::DoNotOptimize(ranges.data());
+    }
+    if (free == wb::fit::FreeSliders::All)
+        recordForGoal(std::string("fit with ranges, ") + wb::haloLawName(law), state.iterations(),
+                      secondsSince(begin) / state.iterations());
+}
+BENCHMARK_CAPTURE(BM_FitWithRanges, HaloFromIso, wb::HaloLaw::Isothermal, wb::fit::FreeSliders::Halo,
+                  IsoExample)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FitWithRanges, AllFromDesignIso, wb::HaloLaw::Isothermal, wb::fit::FreeSliders::All,
+                  DesignPositions)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FitWithRanges, AllFromDesignNfw, wb::HaloLaw::Nfw, wb::fit::FreeSliders::All,
+                  DesignPositions)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FitWithRanges, AllFromDesignBurkert, wb::HaloLaw::Burkert, wb::fit::FreeSliders::All,
+                  DesignPositions)
     ->Unit(benchmark::kMillisecond);
 
 // "Maximale Scheibe": the largest disk under the error bars, then the halo fit.

@@ -401,6 +401,12 @@ void printGoals() {
             absolute((std::string("Optimal anpassen, all four, ") + law).c_str(), fitAll * 1e3, "ms", 100.0,
                      fitAll < 0.1);
     }
+    for (const wb::HaloLaw law : wb::AllHaloLaws) {
+        const double withRanges = goalResult(std::string("fit with ranges, ") + wb::haloLawName(law)).value;
+        if (withRanges > 0)
+            absolute((std::string("fit + ranges, all four, gas, ") + wb::haloLawName(law)).c_str(),
+                     withRanges * 1e3, "ms", 200.0, withRanges < 0.2);
+    }
     const double maximumDisk = goalResult("maximum disk").value;
     if (maximumDisk > 0) absolute("Maximale Scheibe", maximumDisk * 1e3, "ms", 100.0, maximumDisk < 0.1);
     // No goal of its own: the drags of the scale lengths pay for it.

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace wb::fitpictures {
@@ -288,7 +289,19 @@ QImage chiSquareCells(const MapKey& key, qreal ratio, const std::atomic<bool>* c
     }
 
     constexpr double Contour = 1.5;
+    // The 68 % region's level, from the least value the map holds.
+    double least = std::numeric_limits<double>::infinity();
+    for (const double value : reduced)
+        if (value < least) least = value; // NaN compares false
+    const double confidence = least + ConfidenceDeltaChiSquare / fit::HaloFitDegreesOfFreedom;
     auto at = [&](int row, int col) { return reduced[static_cast<std::size_t>(row) * side + col]; };
+    // Cells inside a level with a neighbour outside it.
+    const auto onEdge = [&](int row, int col, double level) {
+        const int neighbours[4][2] = {{row - 1, col}, {row + 1, col}, {row, col - 1}, {row, col + 1}};
+        for (const auto& [r, c] : neighbours)
+            if (r >= 0 && r < side && c >= 0 && c < side && at(r, c) > level) return true;
+        return false;
+    };
     for (int row = 0; row < side; ++row) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
         for (int col = 0; col < side; ++col) {
@@ -297,14 +310,12 @@ QImage chiSquareCells(const MapKey& key, qreal ratio, const std::atomic<bool>* c
                 line[col] = FaultGrey;
                 continue;
             }
-            // The contour: cells inside the level with a neighbour outside it.
-            bool edge = false;
-            if (value <= Contour) {
-                const int neighbours[4][2] = {{row - 1, col}, {row + 1, col}, {row, col - 1}, {row, col + 1}};
-                for (const auto& [r, c] : neighbours)
-                    if (r >= 0 && r < side && c >= 0 && c < side && at(r, c) > Contour) edge = true;
-            }
-            line[col] = edge ? White : mapColour(value);
+            if (value <= confidence && onEdge(row, col, confidence))
+                line[col] = ConfidenceOrange;
+            else if (value <= Contour && onEdge(row, col, Contour))
+                line[col] = White;
+            else
+                line[col] = mapColour(value);
         }
     }
 

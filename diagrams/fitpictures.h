@@ -68,9 +68,16 @@ struct MapKey {
     bool operator==(const MapKey&) const = default;
 };
 
+// The 68 % region of the two mapped densities, the other two sliders held:
+// chi^2 <= chi^2_min + 2.30, chi^2_min the least of the map. Its outline is
+// orange.
+inline constexpr double ConfidenceDeltaChiSquare = 2.30;
+inline constexpr QRgb ConfidenceOrange = qRgb(255, 140, 0);
+
 // Map and legend at the device's resolution: log10 chi^2/nu in a
-// perceptually uniform colour map, the contour chi^2/nu = 1.5 in white,
-// positions where the model faults in dark grey.
+// perceptually uniform colour map, the contour chi^2/nu = 1.5 in white, the
+// outline of the 68 % region in orange over it, positions where the model
+// faults in dark grey.
 QImage chiSquareMap(const MapKey& key, qreal devicePixelRatio);
 
 // The same in two parts, for a worker thread: the cells, with the legend's

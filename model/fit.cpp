@@ -260,21 +260,20 @@ void solverResiduals(const alglib::real_1d_array& x, alglib::real_1d_array& fi, 
 }
 
 // Continuous Levenberg-Marquardt from `start` over the free sliders within
-// their ranges, rounded to the nearest whole positions.
-Positions levenbergMarquardt(const Positions& start, const std::vector<int>& freeSliders,
-                             const ResidualFunction& residuals) {
-    SolverContext context{&residuals, toPoint(start), freeSliders};
+// their ranges; none where the solver gives up.
+std::optional<Point> solveContinuous(const Point& start, const std::vector<int>& freeSliders,
+                                     const ResidualFunction& residuals) {
+    SolverContext context{&residuals, start, freeSliders};
     const auto n = static_cast<alglib::ae_int_t>(freeSliders.size());
     alglib::real_1d_array x, lower, upper, scale;
     x.setlength(n), lower.setlength(n), upper.setlength(n), scale.setlength(n);
     for (alglib::ae_int_t k = 0; k < n; ++k) {
         const sliders::SliderRange range = sliders::Ranges[freeSliders[k]];
-        x[k] = start[freeSliders[k]];
+        x[k] = static_cast<double>(start[freeSliders[k]]);
         lower[k] = range.minimum;
         upper[k] = range.maximum;
         scale[k] = (range.maximum - range.minimum) / 100.0;
     }
-    Positions result = start;
     try {
         alglib::minlmstate state;
         alglib::minlmreport report;
@@ -284,15 +283,27 @@ Positions levenbergMarquardt(const Positions& start, const std::vector<int>& fre
         alglib::minlmsetcond(state, 1e-7, 200);
         alglib::minlmoptimize(state, solverResiduals, nullptr, &context);
         alglib::minlmresults(state, x, report);
-        if (report.terminationtype > 0)
-            for (alglib::ae_int_t k = 0; k < n; ++k) {
-                const sliders::SliderRange range = sliders::Ranges[freeSliders[k]];
-                result[freeSliders[k]] =
-                    std::clamp(static_cast<int>(std::lround(x[k])), range.minimum, range.maximum);
-            }
+        if (report.terminationtype <= 0) return std::nullopt;
     } catch (const alglib::ap_error&) {
-        // The solver gave up; the start stands for itself.
+        return std::nullopt;
     }
+    Point result = start;
+    for (alglib::ae_int_t k = 0; k < n; ++k)
+        result[freeSliders[k]] = static_cast<long double>(x[k]);
+    return result;
+}
+
+// The same rounded to the nearest whole positions; the start where the solver
+// gives up.
+Positions levenbergMarquardt(const Positions& start, const std::vector<int>& freeSliders,
+                             const ResidualFunction& residuals) {
+    Positions result = start;
+    if (const auto x = solveContinuous(toPoint(start), freeSliders, residuals))
+        for (const int k : freeSliders) {
+            const sliders::SliderRange range = sliders::Ranges[k];
+            result[k] = std::clamp(static_cast<int>(std::lround(static_cast<double>((*x)[k]))), range.minimum,
+                                   range.maximum);
+        }
     return result;
 }
 
@@ -366,7 +377,199 @@ Positions mondLevenbergMarquardt(const Positions& start, bool withGas) {
         start, {0, 1}, [withGas](const Point& x, double* out) { return mondResiduals(x, withGas, out); });
 }
 
+// chi^2 at a point from a residual function; none where the model faults.
+std::optional<long double> chiSquareAt(const ResidualFunction& residuals, const Point& x) {
+    std::array<double, PointCount> z{};
+    bool valid = false;
+    try {
+        valid = residuals(x, z.data());
+    } catch (...) {
+        valid = false;
+    }
+    if (!valid) return std::nullopt;
+    long double sum = 0.0L;
+    for (const double r : z)
+        sum += static_cast<long double>(r) * r;
+    if (!std::isfinite(sum)) return std::nullopt;
+    return sum;
+}
+
+struct Profiled {
+    Point x;
+    long double chiSquare;
+};
+
+// The least chi^2 with one slider held at `position` and the others fitted
+// again, from `start` (the neighbouring profile point); none where every
+// point the solver reaches faults.
+std::optional<Profiled> profileAt(const ResidualFunction& residuals, Point start, int slider,
+                                  long double position, const std::vector<int>& others) {
+    start[slider] = position;
+    std::optional<Profiled> best;
+    if (const auto chi = chiSquareAt(residuals, start)) best = Profiled{start, *chi};
+    if (const auto x = solveContinuous(start, others, residuals))
+        if (const auto chi = chiSquareAt(residuals, *x); chi && (!best || *chi < best->chiSquare))
+            best = Profiled{*x, *chi};
+    return best;
+}
+
+// The half width of the range in the parabola that chi^2 is near its least
+// value: sqrt of the diagonal of (J^T J)^-1, J the residuals' derivatives. A
+// hundredth of the slider's span where that cannot be had.
+long double parabolicHalfWidth(const ResidualFunction& residuals, const Point& at,
+                               const std::vector<int>& free, std::size_t which) {
+    const std::size_t n = free.size();
+    const long double fallback =
+        (sliders::Ranges[free[which]].maximum - sliders::Ranges[free[which]].minimum) / 100.0L;
+    std::vector<std::array<double, PointCount>> columns(n);
+    for (std::size_t j = 0; j < n; ++j) {
+        const long double h = (sliders::Ranges[free[j]].maximum - sliders::Ranges[free[j]].minimum) * 1e-5L;
+        Point up = at, down = at;
+        up[free[j]] += h;
+        down[free[j]] -= h;
+        std::array<double, PointCount> a{}, b{};
+        try {
+            if (!residuals(up, a.data()) || !residuals(down, b.data())) return fallback;
+        } catch (...) {
+            return fallback;
+        }
+        for (int i = 0; i < PointCount; ++i)
+            columns[j][i] = (a[i] - b[i]) / static_cast<double>(2.0L * h);
+    }
+    // J^T J, then the one diagonal element of its inverse: Gauss-Jordan on n <= 4.
+    std::vector<std::vector<long double>> m(n, std::vector<long double>(2 * n, 0.0L));
+    for (std::size_t r = 0; r < n; ++r) {
+        for (std::size_t c = 0; c < n; ++c)
+            for (int i = 0; i < PointCount; ++i)
+                m[r][c] += static_cast<long double>(columns[r][i]) * columns[c][i];
+        m[r][n + r] = 1.0L;
+    }
+    for (std::size_t c = 0; c < n; ++c) {
+        std::size_t pivot = c;
+        for (std::size_t r = c + 1; r < n; ++r)
+            if (std::fabs(m[r][c]) > std::fabs(m[pivot][c])) pivot = r;
+        if (!(std::fabs(m[pivot][c]) > 0.0L)) return fallback;
+        std::swap(m[c], m[pivot]);
+        const long double d = m[c][c];
+        for (long double& v : m[c])
+            v /= d;
+        for (std::size_t r = 0; r < n; ++r)
+            if (r != c) {
+                const long double f = m[r][c];
+                for (std::size_t k = 0; k < 2 * n; ++k)
+                    m[r][k] -= f * m[c][k];
+            }
+    }
+    const long double variance = m[which][n + which];
+    if (!(variance > 0.0L) || !std::isfinite(variance)) return fallback;
+    return std::sqrt(variance);
+}
+
+struct RangeEnd {
+    long double position;
+    bool open;
+};
+
+// From the least chi^2 at `best` out along one slider, in `direction`, to
+// where the profile has risen by `delta`: widening steps until it is passed,
+// then the interval narrowed by interpolation (never by less than a tenth).
+RangeEnd profileEnd(const ResidualFunction& residuals, const Point& best, long double least,
+                    const std::vector<int>& free, std::size_t which, int direction, long double delta) {
+    const int slider = free[which];
+    std::vector<int> others;
+    for (const int k : free)
+        if (k != slider) others.push_back(k);
+    const long double limit =
+        direction < 0 ? sliders::Ranges[slider].minimum : sliders::Ranges[slider].maximum;
+    const long double target = least + delta;
+
+    long double inner = best[slider], innerChi = least;
+    Point innerAt = best;
+    if (inner == limit) return {limit, true};
+    long double step = std::max(parabolicHalfWidth(residuals, best, free, which), 0.05L);
+    long double outer = 0.0L;
+    std::optional<long double> outerChi;
+    for (;;) {
+        const long double t = direction < 0 ? std::max(inner - step, limit) : std::min(inner + step, limit);
+        const auto p = profileAt(residuals, innerAt, slider, t, others);
+        if (p && p->chiSquare <= target) {
+            inner = t, innerChi = p->chiSquare, innerAt = p->x;
+            if (t == limit) return {limit, true};
+            step *= 2.0L;
+            continue;
+        }
+        outer = t;
+        if (p) outerChi = p->chiSquare;
+        break;
+    }
+    // Regula falsi (Illinois) on the profile less the target, to a hundredth of
+    // delta or positions a fiftieth apart: finer than any field shows.
+    const long double tolerance = delta / 100.0L;
+    long double fInner = innerChi - target;
+    bool outerValid = outerChi.has_value();
+    long double fOuter = outerValid ? *outerChi - target : 0.0L;
+    int kept = 0; // which end stayed in the last step: +1 inner, -1 outer
+    for (int i = 0; i < 40 && std::fabs(outer - inner) > 0.02L; ++i) {
+        // Bisection while the far end faults.
+        const long double fraction = outerValid ? std::clamp(fInner / (fInner - fOuter), 0.02L, 0.98L) : 0.5L;
+        const long double t = inner + (outer - inner) * fraction;
+        const auto p = profileAt(residuals, innerAt, slider, t, others);
+        if (!p) {
+            outer = t, outerValid = false, kept = 0;
+            continue;
+        }
+        const long double f = p->chiSquare - target;
+        if (std::fabs(f) <= tolerance) return {t, false};
+        if (f <= 0.0L) {
+            inner = t, fInner = f, innerAt = p->x;
+            if (kept == -1) fOuter /= 2.0L;
+            kept = -1;
+        } else {
+            outer = t, fOuter = f, outerValid = true;
+            if (kept == +1) fInner /= 2.0L;
+            kept = +1;
+        }
+    }
+    // Where the model fails beyond, the range ends at the last valid position.
+    if (!outerValid) return {inner, true};
+    return {inner + (outer - inner) * std::clamp(fInner / (fInner - fOuter), 0.0L, 1.0L), false};
+}
+
+std::vector<ConfidenceRange> rangesOf(const ResidualFunction& residuals, const Positions& fitted,
+                                      const std::vector<int>& free, long double delta) {
+    // The least chi^2 between the whole positions, and where it lies.
+    Point best = toPoint(fitted);
+    auto least = chiSquareAt(residuals, best);
+    if (!least) return {};
+    if (const auto x = solveContinuous(best, free, residuals))
+        if (const auto chi = chiSquareAt(residuals, *x); chi && *chi < *least) best = *x, least = chi;
+    std::vector<ConfidenceRange> ranges;
+    for (std::size_t which = 0; which < free.size(); ++which) {
+        const RangeEnd low = profileEnd(residuals, best, *least, free, which, -1, delta);
+        const RangeEnd high = profileEnd(residuals, best, *least, free, which, +1, delta);
+        ranges.push_back({free[which], low.position, high.position, low.open, high.open});
+    }
+    return ranges;
+}
+
 } // namespace
+
+std::vector<ConfidenceRange> confidenceRanges(const FitResult& fit, HaloLaw law, FreeSliders free,
+                                              bool withGas, long double delta) {
+    if (!fit.found) return {};
+    Evaluator evaluator(Setup{law, withGas});
+    std::vector<int> freeSliders;
+    for (int k = 0; k < 4; ++k)
+        if (isFree(free, k)) freeSliders.push_back(k);
+    return rangesOf([&](const Point& x, double* out) { return evaluator.residualsAt(x, out); }, fit.positions,
+                    freeSliders, delta);
+}
+
+std::vector<ConfidenceRange> mondConfidenceRanges(const FitResult& fit, bool withGas, long double delta) {
+    if (!fit.found) return {};
+    return rangesOf([withGas](const Point& x, double* out) { return mondResiduals(x, withGas, out); },
+                    fit.positions, {0, 1}, delta);
+}
 
 const std::array<DataPoint, PointCount>& dataPoints() {
     static const std::array<DataPoint, PointCount> points = makeDataPoints();

@@ -7,6 +7,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 // How well the model fits the 28 measured velocities, the best fit over the
 // sliders and the maximum disk. Everything here is quiet: a model fault makes
@@ -85,6 +86,26 @@ FitResult bestFit(const Positions& start, HaloLaw law, FreeSliders free, bool wi
 // dynamics (the baryons: the disk, and the gas with `withGas`); the halo
 // sliders stay where they are.
 FitResult bestMondFit(const Positions& start, bool withGas = false);
+
+// How sure a fit is about one of its free sliders: the positions (not only
+// whole ones) over which chi^2 stays within `delta` of its least value when
+// the other free sliders are fitted again at every position (the profile of
+// chi^2). With delta = 1 that is the 68 % range of the one parameter. An end
+// is open where the range reaches the slider's end, or positions where the
+// model fails, before chi^2 has risen by delta.
+struct ConfidenceRange {
+    int slider = 0; // 0 to 3: ScrollBar1 to ScrollBar4
+    long double low = 0.0L, high = 0.0L;
+    bool lowOpen = false, highOpen = false;
+};
+
+// The ranges of the free sliders of a halo fit (bestFit), in the sliders'
+// order; of the disk's two sliders for a MOND fit (bestMondFit). None for a
+// fit that found nothing.
+std::vector<ConfidenceRange> confidenceRanges(const FitResult& fit, HaloLaw law, FreeSliders free,
+                                              bool withGas = false, long double delta = 1.0L);
+std::vector<ConfidenceRange> mondConfidenceRanges(const FitResult& fit, bool withGas = false,
+                                                  long double delta = 1.0L);
 
 // The largest ScrollBar1 position at which the disk alone (with `withGas`,
 // disk and gas together) stays at or below the top of every error bar, with

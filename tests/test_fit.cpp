@@ -315,6 +315,133 @@ TEST(MaximumDisk, LargestDensityUnderEveryErrorBar) {
     EXPECT_FALSE(wb::fit::maximumDiskPosition(-230).has_value());
 }
 
+// ---------------------------------------------------------------- ranges
+
+using Point = std::array<long double, 4>;
+
+long double chiAtPoint(const Point& x, wb::HaloLaw law) {
+    return wb::fit::chiSquare(wb::fit::stateAt(x, law));
+}
+
+// The least chi^2 over one slider with the rest of `x` held, by scanning:
+// whole positions across `reach`, then hundredths around the best of them.
+long double scannedMinimum(Point x, int slider, long double centre, int reach, wb::HaloLaw law) {
+    long double best = 1e300L, at = centre;
+    for (int k = -reach; k <= reach; ++k) {
+        x[slider] = std::round(centre) + k;
+        if (const long double chi = chiAtPoint(x, law); chi < best) best = chi, at = x[slider];
+    }
+    const long double whole = at;
+    for (int k = -100; k <= 100; ++k) {
+        x[slider] = whole + k / 100.0L;
+        best = std::min(best, chiAtPoint(x, law));
+    }
+    return best;
+}
+
+// The two halo sliders of the isothermal example's fit: at either end of
+// each range the other slider, fitted again, gives chi^2 one above the least.
+TEST(Ranges, HaloFitEndsLieOneAboveTheLeast) {
+    const auto fit = wb::fit::bestFit(IsoExample, wb::HaloLaw::Isothermal, FreeSliders::Halo);
+    ASSERT_TRUE(fit.found);
+    const auto ranges = wb::fit::confidenceRanges(fit, wb::HaloLaw::Isothermal, FreeSliders::Halo);
+    ASSERT_EQ(ranges.size(), 2u);
+    EXPECT_EQ(ranges[0].slider, 2);
+    EXPECT_EQ(ranges[1].slider, 3);
+    // The least chi^2 between the whole positions, by a scan of tenths.
+    long double least = 1e300L;
+    for (int a = -20; a <= 20; ++a)
+        for (int b = -20; b <= 20; ++b)
+            least = std::min(least,
+                             chiAtPoint({143, 44, fit.positions[2] + a / 10.0L, fit.positions[3] + b / 10.0L},
+                                        wb::HaloLaw::Isothermal));
+    EXPECT_LE(least, fit.chiSquare);
+    for (const auto& range : ranges) {
+        SCOPED_TRACE("ScrollBar" + std::to_string(range.slider + 1));
+        EXPECT_FALSE(range.lowOpen);
+        EXPECT_FALSE(range.highOpen);
+        EXPECT_LT(range.low, fit.positions[range.slider]);
+        EXPECT_GT(range.high, fit.positions[range.slider]);
+        const int other = range.slider == 2 ? 3 : 2;
+        for (const long double end : {range.low, range.high}) {
+            Point x{143, 44, 0, 0};
+            x[range.slider] = end;
+            const long double profile =
+                scannedMinimum(x, other, fit.positions[other], 120, wb::HaloLaw::Isothermal);
+            EXPECT_NEAR(static_cast<double>(profile - least), 1.0, 0.03) << static_cast<double>(end);
+        }
+    }
+}
+
+// Where the best fit lies at the end of a slider, the range is open there.
+TEST(Ranges, OpenAtTheSlidersEnd) {
+    const auto fit = wb::fit::bestFit(IsoExample, wb::HaloLaw::Nfw, FreeSliders::Halo);
+    ASSERT_TRUE(fit.found);
+    ASSERT_EQ(fit.positions[3], 2500);
+    const auto ranges = wb::fit::confidenceRanges(fit, wb::HaloLaw::Nfw, FreeSliders::Halo);
+    ASSERT_EQ(ranges.size(), 2u);
+    EXPECT_TRUE(ranges[1].highOpen);
+    EXPECT_EQ(ranges[1].high, 2500.0L);
+    EXPECT_FALSE(ranges[1].lowOpen);
+    EXPECT_LT(ranges[1].low, 2500.0L);
+}
+
+// All four sliders free, under every law, with and without the gas: four
+// ranges, each around the fitted position.
+TEST(Ranges, EveryFreeSliderOfAFullFit) {
+    for (const wb::HaloLaw law : wb::AllHaloLaws)
+        for (const bool gas : {false, true}) {
+            SCOPED_TRACE(std::string(wb::haloLawName(law)) + (gas ? " with the gas" : ""));
+            const auto fit = wb::fit::bestFit(Design, law, FreeSliders::All, gas);
+            ASSERT_TRUE(fit.found);
+            const auto ranges = wb::fit::confidenceRanges(fit, law, FreeSliders::All, gas);
+            ASSERT_EQ(ranges.size(), 4u);
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_EQ(ranges[k].slider, k);
+                EXPECT_LE(ranges[k].low, fit.positions[k]);
+                EXPECT_GE(ranges[k].high, fit.positions[k]);
+                EXPECT_LT(ranges[k].low, ranges[k].high);
+                EXPECT_GE(ranges[k].low, wb::sliders::Ranges[k].minimum);
+                EXPECT_LE(ranges[k].high, wb::sliders::Ranges[k].maximum);
+            }
+        }
+    // Nothing found, nothing to say.
+    EXPECT_TRUE(wb::fit::confidenceRanges({}, wb::HaloLaw::Isothermal, FreeSliders::Halo).empty());
+}
+
+// The MOND fit's two disk sliders, against MOND's own chi^2 (26 times its
+// reduced value).
+TEST(Ranges, MondFitEndsLieOneAboveTheLeast) {
+    for (const bool gas : {false, true}) {
+        SCOPED_TRACE(gas ? "with the gas" : "disk alone");
+        const auto fit = wb::fit::bestMondFit(IsoExample, gas);
+        ASSERT_TRUE(fit.found);
+        const auto ranges = wb::fit::mondConfidenceRanges(fit, gas);
+        ASSERT_EQ(ranges.size(), 2u);
+        const auto mondChi = [gas](long double a, long double b) {
+            return *wb::fit::mondReducedChiSquare(
+                       wb::fit::stateAt(Point{a, b, 0, 0}, wb::HaloLaw::Isothermal, gas)) *
+                   26.0L;
+        };
+        long double least = 1e300L;
+        for (int a = -20; a <= 20; ++a)
+            for (int b = -20; b <= 20; ++b)
+                least = std::min(least, mondChi(fit.positions[0] + a / 10.0L, fit.positions[1] + b / 10.0L));
+        for (const auto& range : ranges) {
+            const int other = range.slider == 0 ? 1 : 0;
+            for (const long double end : {range.low, range.high}) {
+                long double profile = 1e300L;
+                for (int k = -3000; k <= 3000; ++k) {
+                    const long double o = fit.positions[other] + k / 100.0L;
+                    profile = std::min(profile, range.slider == 0 ? mondChi(end, o) : mondChi(o, end));
+                }
+                EXPECT_NEAR(static_cast<double>(profile - least), 1.0, 0.03)
+                    << "ScrollBar" << range.slider + 1 << " at " << static_cast<double>(end);
+            }
+        }
+    }
+}
+
 // ---------------------------------------------------------------- gas
 
 // With the gas each model velocity is the root of the velocity's square

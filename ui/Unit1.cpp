@@ -100,7 +100,8 @@ void TForm1::createControls() {
     WB_BIND(Label14), WB_BIND(Label15), WB_BIND(Label16), WB_BIND(Label17), WB_BIND(Label18);
     WB_BIND(Label19), WB_BIND(Label20), WB_BIND(Label21), WB_BIND(Label22), WB_BIND(Label23),
         WB_BIND(Label24);
-    WB_BIND(Label25), WB_BIND(Label60), WB_BIND(Label61), WB_BIND(Label62), WB_BIND(Label63);
+    WB_BIND(Label25), WB_BIND(Label26), WB_BIND(Label27), WB_BIND(Label28), WB_BIND(Label29);
+    WB_BIND(Label60), WB_BIND(Label61), WB_BIND(Label62), WB_BIND(Label63);
     WB_BIND(Label64);
     WB_BIND(RadioButton1), WB_BIND(RadioButton2), WB_BIND(RadioButton3), WB_BIND(RadioButton4);
     WB_BIND(RadioButton5), WB_BIND(RadioButton6);
@@ -263,6 +264,7 @@ void TForm1::RunUpdate() {
     });
     showMapKey();
     showGasLegend();
+    showFitRanges();
     try {
         UpdateModel();
         DrawDiagrams();

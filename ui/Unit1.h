@@ -48,7 +48,8 @@ public:
     QGroupBox *GroupBox1, *GroupBox2, *GroupBox3, *GroupBox4, *GroupBox5;
     QLabel *Label1, *Label2, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9, *Label10, *Label12,
         *Label13, *Label14, *Label15, *Label16, *Label17, *Label18, *Label19, *Label20, *Label21, *Label22,
-        *Label23, *Label24, *Label25, *Label60, *Label61, *Label62, *Label63, *Label64;
+        *Label23, *Label24, *Label25, *Label26, *Label27, *Label28, *Label29, *Label60, *Label61, *Label62,
+        *Label63, *Label64;
     QRadioButton *RadioButton1, *RadioButton2, *RadioButton3, *RadioButton4, *RadioButton5, *RadioButton6;
     FormScrollBar *ScrollBar1, *ScrollBar2, *ScrollBar3, *ScrollBar4;
     QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9, *Edit10, *Edit11,
@@ -146,6 +147,9 @@ private:
     void layOutBudget(bool withGas);
     void showGasLegend();
     void showMapKey();
+    // The ranges of the last "Optimal anpassen" beneath its sliders, while
+    // the sliders and the model are those it fitted.
+    void showFitRanges();
     void showInformationPage(int page);
     void runGuarded(Handler handler);
     void reportFault(const std::exception& fault);
@@ -169,6 +173,13 @@ private:
     fit::Readout fitReadout_;
     std::array<int, 2> pickedPositions_{}; // ScrollBar1 and ScrollBar3 picked in the map
     std::vector<std::pair<QWidget*, QRect>> budgetDesign_; // the budget's controls without the gas
+    struct FitRanges {
+        fit::Positions positions;
+        HaloLaw law;
+        bool gas, mond;
+        std::vector<fit::ConfidenceRange> ranges;
+    };
+    std::optional<FitRanges> fitRanges_;
     // Not children of the window: its children are its controls.
     std::unique_ptr<FormScroller> scroller_;
     std::unique_ptr<FocusOutline> focusOutline_;

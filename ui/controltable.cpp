@@ -54,6 +54,7 @@ using palette::MondGreen;
 using palette::PanelGrey;
 using palette::White;
 constexpr QRgb Yellow = qRgb(255, 255, 0);
+constexpr QRgb RangeBlue = qRgb(176, 224, 255); // the ranges of a fit, readable on the groups' grey
 constexpr QRgb GroupGrey = qRgb(75, 75, 75);
 constexpr int Large = 13; // font pixel heights: 10 pt
 constexpr int Small = 11; // 8 pt
@@ -100,6 +101,10 @@ const ControlRow Controls[] = {
     {"ScrollBar4",   Kind::ScrollBar,   "GroupBox1", {17, 168, 200, 9},          "", 0, NoColor, NoColor, NoFlags, 4},
     {"Edit3",        Kind::Edit,        "GroupBox1", {232, 112, 65, 22},         "", Large, Black, NoColor, ReadOnly},
     {"Edit4",        Kind::Edit,        "GroupBox1", {232, 158, 65, 22},         "", Large, Black, NoColor, ReadOnly},
+    // After "Optimal anpassen": how sure the fit is of each slider it moved,
+    // beneath the slider.
+    {"Label28",      Kind::Label,       "GroupBox1", {17, 131, 200, 14},         "", Small, RangeBlue, NoColor, Hidden},
+    {"Label29",      Kind::Label,       "GroupBox1", {17, 179, 200, 14},         "", Small, RangeBlue, NoColor, Hidden},
     {"GroupBox2",    Kind::GroupBox,    "Panel1",    {8, 8, 313, 201},           "Parameter der Galaxienscheibe", Large, Yellow, GroupGrey, Bold},
     {"Label2",       Kind::Label,       "GroupBox2", {16, 81, 252, 16},          "Anfangsflächendichte der Scheibe  (kg/m²)", Large, White, NoColor, NoFlags},
     {"Label5",       Kind::Label,       "GroupBox2", {16, 145, 188, 16},         "Skalenlänge der Scheibe  (kpc)", Large, White, NoColor, NoFlags},
@@ -108,6 +113,8 @@ const ControlRow Controls[] = {
     {"Edit1",        Kind::Edit,        "GroupBox2", {232, 104, 65, 22},         "", Large, Black, NoColor, ReadOnly},
     {"ScrollBar2",   Kind::ScrollBar,   "GroupBox2", {16, 168, 200, 9},          "", 0, NoColor, NoColor, NoFlags, 2},
     {"Edit2",        Kind::Edit,        "GroupBox2", {232, 160, 65, 22},         "", Large, Black, NoColor, ReadOnly},
+    {"Label26",      Kind::Label,       "GroupBox2", {16, 123, 200, 14},         "", Small, RangeBlue, NoColor, Hidden},
+    {"Label27",      Kind::Label,       "GroupBox2", {16, 179, 200, 14},         "", Small, RangeBlue, NoColor, Hidden},
     // The gas disk joins the stars' disk: above the thickness, under the caption.
     {"CheckBox3",    Kind::CheckBox,    "GroupBox2", {16, 25, 185, 17},          "Gas (HI) einbeziehen", Large, White, NoColor, NoFlags},
     {"Button6",      Kind::Button,      "Panel1",    {664, 80, 89, 20},          "Beispiel: NFW", Small, Black, NoColor, Bold},

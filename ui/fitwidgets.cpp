@@ -212,13 +212,16 @@ void ChiSquareMap::paintEvent(QPaintEvent* event) {
     }
 
     // The current positions: a white cross with a dark edge, readable on every colour.
-    // Centred on the cell that shows the positions.
+    // Centred on the cell that shows the positions, and open there: after a
+    // fit the 68 % region's outline, often a few cells small, lies beneath.
     const QPointF c = QPointF(crossCell()) + QPointF(0.5, 0.5);
     for (const auto& [color, width] :
          {std::pair{QColor(0, 0, 0, 160), 3.0}, std::pair{QColor(Qt::white), 1.0}}) {
         painter.setPen(QPen(color, width));
-        painter.drawLine(QPointF(c.x() - 6, c.y()), QPointF(c.x() + 6, c.y()));
-        painter.drawLine(QPointF(c.x(), c.y() - 6), QPointF(c.x(), c.y() + 6));
+        for (const int side : {-1, 1}) {
+            painter.drawLine(QPointF(c.x() + 3 * side, c.y()), QPointF(c.x() + 6 * side, c.y()));
+            painter.drawLine(QPointF(c.x(), c.y() + 3 * side), QPointF(c.x(), c.y() + 6 * side));
+        }
     }
 }
 
