@@ -333,7 +333,7 @@ QImage galaxyPhoto(qreal ratio) {
 
 namespace {
 
-// A page of the information panel: the HTML resource rendered at 14 px.
+// A page of the information panel: the HTML resource rendered at 13 px.
 QImage informationPicture(const QString& resource, qreal ratio) {
     constexpr int width = 1017, height = 680;
     QImage image = blankPicture(width, height, ratio, White);
@@ -342,7 +342,8 @@ QImage informationPicture(const QString& resource, qreal ratio) {
     if (!file.open(QIODevice::ReadOnly)) return image;
     QTextDocument document;
     document.setDocumentMargin(0);
-    document.setDefaultFont(sansFont(14, false));
+    // 13 px: the pages hold the gas, the third halo law and how sure a fit is.
+    document.setDefaultFont(sansFont(13, false));
     // One style for both pages.
     QFile style(QStringLiteral(":/pages/infopage.css"));
     if (style.open(QIODevice::ReadOnly)) document.setDefaultStyleSheet(QString::fromUtf8(style.readAll()));
