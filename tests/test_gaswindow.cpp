@@ -2,12 +2,14 @@
 // "Gas (HI) einbeziehen" in the window: unchecked the window is as it was;
 // checked, the budget has a third part, the diagrams a dotted gas curve with
 // its legend line, and the fit, the map and MOND count the gas.
+#include "diagrams/chartpictures.h"
 #include "diagrams/fitpictures.h"
 #include "model/fit.h"
 #include "windowfixture.h"
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,6 +58,7 @@ private slots:
     void mondWithTheGas();
     void mapCountsTheGas();
     void faultKeepsTheGasFields();
+    void informationPagesExplainTheAdditions();
 };
 
 void GasWindowTest::boxAndHiddenPartsAtStart() {
@@ -243,6 +246,28 @@ void GasWindowTest::faultKeepsTheGasFields() {
     window->ScrollBar2->setValue(44);
     QCOMPARE(window.faults.size(), 1);
     QCOMPARE(window->Edit13->text(), QStringLiteral("4"));
+}
+
+// The pages' texts name the gas and its source, Burkert's law and formula,
+// and how sure a fit is.
+void GasWindowTest::informationPagesExplainTheAdditions() {
+    prepareApplication();
+    const auto text = [](const char* resource) {
+        QFile file(QString::fromLatin1(resource));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    const QString physics = text(":/pages/infopage.html");
+    for (const char* part : {"Das Gas", "„Gas (HI) einbeziehen“", "Begeman 1989", "Tab. 3", "9,2 Mpc", "1,33",
+                             "6,5 Milliarden", "Burkert", "2 ln(1 + x) + ln(1 + x<sup>2</sup>) − 2 arctan x",
+                             "v<sub>Gas</sub>(r) · |v<sub>Gas</sub>(r)|"})
+        QVERIFY2(physics.contains(QString::fromUtf8(part)), part);
+    const QString fitting = text(":/pages/infopage-fit.html");
+    for (const char* part : {"orange Linie", "χ²<sub>min</sub> + 2,30", "68 %", "1,43 (1,31 … 1,55) kg/m²",
+                             "„Gas (HI) einbeziehen“", "0,72"})
+        QVERIFY2(fitting.contains(QString::fromUtf8(part)), part);
+    // The pages still fill their pictures and differ from each other.
+    QCOMPARE(charts::informationPage(1).size(), QSize(1017, 680));
+    QVERIFY(charts::informationPage(1) != charts::fittingPage(1));
 }
 
 QTEST_MAIN(GasWindowTest)
