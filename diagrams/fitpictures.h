@@ -75,7 +75,8 @@ QImage chiSquareMap(const MapKey& key, qreal devicePixelRatio);
 // The same in two parts, for a worker thread: the cells, with the legend's
 // place left blank, draw no text; a null picture where `cancelled` was set
 // before they were done. The legend is drawn on the event thread.
-QImage chiSquareCells(const MapKey& key, qreal devicePixelRatio, const std::atomic<bool>* cancelled = nullptr);
+QImage chiSquareCells(const MapKey& key, qreal devicePixelRatio,
+                      const std::atomic<bool>* cancelled = nullptr);
 void drawMapLegend(QImage& map);
 
 } // namespace wb::fitpictures

@@ -293,7 +293,8 @@ void FitPanelTest::bestFitFromTheDesignPositionsFitsWithinTheErrors() {
         window->Button8->click();
         QCOMPARE(window->Label18->text(), QStringLiteral("passt im Rahmen der Messfehler"));
         // The disk sliders move only when they are free.
-        QCOMPARE(sliderPositions(window.form.get())[0] != 120 || sliderPositions(window.form.get())[1] != 34, disk);
+        QCOMPARE(sliderPositions(window.form.get())[0] != 120 || sliderPositions(window.form.get())[1] != 34,
+                 disk);
     }
     QVERIFY(window.faults.isEmpty());
 }
@@ -318,7 +319,8 @@ void FitPanelTest::maximumDisk() {
     QCOMPARE(window->ScrollBar1->value(), 167);
     QCOMPARE(window->ScrollBar2->value(), 44);
     // The halo was fitted to the maximum disk: no halo-only fit from here improves it.
-    const auto best = fit::bestFit(sliderPositions(window.form.get()), wb::HaloLaw::Isothermal, fit::FreeSliders::Halo);
+    const auto best =
+        fit::bestFit(sliderPositions(window.form.get()), wb::HaloLaw::Isothermal, fit::FreeSliders::Halo);
     QCOMPARE(best.positions, sliderPositions(window.form.get()));
     QVERIFY(window.faults.isEmpty());
 }
@@ -453,8 +455,9 @@ void FitPanelTest::mapShowsFaultsInDarkGrey() {
     // A cell away from the contour has the colour of the chi^2/nu at its
     // positions, with the example's scale lengths.
     const QPoint cell(103, 173);
-    const auto r = fit::readout(fit::stateAt(
-        Positions{M::diskDensityAt(cell.x() + 0.5), 44, M::haloDensityAt(cell.y() + 0.5), 180}, wb::HaloLaw::Isothermal));
+    const auto r = fit::readout(
+        fit::stateAt(Positions{M::diskDensityAt(cell.x() + 0.5), 44, M::haloDensityAt(cell.y() + 0.5), 180},
+                     wb::HaloLaw::Isothermal));
     const double t = (std::log10(static_cast<double>(r.reducedChiSquare)) + 0.30103) / 3.30103;
     const QRgb expected = fitpictures::viridis(t);
     const QRgb shown = valid.pixel(cell);

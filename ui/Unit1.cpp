@@ -382,8 +382,10 @@ HaloLaw TForm1::haloLawChecked() const {
 
 QRadioButton* TForm1::haloLawButton(HaloLaw law) const {
     switch (law) {
-    case HaloLaw::Isothermal: return RadioButton4;
-    case HaloLaw::Nfw: return RadioButton5;
+    case HaloLaw::Isothermal:
+        return RadioButton4;
+    case HaloLaw::Nfw:
+        return RadioButton5;
     }
     return RadioButton4;
 }

@@ -38,8 +38,7 @@ void TForm1::wireFitPanel() {
 }
 
 void TForm1::showMapKey() {
-    PaintBox3->setKey(
-        fitpictures::MapKey{ScrollBar2->value(), ScrollBar4->value(), haloLawChecked()});
+    PaintBox3->setKey(fitpictures::MapKey{ScrollBar2->value(), ScrollBar4->value(), haloLawChecked()});
     PaintBox3->setCross(ScrollBar1->value(), ScrollBar3->value());
 }
 

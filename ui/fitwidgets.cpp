@@ -11,15 +11,15 @@
 #include <QPainter>
 #include <QRegion>
 #include <QThreadPool>
-#include <QCoreApplication>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <functional>
+#include <numeric>
+
 #ifdef __linux__
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
-#include <numeric>
 
 namespace wb {
 
@@ -31,7 +31,8 @@ namespace {
 // pixels beneath it.
 void copyPicture(QPainter& painter, const QImage& picture, const QRect& area) {
     const qreal ratio = picture.devicePixelRatio();
-    painter.drawImage(QRectF(area), picture, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+    painter.drawImage(QRectF(area), picture,
+                      QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
 }
 
 // On two cores a drag of a scale length keeps the map's thread busy, and
@@ -137,12 +138,9 @@ void ChiSquareMap::startWorker() {
     cancel_ = std::make_shared<std::atomic<bool>>(false);
     // A pool of its own: the raster engine hands parts of large copies to the
     // global pool and waits for them, which must never wait for a map.
-    static QThreadPool* const pool = [] {
-        auto* own = new QThreadPool(qApp);
-        own->setMaxThreadCount(1);
-        return own;
-    }();
-    worker_->setFuture(QtConcurrent::run(pool, [request = working_, cancel = cancel_] {
+    static QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    worker_->setFuture(QtConcurrent::run(&pool, [request = working_, cancel = cancel_] {
         yieldToTheEventThread();
         return fitpictures::chiSquareCells(request.key, request.ratio, cancel.get());
     }));

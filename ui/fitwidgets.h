@@ -83,9 +83,9 @@ private:
 
     fitpictures::MapKey key_;
     QImage picture_;
-    Request shown_;                          // what picture_ was computed for
-    QFutureWatcher<QImage>* worker_;         // the one computation under way
-    Request working_;                        // and what it computes
+    Request shown_;                  // what picture_ was computed for
+    QFutureWatcher<QImage>* worker_; // the one computation under way
+    Request working_;                // and what it computes
     std::shared_ptr<std::atomic<bool>> cancel_;
     int computations_ = 0;
     int crossDisk_ = 120;
