@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 
@@ -70,6 +71,8 @@ class AccessTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { prepareApplication(); }
+    // First: it needs a process in which no window has been made yet.
+    void slidersSpeakTheirValueWithAScreenReaderFromTheStart();
     void everyTabStopHasAUniqueName();
     void namesAreTheLabelsBeside_data();
     void namesAreTheLabelsBeside();
@@ -82,6 +85,17 @@ private slots:
     void escapeGoesBackAsTheButtonDoes();
     void nothingBesideThePageTakesInput();
 };
+
+void AccessTest::slidersSpeakTheirValueWithAScreenReaderFromTheStart() {
+    // A screen reader that runs before the window exists.
+    QAccessible::setActive(true);
+    const auto inactive = qScopeGuard([] { QAccessible::setActive(false); });
+    Window window;
+    QTest::mouseClick(window->Button3, Qt::LeftButton); // "Beispiel: ISO"
+    QCOMPARE(accessible(window->ScrollBar1)->text(QAccessible::Value), QStringLiteral("1,43 kg/m²"));
+    QCOMPARE(accessible(window->ScrollBar3)->text(QAccessible::Value), QStringLiteral("6,26E-22 kg/m³"));
+    QCOMPARE(accessible(window->ScrollBar4)->valueInterface()->currentValue().toInt(), 180);
+}
 
 void AccessTest::everyTabStopHasAUniqueName() {
     Window window;

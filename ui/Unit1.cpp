@@ -55,9 +55,11 @@ void prepareApplication() {
         QFontDatabase::addApplicationFont(QString::fromLatin1(file));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setFont(pixelFont(11, false));
+    accessibility::installInterfaces();
 }
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+    accessibility::installInterfaces(); // before the first control
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Die Wirbelbahn der Galaxie NGC3198"));
     setGeometry(114, 212, 1290, 997); // wide enough for the fit panel

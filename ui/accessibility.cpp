@@ -133,13 +133,15 @@ QString diagramTitle(Diagram diagram) {
 
 } // namespace
 
-void describeControls(QWidget* form) {
+void installInterfaces() {
     static const bool installed = [] {
         QAccessible::installFactory(sliderFactory);
         return true;
     }();
     Q_UNUSED(installed);
+}
 
+void describeControls(QWidget* form) {
     for (const Name& row : Names)
         if (auto* control = form->findChild<QWidget*>(QString::fromLatin1(row.control)))
             control->setAccessibleName(QString::fromUtf8(row.name));

@@ -9,6 +9,12 @@ class QWidget;
 
 namespace wb::accessibility {
 
+// Installs the program's own accessible interfaces (the sliders speak their
+// field's value). Qt keeps the interface it first made for a control, and
+// with a screen reader running it makes one as soon as a slider is given its
+// position: so this runs before the first control exists. Once is enough.
+void installInterfaces();
+
 // Gives the window's controls the names a screen reader announces (the label
 // beside each control) and the sliders a value in the units their field
 // shows. Controls the window does not have are left out.
