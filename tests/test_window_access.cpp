@@ -9,12 +9,15 @@
 #include <QAccessibleValueInterface>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
 
 using namespace wb;
 using namespace wb::testing;
@@ -84,6 +87,8 @@ private slots:
     void informationPageKeepsTheKeyboard();
     void escapeGoesBackAsTheButtonDoes();
     void nothingBesideThePageTakesInput();
+    void nothingBehindAMessageBoxActs_data();
+    void nothingBehindAMessageBoxActs();
 };
 
 void AccessTest::slidersSpeakTheirValueWithAScreenReaderFromTheStart() {
@@ -344,6 +349,75 @@ void AccessTest::nothingBesideThePageTakesInput() {
     QCOMPARE(besideClicks, 1);
     QTest::keyClick(window->Button1, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(chosen, 1);
+}
+
+void AccessTest::nothingBehindAMessageBoxActs_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("input"); // an accessible action, "value" or a direct mouse click or key
+    QTest::newRow("press MOND-Vergleich") << "CheckBox2" << QAccessibleActionInterface::pressAction();
+    QTest::newRow("toggle MOND-Vergleich") << "CheckBox2" << QAccessibleActionInterface::toggleAction();
+    QTest::newRow("press Optimal anpassen") << "Button8" << QAccessibleActionInterface::pressAction();
+    QTest::newRow("press Beispiel: NFW") << "Button6" << QAccessibleActionInterface::pressAction();
+    QTest::newRow("press NFW law") << "RadioButton5" << QAccessibleActionInterface::pressAction();
+    QTest::newRow("press Dichtefunktionen") << "RadioButton2" << QAccessibleActionInterface::pressAction();
+    QTest::newRow("value of the halo density") << "ScrollBar3"
+                                               << "value";
+    QTest::newRow("click Optimal anpassen") << "Button8"
+                                            << "click";
+    QTest::newRow("Space on MOND-Vergleich") << "CheckBox2"
+                                             << "Space";
+}
+
+void AccessTest::nothingBehindAMessageBoxActs() {
+    QFETCH(QString, control);
+    QFETCH(QString, input);
+    ActiveWindow window;
+    auto* target = window->findChild<QWidget*>(control);
+    QVERIFY(target);
+    // The program's own box, with its own event loop; while it is open the
+    // input arrives, as a screen reader or a switch sends it.
+    int boxes = 0;
+    window->setErrorPresenter([&](const QString& title, const QString& text) {
+        if (++boxes > 1) return; // a second box would be a fault of its own
+        QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, window.form.get());
+        QTimer::singleShot(20, [&] {
+            [&] { QCOMPARE(QApplication::activeModalWidget(), &box); }();
+            if (input == QLatin1String("value"))
+                accessible(target)->valueInterface()->setCurrentValue(500);
+            else if (input == QLatin1String("click"))
+                QTest::mouseClick(target, Qt::LeftButton);
+            else if (input == QLatin1String("Space"))
+                QTest::keyClick(target, Qt::Key_Space);
+            else
+                accessible(target)->actionInterface()->doAction(input);
+        });
+        // A press clicks 100 ms after it comes.
+        QTimer::singleShot(400, &box, [&] { box.done(QMessageBox::Ok); });
+        box.exec();
+        window.faults << Fault{title, text};
+    });
+    placeSliders(window.form.get(), {143, -199, -380, 180}); // one step left divides by zero
+    window->ScrollBar2->setFocus();
+    QTest::keyClick(window->ScrollBar2, Qt::Key_Left);
+    QCOMPARE(boxes, 1);
+    QCOMPARE(window.faults.size(), 1);
+
+    // Nothing changed behind the box, and no second box came.
+    QCOMPARE(window->updateCount(), 1);
+    QVERIFY(!window->CheckBox2->isChecked());
+    QVERIFY(window->RadioButton4->isChecked());
+    QVERIFY(window->RadioButton1->isChecked());
+    const Positions after{window->ScrollBar1->value(), window->ScrollBar2->value(),
+                          window->ScrollBar3->value(), window->ScrollBar4->value()};
+    QCOMPARE(after, (Positions{143, -200, -380, 180}));
+
+    // Closed, the same input acts again.
+    if (input == QLatin1String("value") || input == QLatin1String("click") || input == QLatin1String("Space"))
+        return;
+    window->setErrorPresenter([&](const QString&, const QString&) { ++boxes; });
+    placeSliders(window.form.get(), {143, 44, -380, 180});
+    accessible(target)->actionInterface()->doAction(input);
+    QTRY_VERIFY(window->updateCount() > 1);
 }
 
 QTEST_MAIN(AccessTest)

@@ -158,6 +158,7 @@ private:
     NumberDisplay display_;
     ErrorPresenter presentError_;
     int updateCount_ = 0;
+    int presenting_ = 0; // message boxes open over the window
     fit::Readout fitReadout_;
     std::array<int, 2> pickedPositions_{}; // ScrollBar1 and ScrollBar3 picked in the map
     // Not children of the window: its children are its controls.

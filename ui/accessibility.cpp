@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/accessibility.h"
 
+#include "ui/errorreport.h"
 #include "ui/widgets.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QWidget>
 
 namespace wb::accessibility {
@@ -98,7 +102,9 @@ public:
     }
 
     QVariant currentValue() const override { return bar()->value(); }
-    void setCurrentValue(const QVariant& value) override { bar()->setValue(value.toInt()); }
+    void setCurrentValue(const QVariant& value) override {
+        if (!blockedByModalWindow(bar())) bar()->setValue(value.toInt());
+    }
     QVariant maximumValue() const override { return bar()->maximum(); }
     QVariant minimumValue() const override { return bar()->minimum(); }
     QVariant minimumStepSize() const override { return bar()->singleStep(); }
@@ -107,9 +113,96 @@ private:
     FormScrollBar* bar() const { return static_cast<FormScrollBar*>(widget()); }
 };
 
-QAccessibleInterface* sliderFactory(const QString& className, QObject* object) {
+// A button, radio button or check box of the window as Qt presents it, whose
+// press and toggle do nothing while a box is open over the window: a screen
+// reader's or a switch's press would otherwise act inside the box's event loop.
+class ButtonInterface : public QAccessibleWidget {
+public:
+    explicit ButtonInterface(QAbstractButton* button) : QAccessibleWidget(button, roleOf(button)) {
+        addControllingSignal(button->isCheckable() ? QStringLiteral("toggled(bool)")
+                                                   : QStringLiteral("clicked()"));
+    }
+
+    QString text(QAccessible::Text type) const override {
+        QString text;
+        if (type == QAccessible::Name) {
+            text = widget()->accessibleName();
+            if (text.isEmpty()) text = withoutMnemonic(button()->text());
+        } else if (type == QAccessible::Accelerator && !button()->shortcut().isEmpty()) {
+            text = button()->shortcut().toString(QKeySequence::NativeText);
+        }
+        return text.isEmpty() ? QAccessibleWidget::text(type) : text;
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        const QAbstractButton* b = button();
+        state.checkable = b->isCheckable();
+        state.checked = b->isChecked();
+        if (const auto* box = qobject_cast<const QCheckBox*>(b))
+            state.checkStateMixed = box->checkState() == Qt::PartiallyChecked;
+        state.pressed = b->isDown();
+        if (const auto* push = qobject_cast<const QPushButton*>(b)) state.defaultButton = push->isDefault();
+        return state;
+    }
+
+    QStringList actionNames() const override {
+        QStringList names;
+        if (widget()->isEnabled()) {
+            names << pressAction();
+            if (button()->isCheckable()) names << toggleAction();
+        }
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override {
+        if (action == pressAction() || action == toggleAction()) {
+            if (!widget()->isEnabled() || blockedByModalWindow(widget())) return;
+            if (action == pressAction())
+                button()->animateClick();
+            else
+                button()->toggle();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+    QStringList keyBindingsForAction(const QString& action) const override {
+        if (action == pressAction() && !button()->shortcut().isEmpty())
+            return {button()->shortcut().toString(QKeySequence::NativeText)};
+        return QAccessibleWidget::keyBindingsForAction(action);
+    }
+
+private:
+    static QAccessible::Role roleOf(const QAbstractButton* button) {
+        if (qobject_cast<const QRadioButton*>(button)) return QAccessible::RadioButton;
+        if (qobject_cast<const QCheckBox*>(button) || button->isCheckable()) return QAccessible::CheckBox;
+        return QAccessible::Button;
+    }
+    // "&Ende" is read "Ende", "A && B" is read "A & B".
+    static QString withoutMnemonic(const QString& text) {
+        QString plain;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text.at(i) == QLatin1Char('&')) {
+                if (++i == text.size()) break;
+            }
+            plain += text.at(i);
+        }
+        return plain;
+    }
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
+bool inProgramWindow(const QObject* object) {
+    return object->isWidgetType() && static_cast<const QWidget*>(object)->window()->inherits("wb::TForm1");
+}
+
+QAccessibleInterface* controlFactory(const QString& className, QObject* object) {
     if (className == QLatin1String(FormScrollBar::staticMetaObject.className()))
         if (auto* bar = qobject_cast<FormScrollBar*>(object)) return new SliderInterface(bar);
+    if (className == QLatin1String("QPushButton") || className == QLatin1String("QCheckBox") ||
+        className == QLatin1String("QRadioButton"))
+        if (inProgramWindow(object)) return new ButtonInterface(static_cast<QAbstractButton*>(object));
     return nullptr;
 }
 
@@ -135,7 +228,7 @@ QString diagramTitle(Diagram diagram) {
 
 void installInterfaces() {
     static const bool installed = [] {
-        QAccessible::installFactory(sliderFactory);
+        QAccessible::installFactory(controlFactory);
         return true;
     }();
     Q_UNUSED(installed);

@@ -9,8 +9,9 @@ class QWidget;
 
 namespace wb::accessibility {
 
-// Installs the program's own accessible interfaces (the sliders speak their
-// field's value). Qt keeps the interface it first made for a control, and
+// Installs the program's own accessible interfaces: the sliders speak their
+// field's value, and neither they nor the buttons act while a box is open
+// over the window. Qt keeps the interface it first made for a control, and
 // with a screen reader running it makes one as soon as a slider is given its
 // position: so this runs before the first control exists. Once is enough.
 void installInterfaces();
