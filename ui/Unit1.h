@@ -102,6 +102,7 @@ public:
     int updateCount() const { return updateCount_; }
 
     NumberDisplay& numberDisplay() { return display_; }
+    const NumberDisplay& numberDisplay() const { return display_; }
 
     // Shows a fault to the user; by default a modal message box.
     using ErrorPresenter = std::function<void(const QString& title, const QString& text)>;
