@@ -295,6 +295,33 @@ QImage massChart(qreal ratio) {
     return image;
 }
 
+namespace {
+
+const QString& sourceNoteHtml() {
+    static const QString html = QStringLiteral(
+        "<p style='margin-bottom:6px'>Die eingetragenen Messpunkte sind die Rotationsgeschwindigkeiten der "
+        "Galaxie NGC 3198. Sie wurden Mitte der 1980er Jahre mit den Radioteleskopen in Westerbork "
+        "(WSRT, Niederlande) an der 21-cm-Linie des neutralen Wasserstoffs gemessen.</p>"
+        "<p>Quelle: T. S. van Albada, J. N. Bahcall, K. Begeman, R. Sancisi: <i>Distribution of dark "
+        "matter in the spiral galaxy NGC 3198.</i> The Astrophysical Journal <b>295</b> (1985), "
+        "S. 305&#8211;313.</p>");
+    return html;
+}
+
+// What a screen reader reads of a page: its text, paragraph by paragraph.
+QString plainText(const QString& html) {
+    QTextDocument document;
+    document.setHtml(html);
+    return document.toPlainText().replace(QChar::Nbsp, QLatin1Char(' ')).trimmed();
+}
+
+QString resourceText(const QString& resource) {
+    QFile file(resource);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
 QImage sourceNote(qreal ratio) {
     constexpr int width = 418, height = 134;
     QImage image = blankPicture(width, height, ratio, White);
@@ -305,15 +332,13 @@ QImage sourceNote(qreal ratio) {
     document.setDocumentMargin(0);
     document.setDefaultFont(sansFont(13, false));
     document.setTextWidth(width - 20);
-    document.setHtml(QStringLiteral(
-        "<p style='margin-bottom:6px'>Die eingetragenen Messpunkte sind die Rotationsgeschwindigkeiten der "
-        "Galaxie NGC 3198. Sie wurden Mitte der 1980er Jahre mit den Radioteleskopen in Westerbork "
-        "(WSRT, Niederlande) an der 21-cm-Linie des neutralen Wasserstoffs gemessen.</p>"
-        "<p>Quelle: T. S. van Albada, J. N. Bahcall, K. Begeman, R. Sancisi: <i>Distribution of dark "
-        "matter in the spiral galaxy NGC 3198.</i> The Astrophysical Journal <b>295</b> (1985), "
-        "S. 305&#8211;313.</p>"));
+    document.setHtml(sourceNoteHtml());
     document.drawContents(&p);
     return image;
+}
+
+QString sourceNoteText() {
+    return plainText(sourceNoteHtml());
 }
 
 QImage galaxyPhoto(qreal ratio) {
@@ -338,8 +363,8 @@ QImage informationPicture(const QString& resource, qreal ratio) {
     constexpr int width = 1017, height = 680;
     QImage image = blankPicture(width, height, ratio, White);
 
-    QFile file(resource);
-    if (!file.open(QIODevice::ReadOnly)) return image;
+    const QString html = resourceText(resource);
+    if (html.isEmpty()) return image;
     QTextDocument document;
     document.setDocumentMargin(0);
     document.setDefaultFont(sansFont(14, false));
@@ -349,7 +374,7 @@ QImage informationPicture(const QString& resource, qreal ratio) {
     document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("galaxy.png")),
                          galaxyPhoto(ratio));
     document.setTextWidth(width - 2 * 24);
-    document.setHtml(QString::fromUtf8(file.readAll()));
+    document.setHtml(html);
 
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -367,6 +392,14 @@ QImage informationPage(qreal ratio) {
 
 QImage fittingPage(qreal ratio) {
     return informationPicture(QStringLiteral(":/pages/infopage-fit.html"), ratio);
+}
+
+QString informationPageText() {
+    return plainText(resourceText(QStringLiteral(":/pages/infopage.html")));
+}
+
+QString fittingPageText() {
+    return plainText(resourceText(QStringLiteral(":/pages/infopage-fit.html")));
 }
 
 QFont sansFont(int pixels, bool bold) {

@@ -37,4 +37,9 @@ QImage galaxyPhoto(qreal ratio = 1);     // 241 x 125
 QImage informationPage(qreal ratio = 1); // 1017 x 680
 QImage fittingPage(qreal ratio = 1);     // 1017 x 680, the second page: how well the model fits
 
+// The text of the pictures that carry text, for a screen reader.
+QString sourceNoteText();
+QString informationPageText();
+QString fittingPageText();
+
 } // namespace wb::charts

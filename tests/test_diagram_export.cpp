@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -81,6 +82,10 @@ private slots:
     void saveAsPngRoundTrips();
     void saveAsPdf();
     void saveAsksForTheFile();
+    void suggestionIsAnExistingFolder_data();
+    void suggestionIsAnExistingFolder();
+    void failedFolderIsNotSuggestedAgain();
+    void dialogOpensInTheSuggestedFolder();
     void failedSaveLeavesNothing_data();
     void failedSaveLeavesNothing();
     void fullDiskKeepsTheOldFile();
@@ -159,6 +164,104 @@ void ExportTest::saveAsksForTheFile() {
     QCOMPARE(QFileInfo(suggested[1]).absolutePath(), QFileInfo(directory.path()).absoluteFilePath());
     QCOMPARE(entries(directory.path()), QStringList{QStringLiteral("Arbeitsblatt.png")});
     QCOMPARE(window->diagramExport().saveAction()->text(), QStringLiteral("Diagramm speichern …"));
+}
+
+namespace {
+
+// A home folder of its own for a test, with the user's folders as its rows
+// say; the folders of the desktop's configuration are the defaults under it.
+struct OwnHome {
+    QTemporaryDir home;
+    QTemporaryDir config;
+    QByteArray savedHome = qgetenv("HOME");
+    QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    explicit OwnHome(const QStringList& folders) {
+        for (const QString& folder : folders)
+            QDir(home.path()).mkpath(folder);
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    }
+    ~OwnHome() {
+        qputenv("HOME", savedHome);
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+    }
+    QString path(const QString& folder) const {
+        return QFileInfo(QDir(home.path()).filePath(folder)).absoluteFilePath();
+    }
+};
+
+// What "Diagramm speichern …" proposes, the chooser answering `answer`.
+QString suggestion(TForm1* form, const QString& answer = QString()) {
+    QString suggested;
+    form->diagramExport().setFileChooser([&](QWidget*, const QString& path) {
+        suggested = path;
+        return answer;
+    });
+    form->diagramExport().saveAction()->trigger();
+    return suggested;
+}
+
+} // namespace
+
+void ExportTest::suggestionIsAnExistingFolder_data() {
+    QTest::addColumn<QStringList>("folders"); // under the home folder
+    QTest::addColumn<QString>("expected");    // the folder proposed, "" for home
+    QTest::newRow("pictures") << QStringList{"Pictures", "Documents"} << "Pictures";
+    QTest::newRow("no pictures") << QStringList{"Documents"} << "Documents";
+    QTest::newRow("neither") << QStringList{} << "";
+}
+
+void ExportTest::suggestionIsAnExistingFolder() {
+    QFETCH(QStringList, folders);
+    QFETCH(QString, expected);
+    const OwnHome home(folders);
+    Window window;
+    const QString suggested = suggestion(window.form.get());
+    // Absolute, in a folder that exists: Enter saves there.
+    QVERIFY2(QDir::isAbsolutePath(suggested), qPrintable(suggested));
+    QCOMPARE(QFileInfo(suggested).fileName(), QStringLiteral("NGC3198-Diagramm.png"));
+    QCOMPARE(QFileInfo(suggested).absolutePath(), home.path(expected));
+    QVERIFY(QFileInfo(QFileInfo(suggested).absolutePath()).isDir());
+}
+
+void ExportTest::failedFolderIsNotSuggestedAgain() {
+    const OwnHome home({"Pictures"});
+    Window window;
+    QTest::mouseClick(window->Button3, Qt::LeftButton);
+    // A save into a folder that is not there fails and is not remembered.
+    const QString missing = home.path(QStringLiteral("fehlt/Diagramm.png"));
+    QCOMPARE(QFileInfo(suggestion(window.form.get(), missing)).absolutePath(), home.path("Pictures"));
+    QCOMPARE(window.faults.size(), 1);
+    QCOMPARE(QFileInfo(suggestion(window.form.get())).absolutePath(), home.path("Pictures"));
+
+    // One that succeeds is.
+    QTemporaryDir chosen;
+    QCOMPARE(
+        QFileInfo(suggestion(window.form.get(), chosen.filePath(QStringLiteral("Blatt.png")))).absolutePath(),
+        home.path("Pictures"));
+    QCOMPARE(window.faults.size(), 1);
+    QCOMPARE(QFileInfo(suggestion(window.form.get())).absolutePath(),
+             QFileInfo(chosen.path()).absoluteFilePath());
+
+    // Gone again, it gives way to the usual folders.
+    QVERIFY(QDir(chosen.path()).removeRecursively());
+    QCOMPARE(QFileInfo(suggestion(window.form.get())).absolutePath(), home.path("Pictures"));
+}
+
+void ExportTest::dialogOpensInTheSuggestedFolder() {
+    const OwnHome home({"Documents"}); // no pictures folder
+    Window window;
+    QString directory, selected;
+    QTimer::singleShot(100, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            directory = dialog->directory().absolutePath();
+            selected = dialog->selectedFiles().value(0);
+            dialog->reject();
+        }
+    });
+    window->diagramExport().save();
+    QCOMPARE(directory, home.path("Documents"));
+    QCOMPARE(selected, QDir(home.path("Documents")).filePath(QStringLiteral("NGC3198-Diagramm.png")));
 }
 
 void ExportTest::failedSaveLeavesNothing_data() {

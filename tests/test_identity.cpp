@@ -95,10 +95,31 @@ void IdentityTest::commandLine_data() {
         << QStringList{"--help"} << false << 0
         << QStringLiteral("Usage: .*wirbelbahn \\[options\\]\n(.|\n)*NGC 3198(.|\n)*--help(.|\n)*--version")
         << QString();
-    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << true << 1 << QString()
-                                    << QStringLiteral("Unknown option 'frobnicate'");
-    QTest::newRow("argument") << QStringList{"galaxy.txt"} << true << 1 << QString()
-                              << QStringLiteral("unexpected argument 'galaxy.txt'");
+    // A wrong command line is told in German and ends with status 2, with a
+    // display or without (where a GUI application would abort).
+    const auto usage = [](const char* problem) {
+        return QLatin1Char('^') +
+               QRegularExpression::escape(
+                   QStringLiteral("wirbelbahn: %1\nAufruf: wirbelbahn [--help] [--version]\n")
+                       .arg(QString::fromUtf8(problem)));
+    };
+    for (const bool display : {true, false}) {
+        const char* const where = display ? "" : " without a display";
+        QTest::addRow("unknown option%s", where)
+            << QStringList{"--bogus"} << display << 2 << "^$" << usage("unbekannte Option „--bogus“");
+        QTest::addRow("unknown short option%s", where)
+            << QStringList{"-x"} << display << 2 << "^$" << usage("unbekannte Option „-x“");
+        QTest::addRow("argument%s", where) << QStringList{"galaxy.txt"} << display << 2 << "^$"
+                                           << usage("unerwartetes Argument „galaxy.txt“");
+        QTest::addRow("missing value%s", where)
+            << QStringList{"-style"} << display << 2 << "^$" << usage("nach „-style“ fehlt ein Wert");
+    }
+    // Qt's own options are no strangers, and the version still answers after them.
+    QTest::newRow("Qt's options") << QStringList{"-reverse", "-style=fusion", "-platform", "offscreen",
+                                                 "--version"}
+                                  << false << 0
+                                  << QStringLiteral("^Wirbelbahn " WIRBELBAHN_EXPECTED_VERSION "\n$")
+                                  << QString();
 }
 
 void IdentityTest::commandLine() {
@@ -122,7 +143,7 @@ void IdentityTest::commandLine() {
     QVERIFY2(program.exitCode() == exitCode,
              qPrintable(QStringLiteral("exit %1: %2").arg(program.exitCode()).arg(err)));
     if (!output.isEmpty()) QVERIFY2(QRegularExpression(output).match(out).hasMatch(), qPrintable(out));
-    if (!errors.isEmpty()) QVERIFY2(err.contains(errors), qPrintable(err));
+    if (!errors.isEmpty()) QVERIFY2(QRegularExpression(errors).match(err).hasMatch(), qPrintable(err));
 }
 
 QTEST_MAIN(IdentityTest)

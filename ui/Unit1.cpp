@@ -55,9 +55,11 @@ void prepareApplication() {
         QFontDatabase::addApplicationFont(QString::fromLatin1(file));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setFont(pixelFont(11, false));
+    accessibility::installInterfaces();
 }
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+    accessibility::installInterfaces(); // before the first control
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Die Wirbelbahn der Galaxie NGC3198"));
     setGeometry(114, 212, 1290, 997); // wide enough for the fit panel
@@ -160,6 +162,9 @@ void TForm1::wireEvents() {
 }
 
 void TForm1::runGuarded(Handler handler) {
+    // While a box is open over the window nothing behind it acts, whatever
+    // way a press took (a screen reader's action runs inside the box's loop).
+    if (presenting_ > 0 || blockedByModalWindow(this)) return;
     // The boundary where a user's event enters the program: no exception may
     // travel on into the toolkit.
     try {
@@ -179,6 +184,9 @@ void TForm1::reportFault(const std::exception& fault) {
 }
 
 void TForm1::presentError(const QString& title, const QString& text) {
+    ++presenting_;
+    const auto done = qScopeGuard([this] { --presenting_; });
+    const InputBlocker blocker(this);
     if (presentError_) {
         presentError_(title, text);
         return;

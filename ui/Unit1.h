@@ -102,6 +102,7 @@ public:
     int updateCount() const { return updateCount_; }
 
     NumberDisplay& numberDisplay() { return display_; }
+    const NumberDisplay& numberDisplay() const { return display_; }
 
     // Shows a fault to the user; by default a modal message box.
     using ErrorPresenter = std::function<void(const QString& title, const QString& text)>;
@@ -158,6 +159,7 @@ private:
     NumberDisplay display_;
     ErrorPresenter presentError_;
     int updateCount_ = 0;
+    int presenting_ = 0; // message boxes open over the window
     fit::Readout fitReadout_;
     std::array<int, 2> pickedPositions_{}; // ScrollBar1 and ScrollBar3 picked in the map
     // Not children of the window: its children are its controls.

@@ -76,7 +76,11 @@ QString askForFile(QWidget* parent, const QString& suggestedPath) {
         &dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString& filter) {
             dialog.setDefaultSuffix(filter == filters[1] ? QStringLiteral("pdf") : QStringLiteral("png"));
         });
-    dialog.selectFile(suggestedPath);
+    // The folder and the name apart: given whole, the dialog shows a path
+    // whose folder it cannot enter without its leading "/".
+    const QFileInfo suggested(suggestedPath);
+    dialog.setDirectory(suggested.absolutePath());
+    dialog.selectFile(suggested.fileName());
     if (dialog.exec() != QDialog::Accepted) return {};
     return dialog.selectedFiles().value(0);
 }
@@ -124,17 +128,25 @@ void DiagramExport::copyToClipboard() {
 }
 
 QString DiagramExport::suggestedPath() const {
-    QString directory = lastDirectory_;
-    if (directory.isEmpty()) directory = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (directory.isEmpty()) directory = QDir::homePath();
+    // The folder of the last save, else the first of the usual folders that
+    // exists: a folder the dialog can open, so that Enter saves there.
+    const QStringList candidates{
+        lastDirectory_, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QDir::homePath()};
+    QString directory = QDir::rootPath();
+    for (const QString& candidate : candidates)
+        if (!candidate.isEmpty() && QFileInfo(candidate).isDir()) {
+            directory = QFileInfo(candidate).absoluteFilePath();
+            break;
+        }
     return QDir(directory).filePath(QStringLiteral("NGC3198-Diagramm.png"));
 }
 
 void DiagramExport::save() {
     const QString path = chooseFile_(form_, suggestedPath());
     if (path.isEmpty()) return;
-    lastDirectory_ = QFileInfo(path).absolutePath();
-    saveTo(path);
+    // A folder where saving failed is not offered again.
+    if (saveTo(path)) lastDirectory_ = QFileInfo(path).absolutePath();
 }
 
 bool DiagramExport::saveTo(const QString& path) {

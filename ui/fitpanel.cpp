@@ -3,6 +3,8 @@
 // strip, the chi^2 map and the two fit commands.
 #include "ui/Unit1.h"
 
+#include "ui/accessibility.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,6 +61,7 @@ void TForm1::showFitReadout() {
         palette.setColor(QPalette::WindowText, verdictColor(verdict));
         Label18->setPalette(palette);
         Label18->setText(text);
+        Label18->setAccessibleName(accessibility::verdictName(text));
     }
     PaintBox2->setReadout(fitReadout_);
 }
@@ -67,7 +70,10 @@ void TForm1::showFitFault() {
     fitReadout_ = fit::Readout{};
     setTextIfChanged(Edit9, NoValue);
     setTextIfChanged(Edit10, NoValue);
-    Label18->clear();
+    if (!Label18->text().isEmpty()) {
+        Label18->clear();
+        Label18->setAccessibleName(accessibility::verdictName(QString()));
+    }
     PaintBox2->setReadout(fitReadout_);
 }
 

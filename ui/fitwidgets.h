@@ -22,6 +22,7 @@ class ResidualStrip : public QWidget {
 public:
     explicit ResidualStrip(QWidget* parent);
     void setReadout(const fit::Readout& readout);
+    const fit::Readout& readout() const { return readout_; }
     const QImage& picture() const { return picture_; }
 
 protected:
@@ -48,6 +49,9 @@ public:
 
     void setKey(const fitpictures::MapKey& key);
     void setCross(int diskDensity, int haloDensity);
+    const fitpictures::MapKey& key() const { return key_; }
+    // The positions of ScrollBar1 and ScrollBar3 the cross stands at.
+    QPoint cross() const { return {crossDisk_, crossHalo_}; }
 
     // Called with the positions under the mouse on a press, and on a drag
     // whenever they change.
