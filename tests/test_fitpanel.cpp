@@ -86,23 +86,29 @@ private slots:
 void FitPanelTest::panelAndControls() {
     Window window;
     QCOMPARE(window->Panel6->parentWidget(), window.form.get());
-    QCOMPARE(window->Panel6->geometry(), QRect(1033, 8, 241, 745));
+    // Taller than its neighbours: the map's axes and "Kurve festhalten" need the room.
+    QCOMPARE(window->Panel6->geometry(), QRect(1033, 8, 241, 805));
     QCOMPARE(window->GroupBox5->title(), QStringLiteral("Anpassung an die Messwerte"));
     QCOMPARE(window->Button8->text(), QStringLiteral("Optimal anpassen"));
     QCOMPARE(window->Button9->text(), QStringLiteral("Maximale Scheibe"));
     QCOMPARE(window->CheckBox1->text(), QStringLiteral("Scheibe mit anpassen"));
     QVERIFY(!window->CheckBox1->isChecked());
+    QCOMPARE(window->Label20->text(), QStringLiteral("mittlere quadratische Abweichung (RMS)"));
+    QCOMPARE(window->Label22->text(), QStringLiteral("Abweichung in Einheiten von σ"));
+    QCOMPARE(window->Button12->text(), QStringLiteral("Kurve festhalten"));
+    QVERIFY(window->Button12->isCheckable());
     QVERIFY(window->Edit9->isReadOnly() && window->Edit10->isReadOnly());
     // What a screen reader calls them: the label beside a field, a button's text.
     const std::pair<QWidget*, const char*> names[] = {
         {window->Edit9, "χ²/Freiheitsgrad"},
-        {window->Edit10, "mittlere Abweichung (km/s)"},
-        {window->PaintBox2, "Abweichung in Fehlerbalken"},
+        {window->Edit10, "mittlere quadratische Abweichung, RMS (km/s)"},
+        {window->PaintBox2, "Abweichung in Einheiten von σ"},
         {window->PaintBox3, "χ²-Landschaft: Scheibe und Halo"},
         {window->Button8, "Optimal anpassen"},
         {window->CheckBox1, "Scheibe mit anpassen"},
         {window->Button9, "Maximale Scheibe"},
         {window->Edit11, "MOND: χ²/Freiheitsgrad"},
+        {window->Button12, "Kurve festhalten"},
     };
     for (const auto& [widget, name] : names)
         QCOMPARE(QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name),
@@ -293,7 +299,8 @@ void FitPanelTest::bestFitFromTheDesignPositionsFitsWithinTheErrors() {
         window->Button8->click();
         QCOMPARE(window->Label18->text(), QStringLiteral("passt im Rahmen der Messfehler"));
         // The disk sliders move only when they are free.
-        QCOMPARE(sliderPositions(window.form.get())[0] != 120 || sliderPositions(window.form.get())[1] != 34, disk);
+        QCOMPARE(sliderPositions(window.form.get())[0] != 120 || sliderPositions(window.form.get())[1] != 34,
+                 disk);
     }
     QVERIFY(window.faults.isEmpty());
 }
@@ -318,7 +325,8 @@ void FitPanelTest::maximumDisk() {
     QCOMPARE(window->ScrollBar1->value(), 167);
     QCOMPARE(window->ScrollBar2->value(), 44);
     // The halo was fitted to the maximum disk: no halo-only fit from here improves it.
-    const auto best = fit::bestFit(sliderPositions(window.form.get()), wb::HaloLaw::Isothermal, fit::FreeSliders::Halo);
+    const auto best =
+        fit::bestFit(sliderPositions(window.form.get()), wb::HaloLaw::Isothermal, fit::FreeSliders::Halo);
     QCOMPARE(best.positions, sliderPositions(window.form.get()));
     QVERIFY(window.faults.isEmpty());
 }
@@ -337,23 +345,27 @@ void FitPanelTest::mapClickSetsTwoSlidersWithOneUpdate() {
     Window window;
     window->Button3->click();
     const int updates = window->updateCount();
+    // The map lies inside the margin of its axes.
+    const QPoint corner = M::mapArea().topLeft();
     // Near the top left corner: hardly any disk, the densest halo. Pixel 1 has
     // its centre at 1.5: 1 + 1 x 199/208 and 2000 - 1 x 3000/208, rounded.
-    QTest::mouseClick(window->PaintBox3, Qt::LeftButton, {}, QPoint(1, 1));
+    QTest::mouseClick(window->PaintBox3, Qt::LeftButton, {}, corner + QPoint(1, 1));
     QCOMPARE(window->updateCount(), updates + 1);
     QCOMPARE(window->ScrollBar1->value(), 2);
     QCOMPARE(window->ScrollBar3->value(), 1986);
     // The bottom right corner: the ends of both ranges.
-    QTest::mouseClick(window->PaintBox3, Qt::LeftButton, {}, QPoint(M::Size - 1, M::Size - 1));
+    QTest::mouseClick(window->PaintBox3, Qt::LeftButton, {}, corner + QPoint(M::Size - 1, M::Size - 1));
     QCOMPARE(window->ScrollBar1->value(), 200);
     QCOMPARE(window->ScrollBar3->value(), -1000);
     // The middle, and the two sliders not on the map stay.
-    QTest::mouseClick(window->PaintBox3, Qt::LeftButton, {}, QPoint(104, 104));
+    QTest::mouseClick(window->PaintBox3, Qt::LeftButton, {}, corner + QPoint(104, 104));
     QCOMPARE(sliderPositions(window.form.get()),
              (Positions{M::diskDensityAt(104.5), 44, M::haloDensityAt(104.5), 180}));
     QCOMPARE(window->updateCount(), updates + 3);
-    // The legend beneath is no part of the map.
-    QTest::mouseClick(window->PaintBox3, Qt::LeftButton, {}, QPoint(100, M::Size + 10));
+    // The axes and the legend around it are no part of the map.
+    for (const QPoint outside : {corner + QPoint(100, M::Size + 10), corner + QPoint(-5, 100),
+                                 corner + QPoint(100, -3), corner + QPoint(M::Size + 3, 100)})
+        QTest::mouseClick(window->PaintBox3, Qt::LeftButton, {}, outside);
     QCOMPARE(window->updateCount(), updates + 3);
     QCOMPARE(window->Edit1->text(), QString::fromStdString(window->numberDisplay().fixed(
                                         diskDensityFromSlider(window->ScrollBar1->value()), 3, 2)));
@@ -364,31 +376,34 @@ void FitPanelTest::mapDragFollowsTheMouseAlongTheEdge() {
     Window window;
     window->Button3->click();
     int updates = window->updateCount();
-    QTest::mousePress(window->PaintBox3, Qt::LeftButton, {}, QPoint(100, 100));
+    const QPointF corner = M::mapArea().topLeft();
+    QTest::mousePress(window->PaintBox3, Qt::LeftButton, {}, (corner + QPointF(100, 100)).toPoint());
     QCOMPARE(window->updateCount(), updates + 1);
     // One update for each new pair of positions, none for a move within the cell.
-    QMouseEvent within(QEvent::MouseMove, QPointF(100.01, 100.01),
-                       window->PaintBox3->mapToGlobal(QPointF(100.01, 100.01)), Qt::NoButton, Qt::LeftButton,
-                       {});
+    const QPointF inCell = corner + QPointF(100.01, 100.01);
+    QMouseEvent within(QEvent::MouseMove, inCell, window->PaintBox3->mapToGlobal(inCell), Qt::NoButton,
+                       Qt::LeftButton, {});
     QApplication::sendEvent(window->PaintBox3, &within);
     QCOMPARE(window->updateCount(), updates + 1);
-    QMouseEvent along(QEvent::MouseMove, QPointF(150, 40), window->PaintBox3->mapToGlobal(QPointF(150, 40)),
-                      Qt::NoButton, Qt::LeftButton, {});
+    const QPointF there = corner + QPointF(150, 40);
+    QMouseEvent along(QEvent::MouseMove, there, window->PaintBox3->mapToGlobal(there), Qt::NoButton,
+                      Qt::LeftButton, {});
     QApplication::sendEvent(window->PaintBox3, &along);
     QCOMPARE(window->updateCount(), updates + 2);
     QCOMPARE(window->ScrollBar1->value(), M::diskDensityAt(150.5));
     QCOMPARE(window->ScrollBar3->value(), M::haloDensityAt(40.5));
     // Past the left and top edges the drag stays on the edge: the smallest
     // disk density, the largest halo density.
-    QMouseEvent beyond(QEvent::MouseMove, QPointF(-30, -50),
-                       window->PaintBox3->mapToGlobal(QPointF(-30, -50)), Qt::NoButton, Qt::LeftButton, {});
+    const QPointF past = corner + QPointF(-30, -50);
+    QMouseEvent beyond(QEvent::MouseMove, past, window->PaintBox3->mapToGlobal(past), Qt::NoButton,
+                       Qt::LeftButton, {});
     QApplication::sendEvent(window->PaintBox3, &beyond);
     QCOMPARE(window->ScrollBar1->value(), 1);
     QCOMPARE(window->ScrollBar3->value(), 2000);
-    QTest::mouseRelease(window->PaintBox3, Qt::LeftButton, {}, QPoint(1, 1));
+    QTest::mouseRelease(window->PaintBox3, Qt::LeftButton, {}, (corner + QPointF(1, 1)).toPoint());
     // Without the button, moving does nothing.
     updates = window->updateCount();
-    QTest::mouseMove(window->PaintBox3, QPoint(50, 50));
+    QTest::mouseMove(window->PaintBox3, (corner + QPointF(50, 50)).toPoint());
     QCOMPARE(window->updateCount(), updates);
     QVERIFY(window.faults.isEmpty());
 }
@@ -433,7 +448,8 @@ void FitPanelTest::mapFollowsADragOffTheEventThread() {
     window.settleMap();
     QVERIFY(window->PaintBox3->computations() > computed);
     const fitpictures::MapKey last{60, 250, HaloLaw::Isothermal};
-    const QImage expected = fitpictures::chiSquareMap(last, window->devicePixelRatioF());
+    const QImage expected =
+        fitpictures::chiSquareMap(last, window->devicePixelRatioF(), window->PaintBox3->decimalSeparator());
     QCOMPARE(window->PaintBox3->picture(), expected);
     QVERIFY(window.faults.isEmpty());
 }
@@ -443,21 +459,28 @@ void FitPanelTest::mapShowsFaultsInDarkGrey() {
     const QImage valid = fitpictures::chiSquareMap({44, 180, HaloLaw::Isothermal}, 1.0);
     const QImage zeroDisk = fitpictures::chiSquareMap({-200, 180, HaloLaw::Isothermal}, 1.0);
     const QImage negativeNfw = fitpictures::chiSquareMap({44, -550, HaloLaw::Nfw}, 1.0);
-    QCOMPARE(valid.size(), QSize(M::Size, M::Size + M::LegendHeight));
+    QCOMPARE(valid.size(), QSize(M::Width, M::Height));
+    QCOMPARE(M::Width, M::Left + M::Size + M::Right);
+    QCOMPARE(M::Height, M::Top + M::Size + M::AxisHeight + M::LegendHeight);
+    const QPoint corner = M::mapArea().topLeft();
     const QRgb grey = qRgb(48, 48, 48);
     for (const QPoint p : {QPoint(0, 0), QPoint(104, 104), QPoint(M::Size - 1, M::Size - 1)}) {
-        QCOMPARE(zeroDisk.pixel(p), grey);
-        QCOMPARE(negativeNfw.pixel(p), grey);
-        QVERIFY(valid.pixel(p) != grey);
+        QCOMPARE(zeroDisk.pixel(corner + p), grey);
+        QCOMPARE(negativeNfw.pixel(corner + p), grey);
+        QVERIFY(valid.pixel(corner + p) != grey);
     }
+    // Above and right of the map the panel's grey.
+    QCOMPARE(valid.pixel(corner + QPoint(M::Size / 2, -3)), qRgb(93, 93, 93));
+    QCOMPARE(valid.pixel(corner + QPoint(M::Size + 2, 2)), qRgb(93, 93, 93));
     // A cell away from the contour has the colour of the chi^2/nu at its
     // positions, with the example's scale lengths.
     const QPoint cell(103, 173);
-    const auto r = fit::readout(fit::stateAt(
-        Positions{M::diskDensityAt(cell.x() + 0.5), 44, M::haloDensityAt(cell.y() + 0.5), 180}, wb::HaloLaw::Isothermal));
+    const auto r = fit::readout(
+        fit::stateAt(Positions{M::diskDensityAt(cell.x() + 0.5), 44, M::haloDensityAt(cell.y() + 0.5), 180},
+                     wb::HaloLaw::Isothermal));
     const double t = (std::log10(static_cast<double>(r.reducedChiSquare)) + 0.30103) / 3.30103;
     const QRgb expected = fitpictures::viridis(t);
-    const QRgb shown = valid.pixel(cell);
+    const QRgb shown = valid.pixel(corner + cell);
     QVERIFY2(qAbs(qRed(shown) - qRed(expected)) <= 1 && qAbs(qGreen(shown) - qGreen(expected)) <= 1 &&
                  qAbs(qBlue(shown) - qBlue(expected)) <= 1,
              qPrintable(QString::number(shown, 16) + " vs " + QString::number(expected, 16)));
@@ -469,7 +492,7 @@ void FitPanelTest::mapShowsFaultsInDarkGrey() {
     int contour = 0;
     for (int y = 0; y < M::Size; ++y)
         for (int x = 0; x < M::Size; ++x)
-            contour += valid.pixel(x, y) == qRgb(255, 255, 255);
+            contour += valid.pixel(corner + QPoint(x, y)) == qRgb(255, 255, 255);
     QVERIFY(contour > 0);
 }
 

@@ -107,7 +107,8 @@ void AccessTest::everyTabStopHasAUniqueName() {
         QSet<QWidget*> stops;
         for (QWidget* widget : window->findChildren<QWidget*>())
             if (widget->focusPolicy() & Qt::TabFocus) stops << widget;
-        QCOMPARE(stops.size(), 32); // with the fit panel and the information page's second button
+        QCOMPARE(stops.size(),
+                 33); // with the fit panel, "Kurve festhalten" and the information page's second button
         QCOMPARE(reached, stops);
     }
 }

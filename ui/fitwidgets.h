@@ -48,6 +48,9 @@ public:
 
     void setKey(const fitpictures::MapKey& key);
     void setCross(int diskDensity, int haloDensity);
+    // The decimal separator of the axes' numbers.
+    void setDecimalSeparator(const QString& separator);
+    const QString& decimalSeparator() const { return separator_; }
 
     // Called with the positions under the mouse on a press, and on a drag
     // whenever they change.
@@ -83,11 +86,12 @@ private:
 
     fitpictures::MapKey key_;
     QImage picture_;
-    Request shown_;                          // what picture_ was computed for
-    QFutureWatcher<QImage>* worker_;         // the one computation under way
-    Request working_;                        // and what it computes
+    Request shown_;                  // what picture_ was computed for
+    QFutureWatcher<QImage>* worker_; // the one computation under way
+    Request working_;                // and what it computes
     std::shared_ptr<std::atomic<bool>> cancel_;
     int computations_ = 0;
+    QString separator_ = QStringLiteral(",");
     int crossDisk_ = 120;
     int crossHalo_ = -1000;
     int lastPickDisk_ = 0;
