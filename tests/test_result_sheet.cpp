@@ -224,6 +224,10 @@ void ResultSheetTest::commandsInTheMenuAndOnTheKeyboard() {
     QTest::keyClick(window->Button1, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(files, 1);
     QCOMPARE(names, 1);
+    // While the information page is read, the window's shortcuts rest.
+    window->Button5->click();
+    QTest::keyClick(window->Button7, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(printers, 1);
     QVERIFY(window.faults.isEmpty());
 }
 
