@@ -32,8 +32,10 @@ constexpr qreal Top = 40, Bottom = A4Points.height() - 36;
 constexpr qreal Width = Right - Left;
 constexpr qreal ColumnWidth = 245;
 constexpr qreal RightColumn = Right - ColumnWidth;
-constexpr qreal ChartScale = 0.6; // points per chart pixel
+constexpr qreal ChartScale = 0.6;          // points per chart pixel
+constexpr qreal SmallestChartScale = 0.42; // to make room for added sections
 constexpr qreal StripScale = 1.05;
+constexpr qreal SectionText = 9.5;
 constexpr qreal SmallestSectionText = 6.5;
 
 const QString NoBreak = QStringLiteral("\u00a0");
@@ -75,13 +77,20 @@ QString withUnit(const QString& value, const char* unit) {
 }
 
 // Writes text into a box of points; returns the height it took.
+// Measuring, it only tells the heights the texts would take.
 class Writer {
 public:
-    explicit Writer(QPainter& painter) : p_(painter) {}
+    explicit Writer(QPainter& painter, bool measuring = false) : p_(painter), measuring_(measuring) {}
+
+    bool drawing() const { return !measuring_; }
 
     qreal text(const QRectF& box, int flags, const QString& text, qreal points, bool bold = false,
                const QColor& colour = Qt::black, bool italic = false) {
         const QFont font = sheetFont(points, bold, italic);
+        if (measuring_) {
+            const QRectF fine(0, 0, box.width() * Fine, box.height() * Fine);
+            return QFontMetricsF(font).boundingRect(fine, flags, text).height() / Fine;
+        }
         p_.save();
         p_.scale(1 / Fine, 1 / Fine);
         p_.setFont(font);
@@ -152,6 +161,7 @@ public:
     }
 
     void rule(qreal y, qreal x0 = Left, qreal x1 = Right) {
+        if (measuring_) return;
         p_.save();
         p_.setPen(QPen(QColor(150, 150, 150), 0.5));
         p_.drawLine(QPointF(x0, y), QPointF(x1, y));
@@ -160,6 +170,7 @@ public:
 
 private:
     QPainter& p_;
+    bool measuring_;
 };
 
 // The curves of the velocity diagram in chart pixels, unrounded: the values
@@ -273,17 +284,19 @@ namespace {
 
 // The sections others add, in the room left; their text shrinks down to a
 // smallest size, and what does not fit even then is cut off with a note.
+// The height the sections take with their text at `points`.
+qreal sectionsHeight(const QList<Section>& sections, qreal points) {
+    qreal h = 0;
+    for (const Section& section : sections)
+        h += Writer::height(Width, Qt::TextWordWrap, section.title, points + 1.5, true) + 2 +
+             Writer::height(Width, Qt::TextWordWrap, section.text, points) + 8;
+    return h;
+}
+
 void drawSections(Writer& write, const QList<Section>& sections, qreal top, qreal bottom) {
     if (sections.isEmpty() || bottom - top < 20) return;
-    const auto heightAt = [&](qreal points) {
-        qreal h = 0;
-        for (const Section& section : sections)
-            h += Writer::height(Width, Qt::TextWordWrap, section.title, points + 1.5, true) + 2 +
-                 Writer::height(Width, Qt::TextWordWrap, section.text, points) + 8;
-        return h;
-    };
-    qreal points = 9.5;
-    while (points > SmallestSectionText && heightAt(points) > bottom - top)
+    qreal points = SectionText;
+    while (points > SmallestSectionText && sectionsHeight(sections, points) > bottom - top)
         points -= 0.5;
     qreal y = top;
     bool cut = false;
@@ -299,51 +312,11 @@ void drawSections(Writer& write, const QList<Section>& sections, qreal top, qrea
                    true);
 }
 
-} // namespace
-
-void paint(QPainter& p, const Contents& c) {
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setRenderHint(QPainter::TextAntialiasing, true);
-    Writer write(p);
-    const QLocale german(QLocale::German, QLocale::Germany);
-
-    // Heading: title, date and time, name.
-    qreal y = Top;
-    write.text(QRectF(Left, y, Width, 24), Qt::AlignLeft | Qt::AlignTop,
-               QStringLiteral("Die Wirbelbahn der Galaxie NGC 3198"), 16, true);
-    const QString when = QStringLiteral("%1, %2 Uhr")
-                             .arg(german.toString(c.created.date(), QStringLiteral("dd.MM.yyyy")),
-                                  german.toString(c.created.time(), QStringLiteral("HH:mm")));
-    write.text(QRectF(Left, y + 4, Width, 14), Qt::AlignRight | Qt::AlignTop, when, 9);
-    y += 24;
-    write.text(QRectF(Left, y, Width, 14), Qt::AlignLeft | Qt::AlignTop,
-               QStringLiteral("Ergebnis der Anpassung an die gemessene Rotationskurve"), 10);
-    y += 20;
-    write.text(QRectF(Left, y, Width, 14), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Name:"), 10, true);
-    const qreal labelWidth =
-        QFontMetricsF(sheetFont(10, true)).horizontalAdvance(QStringLiteral("Name: ")) / Fine;
-    // Without a name, a line to write it on.
-    if (c.name.trimmed().isEmpty())
-        write.rule(y + 12, Left + labelWidth, Left + 300);
-    else
-        write.text(QRectF(Left + labelWidth, y, Width - labelWidth, 14), Qt::AlignLeft | Qt::AlignTop, c.name,
-                   10);
-    y += 20;
-    write.rule(y);
-    y += 8;
-
-    // The velocity diagram, centred.
-    const QSizeF chart(770 * ChartScale, 520 * ChartScale);
-    p.save();
-    p.translate(Left + (Width - chart.width()) / 2, y);
-    p.scale(ChartScale, ChartScale);
-    paintDiagram(p, c);
-    p.restore();
-    y += chart.height() + 12;
-
+// The two columns beneath the diagram from `top`: the model and its mass
+// budget, the goodness of fit and the residual strip. Returns the lower end.
+qreal drawColumns(QPainter& p, Writer& write, const Contents& c, qreal top) {
     // Left column: the model and its mass budget.
-    qreal left = y;
+    qreal left = top;
     write.text(QRectF(Left, left, ColumnWidth, 14), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Modell"),
                11, true);
     left += 17;
@@ -374,7 +347,7 @@ void paint(QPainter& p, const Contents& c) {
     left += budget(QStringLiteral("Dunkle Materie"), c.haloMass, c.haloShare);
 
     // Right column: the goodness of fit and the residual strip.
-    qreal right = y;
+    qreal right = top;
     write.text(QRectF(RightColumn, right, ColumnWidth, 14), Qt::AlignLeft | Qt::AlignTop,
                QStringLiteral("Anpassung an die Messwerte"), 11, true);
     right += 17;
@@ -413,11 +386,13 @@ void paint(QPainter& p, const Contents& c) {
     write.text(QRectF(RightColumn, right, ColumnWidth, 14), Qt::AlignLeft | Qt::AlignTop,
                QStringLiteral("Abweichung in Einheiten von σ"), 9, true);
     right += 14;
-    p.save();
-    p.translate(RightColumn + ColumnWidth - fitpictures::StripMapping::Width * StripScale, right);
-    p.scale(StripScale, StripScale);
-    fitpictures::paintResidualStripOnPaper(p, c.readout);
-    p.restore();
+    if (write.drawing()) {
+        p.save();
+        p.translate(RightColumn + ColumnWidth - fitpictures::StripMapping::Width * StripScale, right);
+        p.scale(StripScale, StripScale);
+        fitpictures::paintResidualStripOnPaper(p, c.readout);
+        p.restore();
+    }
     right += fitpictures::StripMapping::Height * StripScale + 3;
     right += write.text(QRectF(RightColumn, right, ColumnWidth, 40),
                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
@@ -425,6 +400,43 @@ void paint(QPainter& p, const Contents& c) {
                                        "Fehlerbalkens; der wahre Wert liegt in etwa 68") +
                             NoBreak + QStringLiteral("% der Fälle innerhalb von ±σᵢ."),
                         7.5, false, QColor(60, 60, 60));
+
+    return std::max(left, right);
+}
+
+} // namespace
+
+void paint(QPainter& p, const Contents& c) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    Writer write(p);
+    const QLocale german(QLocale::German, QLocale::Germany);
+
+    // Heading: title, date and time, name.
+    qreal y = Top;
+    write.text(QRectF(Left, y, Width, 24), Qt::AlignLeft | Qt::AlignTop,
+               QStringLiteral("Die Wirbelbahn der Galaxie NGC 3198"), 16, true);
+    const QString when = QStringLiteral("%1, %2 Uhr")
+                             .arg(german.toString(c.created.date(), QStringLiteral("dd.MM.yyyy")),
+                                  german.toString(c.created.time(), QStringLiteral("HH:mm")));
+    write.text(QRectF(Left, y + 4, Width, 14), Qt::AlignRight | Qt::AlignTop, when, 9);
+    y += 24;
+    write.text(QRectF(Left, y, Width, 14), Qt::AlignLeft | Qt::AlignTop,
+               QStringLiteral("Ergebnis der Anpassung an die gemessene Rotationskurve"), 10);
+    y += 20;
+    write.text(QRectF(Left, y, Width, 14), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Name:"), 10, true);
+    const qreal labelWidth =
+        QFontMetricsF(sheetFont(10, true)).horizontalAdvance(QStringLiteral("Name: ")) / Fine;
+    // Without a name, a line to write it on.
+    if (c.name.trimmed().isEmpty())
+        write.rule(y + 12, Left + labelWidth, Left + 300);
+    else
+        write.text(QRectF(Left + labelWidth, y, Width - labelWidth, 14), Qt::AlignLeft | Qt::AlignTop, c.name,
+                   10);
+    y += 20;
+    write.rule(y);
+    y += 8;
 
     // The source of the measurements at the foot of the page.
     const QString source = QStringLiteral(
@@ -441,7 +453,22 @@ void paint(QPainter& p, const Contents& c) {
                QStringLiteral("Erstellt mit Wirbelbahn %1").arg(QCoreApplication::applicationVersion()), 7,
                false, QColor(110, 110, 110));
 
-    drawSections(write, c.sections, std::max(left, right) + 14, footer - 14);
+    // The diagram, centred, as large as the columns and the added sections leave room for.
+    Writer measure(p, true);
+    const qreal columns = drawColumns(p, measure, c, 0);
+    const qreal sections = c.sections.isEmpty() ? 0 : sectionsHeight(c.sections, SectionText) + 14;
+    const qreal scale =
+        std::clamp((footer - 14 - sections - columns - 12 - y) / 520, SmallestChartScale, ChartScale);
+    const QSizeF chart(770 * scale, 520 * scale);
+    p.save();
+    p.translate(Left + (Width - chart.width()) / 2, y);
+    p.scale(scale, scale);
+    paintDiagram(p, c);
+    p.restore();
+    y += chart.height() + 12;
+
+    y = drawColumns(p, write, c, y);
+    drawSections(write, c.sections, y + 14, footer - 14);
     p.restore();
 }
 
