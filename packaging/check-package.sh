@@ -43,6 +43,10 @@ desktop)
 metainfo)
     need appstreamcli appstream
     appstreamcli validate --no-net "$2/share/metainfo/$3.metainfo.xml"
+    # The model's disk has no gas; the description must not give it any.
+    if grep -Eiq 'disk of [^.<]*gas|Scheibe aus [^.<]*Gas' "$2/share/metainfo/$3.metainfo.xml"; then
+        fail "the AppStream description gives the disk gas"
+    fi
     ;;
 deb)
     need dpkg-deb dpkg
@@ -58,6 +62,8 @@ deb)
     echo "Depends: $depends"
     grep -q 'libqt6widgets6' <<<"$depends" || fail "the dependencies do not name Qt 6 Widgets"
     grep -q 'libc6' <<<"$depends" || fail "the dependencies do not name the C library"
+    grep -q 'libqt6printsupport6' <<<"$depends" || fail "the dependencies do not name Qt 6 Print Support"
+    grep -q 'qt6-translations-l10n' <<<"$depends" || fail "the dependencies do not name Qt's translations"
     contents=$(dpkg-deb -c "${debs[0]}")
     for file in ./usr/bin/wirbelbahn ./usr/share/applications/ ./usr/share/metainfo/ \
         ./usr/share/icons/hicolor/256x256/apps/; do

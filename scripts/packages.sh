@@ -3,8 +3,11 @@
 
 # Everything the program, its tests and its benchmarks are built from.
 # locales: the sources from which the tests build a locale with a two-byte
-# decimal point.
-BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libalglib-dev libgtest-dev libbenchmark-dev locales)
+# decimal point. qt6-translations-l10n: Qt's own German texts (dialogs,
+# menus, shortcut names), which the program loads at run time.
+# poppler-utils: the tests read the text of the result sheet's PDF.
+BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libalglib-dev libgtest-dev
+    libbenchmark-dev locales poppler-utils)
 # The packaging tests: the desktop entry and AppStream validators, and the
 # tools that make the .deb and find its dependencies (CPack's dependency
 # search reads the program's type with file).

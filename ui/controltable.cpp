@@ -45,10 +45,12 @@ enum Flags : unsigned {
     Lowered = 16,
     Raised = 32,
     WordWrap = 64,
+    Checkable = 128,
 };
 
 constexpr QRgb NoColor = 0; // a real colour always has full alpha
 using palette::Black;
+using palette::KeptGrey;
 using palette::MondGreen;
 using palette::PanelGrey;
 using palette::White;
@@ -131,26 +133,34 @@ const ControlRow Controls[] = {
     {"Edit5",        Kind::Edit,        "Panel3",    {112, 30, 49, 22},          "", Large, Black, NoColor, Bold},
     {"Edit8",        Kind::Edit,        "Panel3",    {112, 59, 49, 22},          "", Large, Black, NoColor, Bold},
     // The fit panel right of Panel4.
-    {"Panel6",       Kind::Panel,       nullptr,     {1033, 8, 241, 745},        "", 0, NoColor, PanelGrey, Lowered},
-    {"GroupBox5",    Kind::GroupBox,    "Panel6",    {8, 8, 225, 157},           "Anpassung an die Messwerte", Large, Yellow, GroupGrey, Bold},
+    {"Panel6",       Kind::Panel,       nullptr,     {1033, 8, 241, 805},        "", 0, NoColor, PanelGrey, Lowered},
+    {"GroupBox5",    Kind::GroupBox,    "Panel6",    {8, 8, 225, 224},           "Anpassung an die Messwerte", Large, Yellow, GroupGrey, Bold},
     {"Label19",      Kind::Label,       "GroupBox5", {14, 32, 118, 16},          "χ²/Freiheitsgrad", Large, White, NoColor, NoFlags},
     {"Edit9",        Kind::Edit,        "GroupBox5", {140, 29, 69, 22},          "", Large, Black, NoColor, ReadOnly | Bold},
-    {"Label20",      Kind::Label,       "GroupBox5", {14, 62, 124, 16},          "mittlere Abweichung", Large, White, NoColor, NoFlags},
-    {"Edit10",       Kind::Edit,        "GroupBox5", {140, 59, 41, 22},          "", Large, Black, NoColor, ReadOnly | Bold},
-    {"Label21",      Kind::Label,       "GroupBox5", {185, 62, 30, 16},          "km/s", Large, White, NoColor, NoFlags},
-    {"Label18",      Kind::Label,       "GroupBox5", {14, 88, 197, 34},          "", Large, White, NoColor, Bold | WordWrap},
-    {"Label22",      Kind::Label,       "Panel6",    {16, 174, 209, 16},         "Abweichung in Fehlerbalken", Large, White, NoColor, NoFlags},
-    {"PaintBox2",    Kind::ResidualStrip, "Panel6",  {16, 192, 209, 110},        "", 0, NoColor, NoColor, NoFlags},
-    {"Label23",      Kind::Label,       "Panel6",    {16, 312, 209, 16},         "χ²-Landschaft: Scheibe und Halo", Large, White, NoColor, NoFlags},
-    {"PaintBox3",    Kind::ChiSquareMap, "Panel6",   {16, 330, 209, 237},        "", 0, NoColor, NoColor, NoFlags},
-    {"Button8",      Kind::Button,      "Panel6",    {16, 578, 209, 25},         "Optimal anpassen", Large, Black, NoColor, Bold},
-    {"CheckBox1",    Kind::CheckBox,    "Panel6",    {16, 610, 209, 17},         "Scheibe mit anpassen", Large, White, NoColor, NoFlags},
-    {"Button9",      Kind::Button,      "Panel6",    {16, 636, 209, 25},         "Maximale Scheibe", Large, Black, NoColor, Bold},
-    {"CheckBox2",    Kind::CheckBox,    "Panel6",    {16, 678, 209, 17},         "MOND-Vergleich (ohne Halo)", Large, White, NoColor, NoFlags},
-    {"Label24",      Kind::Label,       "GroupBox5", {14, 128, 142, 16},         "MOND: χ²/Freiheitsgrad", Large, White, NoColor, Hidden},
-    {"Edit11",       Kind::Edit,        "GroupBox5", {158, 125, 51, 22},         "", Large, Black, NoColor, ReadOnly | Bold | Hidden},
+    {"Label20",      Kind::Label,       "GroupBox5", {14, 56, 124, 32},          "mittlere quadratische Abweichung (RMS)", Large, White, NoColor, WordWrap},
+    {"Edit10",       Kind::Edit,        "GroupBox5", {140, 61, 41, 22},          "", Large, Black, NoColor, ReadOnly | Bold},
+    {"Label21",      Kind::Label,       "GroupBox5", {185, 64, 30, 16},          "km/s", Large, White, NoColor, NoFlags},
+    {"Label18",      Kind::Label,       "GroupBox5", {14, 94, 197, 34},          "", Large, White, NoColor, Bold | WordWrap},
+    // Under the verdict: which sliders a fit left at an end of their range.
+    {"Label30",      Kind::Label,       "GroupBox5", {14, 128, 197, 28},         "", Small, White, NoColor, WordWrap},
+    {"Label22",      Kind::Label,       "Panel6",    {16, 240, 209, 16},         "Abweichung in Einheiten von σ", Large, White, NoColor, NoFlags},
+    {"PaintBox2",    Kind::ResidualStrip, "Panel6",  {16, 258, 209, 110},        "", 0, NoColor, NoColor, NoFlags},
+    {"Label23",      Kind::Label,       "Panel6",    {16, 376, 209, 16},         "χ²-Landschaft: Scheibe und Halo", Large, White, NoColor, NoFlags},
+    {"PaintBox3",    Kind::ChiSquareMap, "Panel6",   {5, 394, 230, 258},         "", 0, NoColor, NoColor, NoFlags},
+    {"Button8",      Kind::Button,      "Panel6",    {16, 660, 209, 25},         "Optimal anpassen", Large, Black, NoColor, Bold},
+    {"CheckBox1",    Kind::CheckBox,    "Panel6",    {16, 690, 209, 17},         "Scheibe mit anpassen", Large, White, NoColor, NoFlags},
+    {"Button9",      Kind::Button,      "Panel6",    {16, 714, 209, 25},         "Maximale Scheibe", Large, Black, NoColor, Bold},
+    {"CheckBox2",    Kind::CheckBox,    "Panel6",    {16, 748, 209, 17},         "MOND-Vergleich (ohne Halo)", Large, White, NoColor, NoFlags},
+    {"Label24",      Kind::Label,       "GroupBox5", {14, 162, 142, 16},         "MOND: χ²/Freiheitsgrad", Large, White, NoColor, Hidden},
+    {"Edit11",       Kind::Edit,        "GroupBox5", {158, 159, 51, 22},         "", Large, Black, NoColor, ReadOnly | Bold | Hidden},
+    // The MOND line's verdict, in the words and colours of the halo's.
+    {"Label31",      Kind::Label,       "GroupBox5", {14, 184, 197, 34},         "", Large, White, NoColor, Bold | WordWrap | Hidden},
+    // Keeps the total velocity curve as a grey reference; pressed again, lets it go.
+    {"Button12",     Kind::Button,      "Panel6",    {16, 772, 209, 25},         "Kurve festhalten", Large, Black, NoColor, Bold | Checkable},
     // The MOND curve's line in the velocity chart's legend, below its three.
     {"Label25",      Kind::Label,       nullptr,     {646, 83, 100, 16},         "MOND = grün", Large, MondGreen, NoColor, Hidden},
+    // The kept curve's line, below the MOND line or in its place.
+    {"Label32",      Kind::Label,       nullptr,     {646, 100, 118, 32},        "", Large, KeptGrey, NoColor, Hidden},
     {"Panel2",       Kind::Panel,       nullptr,     {8, 8, 1017, 745},          "", Small, Black, qRgb(193, 193, 193), Raised | Hidden | Bold},
     {"Image7",       Kind::Picture,     "Panel2",    {0, 24, 1017, 680},         "", 0, NoColor, NoColor, NoFlags},
     {"Button7",      Kind::Button,      "Panel2",    {400, 712, 217, 25},        "Zurück", Small, Black, NoColor, Bold},
@@ -168,7 +178,7 @@ const char* const TabOrder[] = {
     "Edit1",        "ScrollBar2", "Edit2",      "Button6", "RadioButton1", "RadioButton2",
     "RadioButton3", "Edit7",      "Edit6",      "Edit5",   "Edit8",        "Button7",
     "Button10",     "Edit9",      "Edit10",     "Button8", "CheckBox1",    "Button9",
-    "CheckBox2",    "Edit11",
+    "CheckBox2",    "Edit11",     "Button12",
 };
 
 } // namespace
@@ -199,9 +209,12 @@ QWidget* createControl(const ControlRow& row, QWidget* parent) {
                                                      : BevelPanel::Bevel::None,
                                 parent);
         break;
-    case Kind::Button:
-        widget = new QPushButton(text, parent);
+    case Kind::Button: {
+        auto* button = new QPushButton(text, parent);
+        button->setCheckable(row.flags & Checkable);
+        widget = button;
         break;
+    }
     case Kind::GroupBox: {
         auto* box = new QGroupBox(text, parent);
         box->setAutoFillBackground(true);
