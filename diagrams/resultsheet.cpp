@@ -13,13 +13,11 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPdfWriter>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 
 namespace wb::sheet {
 namespace {

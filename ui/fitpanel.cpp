@@ -203,10 +203,7 @@ void TForm1::showKeptCurve() {
     Label32->setVisible(kept && RadioButton1->isChecked());
 }
 
-} // namespace wb
-
-namespace wb {
-
+// The sheet takes the texts of the fields, so that it says what the window says.
 sheet::Contents TForm1::resultSheet(const QList<sheet::Section>& sections) const {
     sheet::Contents c;
     c.model = Model;
