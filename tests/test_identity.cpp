@@ -93,12 +93,15 @@ void IdentityTest::commandLine_data() {
                         << QStringLiteral("^Wirbelbahn " WIRBELBAHN_EXPECTED_VERSION "\n$") << QString();
     QTest::newRow("--help without a display")
         << QStringList{"--help"} << false << 0
-        << QStringLiteral("Usage: .*wirbelbahn \\[options\\]\n(.|\n)*NGC 3198(.|\n)*--help(.|\n)*--version")
+        << QStringLiteral(
+               "Usage: .*wirbelbahn \\[options\\] \\[work\\]\n(.|\n)*NGC 3198(.|\n)*--help(.|\n)*--version"
+               "(.|\n)*work +A saved work \\(\\.wirbelbahn\\) to open\\.")
         << QString();
     QTest::newRow("unknown option") << QStringList{"--frobnicate"} << true << 1 << QString()
                                     << QStringLiteral("Unknown option 'frobnicate'");
-    QTest::newRow("argument") << QStringList{"galaxy.txt"} << true << 1 << QString()
-                              << QStringLiteral("unexpected argument 'galaxy.txt'");
+    // One work file opens; a second argument is refused.
+    QTest::newRow("two arguments") << QStringList{"a.wirbelbahn", "galaxy.txt"} << true << 1 << QString()
+                                   << QStringLiteral("unexpected argument 'galaxy.txt'");
 }
 
 void IdentityTest::commandLine() {

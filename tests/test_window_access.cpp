@@ -107,7 +107,8 @@ void AccessTest::everyTabStopHasAUniqueName() {
         QSet<QWidget*> stops;
         for (QWidget* widget : window->findChildren<QWidget*>())
             if (widget->focusPolicy() & Qt::TabFocus) stops << widget;
-        QCOMPARE(stops.size(), 32); // with the fit panel and the information page's second button
+        // With the fit panel, the information page's second button and the task sheet.
+        QCOMPARE(stops.size(), 52);
         QCOMPARE(reached, stops);
     }
 }
