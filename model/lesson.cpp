@@ -220,7 +220,12 @@ std::vector<std::string> Lesson::reportLines(const std::string& separator) const
         }
         if (p.failedAttempts > 0) lines.push_back("  Fehlversuche: " + std::to_string(p.failedAttempts));
         if (!t.question.empty()) {
-            lines.push_back("  Frage: " + t.question);
+            if (t.question.find('\n') == std::string::npos) {
+                lines.push_back("  Frage: " + t.question);
+            } else {
+                lines.push_back("  Frage:");
+                addIndented(lines, "    ", t.question);
+            }
             if (p.answer.find_first_not_of(" \t\r\n") == std::string::npos)
                 lines.push_back("  Antwort: (keine)");
             else {

@@ -726,3 +726,62 @@ TEST(Quantities, AreUnknownWhereTheModelFaults) {
     EXPECT_TRUE(w.count("disk_mass"));
     EXPECT_TRUE(w.count("mond_chi2nu"));
 }
+
+// --- The documentation --------------------------------------------------------
+
+namespace {
+
+std::string documentation() {
+    std::ifstream file(WIRBELBAHN_SOURCE_DIR "/docs/task-sheets.md", std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+TEST(Documentation, NamesEveryQuantity) {
+    const std::string doc = documentation();
+    ASSERT_FALSE(doc.empty());
+    for (const QuantityInfo& info : quantityList())
+        EXPECT_NE(doc.find("| `" + std::string(info.name) + "` |"), std::string::npos) << info.name;
+}
+
+TEST(Documentation, TheFullExampleReadsAndCanBeDone) {
+    const std::string doc = documentation();
+    const std::size_t begin = doc.find("```json\n");
+    ASSERT_NE(begin, std::string::npos);
+    const std::size_t end = doc.find("\n```", begin + 8);
+    auto read = readSheet(doc.substr(begin + 8, end - begin - 8));
+    ASSERT_TRUE(std::holds_alternative<Sheet>(read)) << std::get<SheetError>(read).text();
+    Lesson lesson(std::get<Sheet>(std::move(read)));
+    ASSERT_EQ(lesson.taskCount(), 3);
+
+    ASSERT_TRUE(lesson.predictChoice(0, 2));
+    EXPECT_TRUE(
+        lesson.check(0, quantitiesAt(sliders::StartPreset, HaloLaw::Isothermal), false).taskCompleted);
+
+    ASSERT_FALSE(lesson.predictNumber(1, 50));
+    lesson.setInput(1, "79");
+    EXPECT_TRUE(
+        lesson.check(1, quantitiesAt(sliders::IsothermalExample, HaloLaw::Isothermal), false).taskCompleted);
+
+    EXPECT_EQ(
+        lesson.check(2, quantitiesAt(sliders::IsothermalExample, HaloLaw::Isothermal), false).stepsCompleted,
+        1);
+    const fit::FitResult nfw = fit::bestFit(sliders::DesignPositions, HaloLaw::Nfw, fit::FreeSliders::Halo);
+    EXPECT_FALSE(lesson.check(2, quantitiesAt(nfw.positions, HaloLaw::Isothermal), false).taskCompleted);
+    EXPECT_TRUE(lesson.check(2, quantitiesAt(nfw.positions, HaloLaw::Nfw), false).taskCompleted);
+}
+
+TEST(Documentation, TheSampleMessageIsTheProgramsOwn) {
+    const std::string doc = documentation();
+    auto read = readSheet(sheetWithTask("\"conditions\": [\"chi2 <= 1.5\"]"));
+    ASSERT_TRUE(std::holds_alternative<SheetError>(read));
+    const std::string message = std::get<SheetError>(read).message;
+    EXPECT_EQ(message, "Bedingung „chi2 <= 1.5“, Zeichen 1: Eine Größe „chi2“ gibt es nicht.");
+    EXPECT_NE(
+        doc.find("Feld „tasks[1].conditions[0]“: Bedingung „chi2 <= 1.5“, Zeichen 1:\n    Eine Größe „chi2“ "
+                 "gibt es nicht."),
+        std::string::npos);
+}

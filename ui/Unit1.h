@@ -215,6 +215,7 @@ private:
     std::unique_ptr<TaskSheetPanel> taskSheet_;
     std::unique_ptr<WorkSession> work_;
     std::optional<QRect> geometryBeforeSheet_; // the window's, where showing the sheet widened it
+    QRect widenedGeometry_;
 };
 
 // Loads the bundled fonts and sets the style every window of the program uses.

@@ -22,6 +22,8 @@
 #include <QSignalBlocker>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace wb {
 namespace {
 
@@ -134,22 +136,26 @@ void TForm1::showTaskSheet(bool shown) {
     if (taskSheet_->shown() == shown) return;
     taskSheet_->setShown(shown);
     scroller_->designChanged();
-    // A window that is not maximized grows by the panel where the screen
-    // has room, and goes back to its size when the panel goes.
+    // A window that is not maximized grows sideways by the panel, as far as
+    // its screen has room, and goes back when the panel goes (unless the
+    // user has changed its size meanwhile). It never shrinks for the panel.
     if (isMaximized() || isFullScreen() || !isVisible()) return;
-    if (shown) {
-        const QSize design = scroller_->designSize();
-        if (width() >= design.width()) return;
-        geometryBeforeSheet_ = geometry();
-        QRect wider = geometry();
-        wider.setWidth(design.width());
-        const QScreen* screen = this->screen();
-        const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-        setGeometry(screen ? fitIntoScreen(wider, screen->availableGeometry(), frame) : wider);
-    } else if (geometryBeforeSheet_) {
-        setGeometry(*geometryBeforeSheet_);
+    if (!shown) {
+        if (geometryBeforeSheet_ && geometry() == widenedGeometry_) setGeometry(*geometryBeforeSheet_);
         geometryBeforeSheet_.reset();
+        return;
     }
+    const QScreen* screen = this->screen();
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QRect room = screen ? screen->availableGeometry().marginsRemoved(frame) : QRect();
+    const int wanted = std::min(scroller_->designSize().width(), std::max(width(), room.width()));
+    if (wanted <= width()) return;
+    geometryBeforeSheet_ = geometry();
+    QRect wider = geometry();
+    wider.setWidth(wanted);
+    wider.moveLeft(std::max(room.left(), std::min(wider.left(), room.left() + room.width() - wanted)));
+    setGeometry(wider);
+    widenedGeometry_ = geometry();
 }
 
 lesson::Settings TForm1::currentSettings() const {

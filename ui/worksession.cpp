@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 namespace wb {
@@ -373,10 +374,10 @@ bool WorkSession::openFile(const QString& path) {
     }
     lastDirectory_ = QFileInfo(path).absolutePath();
     lastName_ = QFileInfo(path).fileName();
-    const bool withSheet = read->lesson.has_value();
+    // Copied also when the update at the end of applying faults: the work
+    // itself is open then.
+    const auto copy = qScopeGuard([this] { autosaveNow(); });
     apply(std::move(*read));
-    active_ = active_ || withSheet;
-    autosaveNow();
     return true;
 }
 
