@@ -367,9 +367,17 @@ void TaskSheetTest::predictionOpensTheActivity() {
     QVERIFY(!w->GroupBox6->isVisible());
     QVERIFY(!w->Button17->isEnabled());
 
+    // A choice not given stays with its task: the next one starts with none.
+    click(w->Button19);
+    click(w->RadioButton8);
+    click(w->Button19);
+    click(w->Button19);
+    for (QRadioButton* b : {w->RadioButton7, w->RadioButton8, w->RadioButton9})
+        QVERIFY(!b->isChecked());
+    QVERIFY(!w->Button16->isEnabled());
+    click(w->Button18);
+
     // A number outside the range is refused with the reason.
-    click(w->Button19);
-    click(w->Button19);
     type(w->Edit17, QStringLiteral("120"));
     click(w->Button16);
     QCOMPARE(w->Label44->text(), QStringLiteral("Bitte eine Zahl von 0 bis 100 eingeben."));
@@ -465,8 +473,8 @@ void TaskSheetTest::brokenSheetIsRefusedWithItsPlace_data() {
                                           "„title“ fehlt.");
     QTest::newRow("empty") << QByteArray() << QStringLiteral("Zeile 1, Spalte 1: Die Datei ist leer.");
     QTest::newRow("latin-1")
-        << QByteArray(
-               "{\"format\": \"wirbelbahn-aufgabenblatt\", \"version\": 1, \"title\": \"Gr\xf6\xdf" "e\"}")
+        << QByteArray("{\"format\": \"wirbelbahn-aufgabenblatt\", \"version\": 1, \"title\": \"Gr\xf6\xdf"
+                      "e\"}")
         << QStringLiteral("Zeile 1, Spalte 66: Der Text ist nicht in UTF-8 kodiert");
     QTest::newRow("huge") << QByteArray(lesson::MaxSheetBytes + 1, ' ') << QStringLiteral("zu groß");
 }

@@ -124,6 +124,7 @@ lesson::Sheet TaskSheetPanel::builtinSheet() {
 void TaskSheetPanel::setLesson(std::optional<lesson::Lesson> lesson, const QString& source) {
     lesson_ = std::move(lesson);
     source_ = lesson_ ? source : QString();
+    predictionFor_ = -1;
     shownHtml_.clear();
     status_.clear();
     render();
@@ -322,19 +323,24 @@ void TaskSheetPanel::renderTask() {
     if (predicting) {
         const lesson::Prediction& prediction = *t->prediction;
         const bool numeric = prediction.numeric();
+        // Another task's prediction starts with nothing chosen or typed.
+        const bool fresh = predictionFor_ != task;
+        predictionFor_ = task;
+        if (fresh) {
+            form_->Edit17->clear();
+            form_->Label44->clear();
+        }
         for (int k = 0; k < static_cast<int>(std::size(buttons)); ++k) {
             QRadioButton* b = buttons[k];
             const bool used = !numeric && k < static_cast<int>(prediction.choices.size());
-            // Unused buttons keep a name of their own for screen readers.
-            const QString text = used ? fromStd(prediction.choices[static_cast<std::size_t>(k)])
-                                      : QStringLiteral("Auswahl %1").arg(k + 1);
-            if (b->text() != text) {
-                // A new task's choices start with none chosen.
+            if (fresh) {
                 b->setAutoExclusive(false);
                 b->setChecked(false);
                 b->setAutoExclusive(true);
-                b->setText(text);
             }
+            // Unused buttons keep a name of their own for screen readers.
+            b->setText(used ? fromStd(prediction.choices[static_cast<std::size_t>(k)])
+                            : QStringLiteral("Auswahl %1").arg(k + 1));
             b->setVisible(used);
         }
         form_->Label42->setVisible(numeric);
@@ -343,8 +349,7 @@ void TaskSheetPanel::renderTask() {
         form_->Label43->setText(fromStd(prediction.unit));
         updatePredictButton();
     } else {
-        form_->Edit17->clear();
-        form_->Label44->clear();
+        predictionFor_ = -1;
     }
 
     const bool input = any && !predicting && t->input;

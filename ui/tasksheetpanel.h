@@ -82,6 +82,7 @@ private:
     lesson::Values quantities_;
     bool rendering_ = false;
     bool scrollToEnd_ = false;
+    int predictionFor_ = -1; // the task whose prediction the controls hold
 };
 
 } // namespace wb
