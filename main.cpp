@@ -5,6 +5,7 @@
 #include "ui/formscroller.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <optional>
 
@@ -12,12 +13,14 @@ int main(int argc, char* argv[]) {
     using namespace wb::commandline;
     wb::describeApplication();
     std::optional<SheetRequest> sheet;
+    QString work;
     if (argc > 1) {
         const QCoreApplication console(argc, argv);
         wb::installGermanTranslations();
         const auto answer = judge(QCoreApplication::arguments());
         if (const int* status = std::get_if<int>(&answer)) return *status;
         if (const auto* request = std::get_if<SheetRequest>(&answer)) sheet = *request;
+        if (const auto* open = std::get_if<OpenWindow>(&answer)) work = open->work;
     }
     // The sheet is drawn without a window: no display is needed.
     if (sheet) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -32,5 +35,8 @@ int main(int argc, char* argv[]) {
     Form1->setAttribute(Qt::WA_DeleteOnClose);
     wb::placeOnScreen(Form1); // where it goes when no longer maximized
     Form1->showMaximized();
+    // Once the window is up: the work given, or the work of a session that
+    // ended without closing.
+    QTimer::singleShot(0, Form1, [work] { Form1->startWork(work); });
     return app.exec();
 }

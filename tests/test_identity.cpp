@@ -96,9 +96,9 @@ void IdentityTest::commandLine_data() {
     QTest::newRow("--help without a display")
         << QStringList{"--help"} << false << 0
         << QStringLiteral(
-               "^Aufruf: .*wirbelbahn \\[Optionen\\]\n(.|\n)*NGC 3198(.|\n)*Optionen:\n(.|\n)*"
+               "^Aufruf: .*wirbelbahn \\[Optionen\\] \\[Arbeit\\]\n(.|\n)*NGC 3198(.|\n)*Optionen:\n(.|\n)*"
                "Zeigt Hilfe(.|\n)*--version(.|\n)*--sheet <Datei>(.|\n)*--positions(.|\n)*--law <iso\\|nfw>"
-               "(.|\n)*--mond")
+               "(.|\n)*--mond(.|\n)*Arbeit +Eine gespeicherte Arbeit \\(\\.wirbelbahn\\)")
         << QString();
     // A wrong command line is told in German and ends with status 2, with a
     // display or without (where a GUI application would abort).
@@ -114,8 +114,8 @@ void IdentityTest::commandLine_data() {
             << QStringList{"--bogus"} << display << 2 << "^$" << usage("unbekannte Option „--bogus“");
         QTest::addRow("unknown short option%s", where)
             << QStringList{"-x"} << display << 2 << "^$" << usage("unbekannte Option „-x“");
-        QTest::addRow("argument%s", where) << QStringList{"galaxy.txt"} << display << 2 << "^$"
-                                           << usage("unerwartetes Argument „galaxy.txt“");
+        QTest::addRow("two arguments%s", where) << QStringList{"a.wirbelbahn", "galaxy.txt"} << display << 2
+                                                << "^$" << usage("unerwartetes Argument „galaxy.txt“");
         QTest::addRow("missing value%s", where)
             << QStringList{"-style"} << display << 2 << "^$" << usage("nach „-style“ fehlt ein Wert");
     }

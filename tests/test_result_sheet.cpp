@@ -199,8 +199,7 @@ void ResultSheetTest::commandsInTheMenuAndOnTheKeyboard() {
     QCOMPARE(result.printAction()->objectName(), QStringLiteral("PrintResultAction"));
     // The shortcut names in German, as the menu shows them.
     QCOMPARE(result.printAction()->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Strg+P"));
-    QCOMPARE(result.saveAction()->shortcut().toString(QKeySequence::NativeText),
-             QStringLiteral("Strg+Umschalt+S"));
+    QCOMPARE(result.saveAction()->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Strg+E"));
     QVERIFY(window->diagramExport().menuActions().contains(result.saveAction()));
     QVERIFY(window->diagramExport().menuActions().contains(result.printAction()));
 
@@ -221,7 +220,7 @@ void ResultSheetTest::commandsInTheMenuAndOnTheKeyboard() {
     });
     QTest::keyClick(window->Button1, Qt::Key_P, Qt::ControlModifier);
     QCOMPARE(printers, 1);
-    QTest::keyClick(window->Button1, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(window->Button1, Qt::Key_E, Qt::ControlModifier);
     QCOMPARE(files, 1);
     QCOMPARE(names, 1);
     // While the information page is read, the window's shortcuts rest.

@@ -139,8 +139,8 @@ void AccessTest::everyTabStopHasAUniqueName() {
         QSet<QWidget*> stops;
         for (QWidget* widget : window->findChildren<QWidget*>())
             if (widget->focusPolicy() & Qt::TabFocus) stops << widget;
-        QCOMPARE(stops.size(),
-                 33); // with the fit panel, "Kurve festhalten" and the information page's second button
+        // With the fit panel, "Kurve festhalten", the information page's second button and the task sheet.
+        QCOMPARE(stops.size(), 53);
         QCOMPARE(reached, stops);
     }
 }

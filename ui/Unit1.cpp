@@ -12,6 +12,8 @@
 #include "ui/infopage.h"
 #include "ui/resultexport.h"
 #include "ui/tooltips.h"
+#include "ui/tasksheetpanel.h"
+#include "ui/worksession.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,14 +23,17 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyleFactory>
+#include <QTextBrowser>
 
 wb::TForm1* Form1 = nullptr;
 
@@ -100,6 +105,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     accessibility::describeControls(this);
     setToolTips(this);
     describeDiagram(false);
+    wireTaskSheet();
     FormCreate();
 }
 
@@ -129,6 +135,13 @@ void TForm1::createControls() {
     WB_BIND(Edit7), WB_BIND(Edit8), WB_BIND(Edit9), WB_BIND(Edit10), WB_BIND(Edit11);
     WB_BIND(Shape1), WB_BIND(Shape2);
     WB_BIND(PaintBox2), WB_BIND(PaintBox3), WB_BIND(CheckBox1), WB_BIND(CheckBox2);
+    WB_BIND(Button11), WB_BIND(Button13), WB_BIND(Button14), WB_BIND(Button15), WB_BIND(Button16);
+    WB_BIND(Button17), WB_BIND(Button18), WB_BIND(Button19), WB_BIND(Panel9), WB_BIND(GroupBox6);
+    WB_BIND(GroupBox7), WB_BIND(Label40), WB_BIND(Label41), WB_BIND(Label42), WB_BIND(Label43);
+    WB_BIND(Label44), WB_BIND(Label45), WB_BIND(Label46), WB_BIND(Label47), WB_BIND(Label48);
+    WB_BIND(Label49), WB_BIND(Edit16), WB_BIND(Edit17), WB_BIND(Edit18), WB_BIND(RadioButton7);
+    WB_BIND(RadioButton8), WB_BIND(RadioButton9), WB_BIND(RadioButton10), WB_BIND(RadioButton11);
+    WB_BIND(RadioButton12), WB_BIND(Memo1), WB_BIND(Memo2), WB_BIND(ListBox1);
 #undef WB_BIND
     // The surface keeps its curves, so it must lie over every chart that can
     // be shown beneath it, not only over the first.
@@ -277,6 +290,7 @@ void TForm1::RunUpdate() {
     const auto repaint = qScopeGuard([this] {
         PaintBox1->showChanges();
         describeDiagram(true);
+        if (taskSheet_) taskSheet_->checkLive(); // the open task's conditions, live
     });
     showMapKey();
     showFitEndNote();

@@ -5,6 +5,8 @@
 #include "diagrams/plotsurface.h"
 #include "diagrams/resultsheet.h"
 #include "model/modelstate.h"
+#include "model/quantities.h"
+#include "model/sliders.h"
 #include "model/numberdisplay.h"
 #include "model/sliders.h"
 #include "model/update.h"
@@ -23,8 +25,11 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QTextBrowser;
 
 namespace wb {
 
@@ -33,6 +38,8 @@ class FocusOutline;
 class FormScroller;
 class InfoPageGuard;
 class ResultExport;
+class TaskSheetPanel;
+class WorkSession;
 
 // The one window of the program: the chart with its curves, the four
 // parameter sliders, the mass budget at 30 kpc and the commands.
@@ -59,6 +66,16 @@ public:
     ResidualStrip* PaintBox2;
     ChiSquareMap* PaintBox3;
     QCheckBox *CheckBox1, *CheckBox2;
+    // The task sheet.
+    QPushButton *Button11, *Button13, *Button14, *Button15, *Button16, *Button17, *Button18, *Button19;
+    BevelPanel* Panel9;
+    QGroupBox *GroupBox6, *GroupBox7;
+    QLabel *Label40, *Label41, *Label42, *Label43, *Label44, *Label45, *Label46, *Label47, *Label48, *Label49;
+    QLineEdit *Edit16, *Edit17, *Edit18;
+    QRadioButton *RadioButton7, *RadioButton8, *RadioButton9, *RadioButton10, *RadioButton11, *RadioButton12;
+    QPlainTextEdit* Memo1;
+    QTextBrowser* Memo2;
+    QListWidget* ListBox1;
 
     // Program state for the whole run.
     ModelState Model;
@@ -91,6 +108,15 @@ public:
     void PaintBox3MouseDown();
     void CheckBox2Click();
     void Button12Click();
+    void Button11Click(); // "Aufgaben": shows or hides the task sheet
+    void Button13Click(); // "Aufgabenblatt öffnen …"
+    void Button14Click(); // "Arbeit öffnen …"
+    void Button15Click(); // "Arbeit speichern …"
+    void Button16Click(); // the prediction
+    void Button17Click(); // "Prüfen"
+    void Button18Click(); // the task before
+    void Button19Click(); // the next task
+    void ListBox1Click();
 
     // The two halves of an update, and the update itself.
     void UpdateModel();
@@ -140,8 +166,29 @@ public:
     // update at the end.
     void setWithOneUpdate(const std::array<int, 4>& positions, std::optional<HaloLaw> law = std::nullopt);
 
+    // The task sheet beside the diagram and the student's work as files.
+    TaskSheetPanel& taskSheet() { return *taskSheet_; }
+    WorkSession& workSession() { return *work_; }
+    // What the controls hold, as the task sheet's quantities read it and a
+    // work file keeps it.
+    lesson::Settings currentSettings() const;
+    bool fitWithDisk() const;
+    // Sets every control of a work file with a single update at the end.
+    void applySettings(const lesson::Settings& settings, bool fitWithDisk);
+    // Shows or hides the sheet's panel; the window's design widens by it.
+    void showTaskSheet(bool shown);
+    // The tasks with predictions, answers and what was checked, as lines of
+    // plain text for the result sheet; empty while no sheet is in use.
+    QStringList taskReportLines() const;
+    // At start, once the window is shown: opens the work file given on the
+    // command line, or else offers the work of a session that crashed.
+    void startWork(const QString& file);
+    // Runs code that may raise a model fault as a user's event does.
+    void runGuardedCall(const std::function<void()>& code);
+
 protected:
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     using Handler = void (TForm1::*)();
@@ -151,6 +198,7 @@ private:
     void wireEvents();
     void readDecimalSeparator();
     void wireFitPanel();
+    void wireTaskSheet();
     void showFitReadout();
     void showFitFault();
     void showMondReadout();
@@ -192,6 +240,10 @@ private:
     std::unique_ptr<InfoPageGuard> infoPage_;
     std::unique_ptr<DiagramExport> diagramExport_;
     std::unique_ptr<ResultExport> resultExport_;
+    std::unique_ptr<TaskSheetPanel> taskSheet_;
+    std::unique_ptr<WorkSession> work_;
+    std::optional<QRect> geometryBeforeSheet_; // the window's, where showing the sheet widened it
+    QRect widenedGeometry_;
 };
 
 // Loads the bundled fonts and sets the style every window of the program uses.

@@ -99,6 +99,9 @@ void defineOptions(QCommandLineParser& parser) {
                        "Optionen."));
     parser.addHelpOption();
     parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("Arbeit"),
+                                 QStringLiteral("Eine gespeicherte Arbeit (.wirbelbahn), die sich öffnet."),
+                                 QStringLiteral("[Arbeit]"));
     parser.addOption({SheetOption,
                       QStringLiteral("Schreibt das Ergebnisblatt in die PDF-Datei <Datei> und endet, ohne "
                                      "ein Fenster zu öffnen."),
@@ -124,12 +127,14 @@ void defineOptions(QCommandLineParser& parser) {
 }
 
 std::variant<OpenWindow, SheetRequest, QString> read(const QCommandLineParser& parser) {
-    if (!parser.positionalArguments().isEmpty())
-        return QStringLiteral("unerwartetes Argument „%1“").arg(parser.positionalArguments().constFirst());
+    const QStringList positional = parser.positionalArguments();
+    // One saved work may open in the window; the sheet takes none.
+    if (positional.size() > 1 || (!positional.isEmpty() && parser.isSet(SheetOption)))
+        return QStringLiteral("unerwartetes Argument „%1“").arg(positional.constLast());
     if (!parser.isSet(SheetOption)) {
         if (parser.isSet(PositionsOption) || parser.isSet(LawOption) || parser.isSet(MondOption))
             return QStringLiteral("--positions, --law und --mond gelten nur zusammen mit --sheet.");
-        return OpenWindow{};
+        return OpenWindow{positional.value(0)};
     }
     SheetRequest request;
     request.path = parser.value(SheetOption);
@@ -157,8 +162,8 @@ void reportBadOptions(const QString& message) {
     printError(message);
     std::fprintf(stderr, "%s\n",
                  qPrintable(QStringLiteral("Aufruf: %1 [--help] [--version] [--sheet DATEI.pdf [--positions "
-                                           "P1,P2,P3,P4] [--law iso|nfw] [--mond]]\n„%1 --help“ nennt die "
-                                           "Optionen.")
+                                           "P1,P2,P3,P4] [--law iso|nfw] [--mond]] [ARBEIT.wirbelbahn]\n„%1 "
+                                           "--help“ nennt die Optionen.")
                                 .arg(programName())));
 }
 
@@ -185,7 +190,7 @@ std::variant<int, SheetRequest, OpenWindow> judge(const QStringList& arguments) 
         return BadOptions;
     }
     if (const auto* sheet = std::get_if<SheetRequest>(&request)) return *sheet;
-    return OpenWindow{};
+    return std::get<OpenWindow>(request);
 }
 
 int writeSheet(const SheetRequest& request) {

@@ -13,6 +13,7 @@ class QCommandLineParser;
 // The program's command line: --help, --version, and the result sheet
 // written without a window, for teachers who prepare sheets:
 //   wirbelbahn --sheet FILE.pdf [--positions P1,P2,P3,P4] [--law iso|nfw] [--mond]
+// and a saved work to open: wirbelbahn [WORK.wirbelbahn]
 namespace wb::commandline {
 
 // Exit statuses.
@@ -28,8 +29,10 @@ struct SheetRequest {
     bool mond = false;
 };
 
-// Nothing to do but open the window.
-struct OpenWindow {};
+// Open the window, with a saved work where one is given.
+struct OpenWindow {
+    QString work;
+};
 
 // Options, descriptions and the help text, in German.
 void defineOptions(QCommandLineParser& parser);

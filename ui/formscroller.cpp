@@ -71,8 +71,14 @@ bool FormScroller::isControl(const QObject* child) const {
 
 QSize FormScroller::designSize() const {
     QRect bounds;
-    for (const QObject* child : form_->children())
-        if (isControl(child)) bounds |= static_cast<const QWidget*>(child)->geometry().translated(offset_);
+    // A control hidden on purpose (the task sheet's panel) takes no room
+    // until it is shown.
+    for (const QObject* child : form_->children()) {
+        if (!isControl(child)) continue;
+        const auto* control = static_cast<const QWidget*>(child);
+        if (control->isHidden() && control->testAttribute(Qt::WA_WState_ExplicitShowHide)) continue;
+        bounds |= control->geometry().translated(offset_);
+    }
     return {bounds.right() + 1 + Margin, bounds.bottom() + 1 + Margin};
 }
 

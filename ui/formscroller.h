@@ -25,8 +25,10 @@ public:
 
     explicit FormScroller(QWidget* form);
 
-    // The bounding rectangle of the window's controls plus the margin.
+    // The bounding rectangle of the window's shown controls plus the margin.
     QSize designSize() const;
+    // To be called when a control is shown or hidden that changes the size.
+    void designChanged() { relayout(); }
     // How far the controls are scrolled to the left and up.
     QPoint offset() const { return offset_; }
     QScrollBar* horizontalBar() const { return horizontal_; }

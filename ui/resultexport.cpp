@@ -54,7 +54,7 @@ ResultExport::ResultExport(QWidget* form, ContentsSource contents, FailurePresen
       presentFailure_(std::move(presentFailure)) {
     save_->setObjectName(QStringLiteral("SaveResultAction"));
     print_->setObjectName(QStringLiteral("PrintResultAction"));
-    save_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    save_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     print_->setShortcut(QKeySequence::Print);
     for (QAction* action : {save_, print_}) {
         action->setShortcutContext(Qt::WindowShortcut);

@@ -17,7 +17,7 @@ namespace wb {
 
 // The result sheet as a student hands it in: saved as a one-page PDF or
 // printed. Offered in the diagram's context menu and as the window's
-// shortcuts (Strg+Umschalt+S, Strg+P). The student's name is asked for once
+// shortcuts (Strg+E, Strg+P). The student's name is asked for once
 // per run, the first time a sheet is made; it may stay empty.
 class ResultExport : public QObject {
     Q_OBJECT
