@@ -320,6 +320,8 @@ void TForm1::Button4Click() {
 
 void TForm1::Button5Click() {
     Panel2->show();
+    // In a small window the page is read from its top.
+    scroller_->ensureVisible(Panel2);
 }
 
 void TForm1::Button7Click() {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/infopage.h"
 
+#include "ui/formscroller.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -130,6 +132,8 @@ bool InfoPageGuard::filterInput(QObject* receiver, QEvent* event) {
         }
     }
     if (onPage(widget)) return false;
+    // The window's own scroll bars bring the rest of the page into view.
+    if (FormScroller::isDecoration(widget)) return false;
     // The window beneath the page may still scroll, but offers nothing else.
     if (widget->isAncestorOf(page_)) return event->type() == QEvent::ContextMenu;
     return true;
