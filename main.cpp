@@ -2,11 +2,13 @@
 #include "ui/Unit1.h"
 #include "ui/appidentity.h"
 #include "ui/formscroller.h"
+#include "ui/windowstate.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSettings>
 
 #include <cstdio>
 
@@ -113,7 +115,9 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(wb::applicationIcon());
     Form1 = new wb::TForm1;
     Form1->setAttribute(Qt::WA_DeleteOnClose);
-    wb::placeOnScreen(Form1); // where it goes when no longer maximized
-    Form1->showMaximized();
+    // The window's zoom and geometry as they were left.
+    QSettings settings(QCoreApplication::applicationName(), QCoreApplication::applicationName());
+    wb::showMainWindow(Form1, Form1->scroller(), settings);
+    wb::saveWindowStateOnClose(Form1, Form1->scroller(), settings);
     return app.exec();
 }

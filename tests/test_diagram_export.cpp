@@ -338,7 +338,14 @@ void ExportTest::fullDiskKeepsTheOldFile() {
 
 void ExportTest::contextMenuOnTheDiagramOnly() {
     Window window;
-    const QStringList menu{QStringLiteral("Diagramm kopieren"), QStringLiteral("Diagramm speichern …")};
+    // After a separator, the window's zoom.
+    const QStringList menu{QStringLiteral("Diagramm kopieren"),
+                           QStringLiteral("Diagramm speichern …"),
+                           QString(),
+                           QStringLiteral("Vergrößern"),
+                           QStringLiteral("Verkleinern"),
+                           QStringLiteral("Originalgröße (100 %)"),
+                           QStringLiteral("An Fenster anpassen")};
     QCOMPARE(contextMenuAt(window.form.get(), QPoint(300, 300)), menu);         // over the chart
     QCOMPARE(contextMenuAt(window.form.get(), QPoint(400, 260)), menu);         // over the source note
     QCOMPARE(contextMenuAt(window.form.get(), QPoint(900, 60)), QStringList()); // the photograph

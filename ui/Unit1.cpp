@@ -8,6 +8,7 @@
 #include "ui/errorreport.h"
 #include "ui/focusoutline.h"
 #include "ui/formscroller.h"
+#include "ui/formzoom.h"
 #include "ui/infopage.h"
 
 #include <QApplication>
@@ -24,7 +25,6 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QStyleFactory>
 
 wb::TForm1* Form1 = nullptr;
 
@@ -53,7 +53,7 @@ void prepareApplication() {
                              ":/fonts/LiberationSerif-Regular.ttf", ":/fonts/LiberationSerif-Bold.ttf",
                              ":/fonts/LiberationSerif-Italic.ttf"})
         QFontDatabase::addApplicationFont(QString::fromLatin1(file));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(createZoomingStyle());
     QApplication::setFont(pixelFont(11, false));
     accessibility::installInterfaces();
 }
@@ -80,6 +80,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     infoPage_ = std::make_unique<InfoPageGuard>(Panel2, Button7);
     diagramExport_ = std::make_unique<DiagramExport>(
         this, PaintBox1, [this](const QString& title, const QString& text) { presentError(title, text); });
+    diagramExport_->addMenuActions(scroller_->zoomActions());
     accessibility::describeControls(this);
     describeDiagram(false);
     FormCreate();

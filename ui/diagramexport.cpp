@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/diagramexport.h"
 
+#include "diagrams/drawingscale.h"
 #include "ui/formscroller.h"
 
 #include <QAction>
@@ -120,6 +121,8 @@ QPixmap DiagramExport::picture() const {
         if (!layer->geometry().intersects(area)) continue;
         layer->render(&painter, layer->pos() - area.topLeft(), QRegion(), QWidget::DrawChildren);
     }
+    painter.end();
+    picture.setDevicePixelRatio(ratio * zoomOf(form_));
     return picture;
 }
 
@@ -195,6 +198,10 @@ bool DiagramExport::eventFilter(QObject* watched, QEvent* event) {
     QMenu menu(form_);
     menu.addAction(copy_);
     menu.addAction(save_);
+    if (!menuActions_.isEmpty()) {
+        menu.addSeparator();
+        menu.addActions(menuActions_);
+    }
     menu.exec(request->globalPos());
     return true;
 }

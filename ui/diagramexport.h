@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPixmap>
 #include <QString>
@@ -28,9 +29,12 @@ public:
 
     QAction* copyAction() const { return copy_; }
     QAction* saveAction() const { return save_; }
+    // Further entries of the diagram's menu, after its own.
+    void addMenuActions(const QList<QAction*>& actions) { menuActions_ << actions; }
     void setFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
 
-    // The diagram as shown, in device pixels.
+    // The diagram as shown, in device pixels: zoomed, the picture has the
+    // design's size at a device pixel ratio of the screen's times the zoom.
     QPixmap picture() const;
 
     void copyToClipboard();
@@ -54,6 +58,7 @@ private:
     FileChooser chooseFile_;
     FailurePresenter presentFailure_;
     QString lastDirectory_;
+    QList<QAction*> menuActions_;
 };
 
 } // namespace wb

@@ -112,6 +112,8 @@ bool InfoPageGuard::filterInput(QObject* receiver, QEvent* event) {
     if (kind == Input::None) return false;
     QWidget* window = page_->window();
     if (kind == Input::Shortcut) {
+        // Zooming works over the page too.
+        if (receiver->property("wbOverInformationPage").toBool()) return false;
         for (QWidget* owner : shortcutOwners(receiver))
             if (owner->window() == window && !onPage(owner)) return true;
         return false;
