@@ -5,6 +5,7 @@
 
 #include "diagrams/devicepixels.h"
 #include "diagrams/drawdiagrams.h"
+#include "diagrams/drawingscale.h"
 #include "model/constants.h"
 #include "model/measurements.h"
 
@@ -250,6 +251,7 @@ int ChartMapping::densityY(long double value) {
 QImage velocityChart(qreal ratio) {
     QImage image = blankChart(ratio);
     QPainter p(&image);
+    scaleBelowOne(p);
     drawFrame(p);
     for (int v = 0; v <= 200; v += 50)
         valueTick(p, ChartMapping::velocityY(v), v == 100 ? QString() : QString::number(v));
@@ -265,6 +267,7 @@ QImage velocityChart(qreal ratio) {
 QImage densityChart(qreal ratio) {
     QImage image = blankChart(ratio);
     QPainter p(&image);
+    scaleBelowOne(p);
     drawFrame(p);
     valueTick(p, ChartMapping::densityY(0), QStringLiteral("0"));
     valueTick(p, ChartMapping::densityY(0.5L), QString());
@@ -278,6 +281,7 @@ QImage densityChart(qreal ratio) {
 QImage massChart(qreal ratio) {
     QImage image = blankChart(ratio);
     QPainter p(&image);
+    scaleBelowOne(p);
     drawFrame(p);
     for (int unit = 1; ChartMapping::massY(unit) >= PlotTop; ++unit) {
         const int y = ChartMapping::massY(unit);
@@ -326,6 +330,7 @@ QImage sourceNote(qreal ratio) {
     constexpr int width = 418, height = 134;
     QImage image = blankPicture(width, height, ratio, White);
     QPainter p(&image);
+    scaleBelowOne(p);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.translate(10, 9);
     QTextDocument document;
@@ -347,6 +352,7 @@ QImage galaxyPhoto(qreal ratio) {
     QImage image = blankPicture(width, height, ratio, Black);
     // The painter samples the photograph at the device's resolution.
     QPainter p(&image);
+    scaleBelowOne(p);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     // Turned so that the galaxy's long axis, diagonal in the photograph, lies
     // along the wide frame.
@@ -377,6 +383,7 @@ QImage informationPicture(const QString& resource, qreal ratio) {
     document.setHtml(html);
 
     QPainter p(&image);
+    scaleBelowOne(p);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.translate(24, 16);

@@ -32,6 +32,11 @@ QRect zoomedOutwards(const QRectF& design, qreal zoom) {
     return {QPoint(left, top), QPoint(right - 1, bottom - 1)};
 }
 
+void scaleBelowOne(QPainter& painter) {
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    if (ratio < 1) painter.scale(ratio, ratio);
+}
+
 void paintDevicePixels(QPainter& painter, const QImage& picture, const QRect& area, qreal ratio) {
     if (ratio == 1) {
         painter.drawImage(area, picture, area);

@@ -30,6 +30,11 @@ QEvent::Type zoomChangeEvent();
 // pixels that a change within it touches.
 QRect zoomedOutwards(const QRectF& design, qreal zoom);
 
+// A painter on a picture of a device pixel ratio below 1 (the content zoomed
+// out on a screen of ratio 1) draws in the picture's logical pixels too: the
+// painter itself scales only from 1 up, so it is scaled here below that.
+void scaleBelowOne(QPainter& painter);
+
 // Copies the part of a picture drawn at the widget's drawing scale that lies
 // under `area` (widget pixels), device pixel for device pixel. Where the
 // widget reaches past the picture (less than a device pixel, from rounding),

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "diagrams/fitpictures.h"
 
+#include "diagrams/drawingscale.h"
+
 #include "diagrams/palette.h"
 
 #include "diagrams/chartpictures.h"
@@ -308,6 +310,7 @@ void drawMapLegend(QImage& image) {
     const qreal ratio = image.devicePixelRatio();
     // The colour scale from 0.5 to 1000 with its decades.
     QPainter p(&image);
+    scaleBelowOne(p);
     const QRectF bar(30, M::Size + 4, 175, 8);
     for (int i = 0; i < qRound(bar.width() * ratio); ++i) {
         const double t = (i + 0.5) / (bar.width() * ratio);
