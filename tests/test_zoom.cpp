@@ -124,6 +124,7 @@ private slots:
     void fitFollowsTheWindow_data();
     void fitFollowsTheWindow();
     void belowTheSmallestFitItScrolls();
+    void zoomKeepsWhatIsAtTheTopLeft();
     void mouseWorksAtEveryFactor_data();
     void mouseWorksAtEveryFactor();
     void mapPicksTheSamePositions_data();
@@ -373,6 +374,25 @@ void ZoomTest::belowTheSmallestFitItScrolls() {
     scroller.verticalBar()->setValue(scroller.verticalBar()->maximum());
     QVERIFY(view(window.form.get()).contains(inWindow(window.form.get(), window->Button9)));
     QCOMPARE(window->Image1->pos(), QPoint(edge(8, 0.6), edge(8, 0.6)) - scroller.offset());
+}
+
+void ZoomTest::zoomKeepsWhatIsAtTheTopLeft() {
+    Window window;
+    window->resize(700, 500);
+    QApplication::processEvents();
+    FormScroller& scroller = window->scroller();
+    scroller.horizontalBar()->setValue(400);
+    scroller.verticalBar()->setValue(300);
+    for (const qreal factor : {1.5, 2.0, 1.25}) { // where the view does not reach the end
+        const QPointF before = QPointF(scroller.offset()) / scroller.zoom();
+        scroller.setZoom(factor);
+        const QPointF after = QPointF(scroller.offset()) / scroller.zoom();
+        QVERIFY2((after - before).manhattanLength() <= 2, qPrintable(QStringLiteral("%1, %2 from %3, %4")
+                                                                         .arg(after.x())
+                                                                         .arg(after.y())
+                                                                         .arg(before.x())
+                                                                         .arg(before.y())));
+    }
 }
 
 void ZoomTest::mouseWorksAtEveryFactor_data() {

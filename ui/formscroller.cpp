@@ -94,6 +94,10 @@ void FormScroller::relayout() {
     horizontal = horizontal || (vertical && area.width() - extent < content.width());
     const QSize view(area.width() - (vertical ? extent : 0), area.height() - (horizontal ? extent : 0));
 
+    // Zoomed, the design point at the top left of the view stays there.
+    const bool zoomChanges = zoom != zoom_;
+    const QPointF corner = QPointF(std::max(0, offset_.x()), std::max(0, offset_.y())) / zoom_;
+
     const QSignalBlocker blockHorizontal(horizontal_);
     const QSignalBlocker blockVertical(vertical_);
     horizontal_->setGeometry(0, view.height(), view.width(), extent);
@@ -104,6 +108,10 @@ void FormScroller::relayout() {
     vertical_->setRange(0, vertical ? content.height() - view.height() : 0);
     showBar(horizontal_, horizontal);
     showBar(vertical_, vertical);
+    if (zoomChanges) {
+        horizontal_->setValue(qRound(corner.x() * zoom));
+        vertical_->setValue(qRound(corner.y() * zoom));
+    }
 
     // A content fitted to the window lies in its middle; one of a chosen
     // size at its top left, as the design does.
@@ -112,7 +120,6 @@ void FormScroller::relayout() {
     };
     const QPoint offset(origin(horizontal, horizontal_->value(), view.width() - content.width()),
                         origin(vertical, vertical_->value(), view.height() - content.height()));
-    const bool zoomChanges = zoom != zoom_;
     placeControls(form_, zoom, offset, zoom_, offset_);
     zoom_ = zoom;
     offset_ = offset;
