@@ -107,9 +107,9 @@ public:
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
         const int size = QProxyStyle::pixelMetric(metric, option, widget);
-        if (!widget || !zoomsWithTheContent(metric) || FormScroller::isDecoration(widget)) return size;
+        if (!widget || !zoomsWithTheContent(metric)) return size;
         const qreal zoom = zoomOf(widget);
-        return zoom == 1 ? size : qRound(size * zoom);
+        return zoom == 1 || FormScroller::isDecoration(widget) ? size : qRound(size * zoom);
     }
 
 private:
