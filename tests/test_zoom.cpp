@@ -205,15 +205,27 @@ void ZoomTest::controlsZoom() {
     const QRect bar(120, 144, 89, int(window->Shape1->barHeight()));
     QCOMPARE(window->Shape1->geometry(), zoomed(bar, factor));
 
-    // A control added by code at 100 % zooms too.
-    window->scroller().setZoom(1);
+    // Controls added by code, in design pixels, at any factor: in a panel, in
+    // the window, and one that code moves later.
     auto* added = new QPushButton(QStringLiteral("Neu"), window->Panel6);
     added->setGeometry(16, 710, 100, 25);
     added->setFont(pixelFont(13, true));
     added->show();
-    window->scroller().setZoom(factor);
+    auto* beside = new QWidget(window.form.get());
+    beside->setGeometry(1282, 8, 100, 745);
+    beside->show();
+    QApplication::processEvents();
     QCOMPARE(added->geometry(), zoomed(QRect(16, 710, 100, 25), factor));
     QCOMPARE(added->font().pointSizeF() * added->logicalDpiY() / 72.0, 13 * factor);
+    QCOMPARE(beside->geometry(), zoomed(QRect(1282, 8, 100, 745), factor));
+    QCOMPARE(window->scroller().designSize(), QSize(1390, 761));
+    setDesignGeometry(added, QRect(16, 740, 100, 25));
+    QCOMPARE(added->geometry(), zoomed(QRect(16, 740, 100, 25), factor));
+    // They keep their design through other factors.
+    window->scroller().setZoom(1);
+    QCOMPARE(added->geometry(), QRect(16, 740, 100, 25));
+    QCOMPARE(added->font().pixelSize(), 13);
+    QCOMPARE(beside->geometry(), QRect(1282, 8, 100, 745));
 }
 
 void ZoomTest::fontsZoom_data() {

@@ -204,9 +204,21 @@ bool FormScroller::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::Resize:
     case QEvent::Show:
+        if (watched == form_) relayout();
+        break;
     case QEvent::ChildAdded:
     case QEvent::ChildRemoved:
-        if (watched == form_) relayout();
+        // Once the code that adds a control has given it its design geometry.
+        if (watched == form_ && !relayoutPending_) {
+            relayoutPending_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    relayoutPending_ = false;
+                    relayout();
+                },
+                Qt::QueuedConnection);
+        }
         break;
     case QEvent::ScreenChangeInternal:
         // Fonts in points follow the new screen's resolution.

@@ -82,6 +82,7 @@ private:
     bool fit_ = false;
     qreal fixedZoom_ = 1;
     QList<QAction*> actions_;
+    bool relayoutPending_ = false;
 };
 
 // The geometry that lies on a screen's available area: the wanted one where

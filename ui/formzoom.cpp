@@ -26,6 +26,8 @@ const char* const DesignRect = "wbDesignRect";
 const char* const PlacedRect = "wbPlacedRect";
 const char* const DesignFont = "wbDesignFont";
 const char* const DesignSheet = "wbDesignSheet";
+// The window's: where the content's top left lies from its own.
+const char* const OriginProperty = "wbZoomOrigin";
 
 // Widgets whose children are controls: panels, group boxes and plain widgets.
 // The children of any other widget are its own parts, which it lays out.
@@ -171,17 +173,17 @@ QList<QWidget*> controlsOf(const QWidget* form) {
 
 QRect designGeometry(const QWidget* control, qreal zoom, QPoint origin) {
     const QVariant design = control->property(DesignRect);
-    if (const auto* bar = qobject_cast<const BarShape*>(control); bar && design.isValid()) {
+    const QRect now = control->geometry();
+    // Not placed yet: made by the table or by code, in design pixels.
+    if (!design.isValid()) return now;
+    if (const auto* bar = qobject_cast<const BarShape*>(control)) {
         // A bar sets its own height, in design pixels.
         QRect rect = design.toRect();
         rect.setHeight(static_cast<int>(std::clamp<long long>(bar->barHeight(), 0, QWIDGETSIZE_MAX)));
         return rect;
     }
-    const QVariant placed = control->property(PlacedRect);
-    const QRect now = control->geometry();
-    if (design.isValid() && now == (placed.isValid() ? placed.toRect() : design.toRect()))
-        return design.toRect();
-    // Set by code since the window placed it: read back.
+    if (now == control->property(PlacedRect).toRect()) return design.toRect();
+    // Moved by code since the window placed it: read back.
     const QRect shown =
         control->parentWidget() && control->parentWidget()->isWindow() ? now.translated(origin) : now;
     if (zoom == 1) return shown;
@@ -189,10 +191,20 @@ QRect designGeometry(const QWidget* control, qreal zoom, QPoint origin) {
             readBack(shown.height(), zoom)};
 }
 
+void setDesignGeometry(QWidget* control, const QRect& design) {
+    control->setProperty(DesignRect, design);
+    QWidget* const parent = control->parentWidget();
+    QRect target = zoomedRect(design, zoomOf(control));
+    if (parent && parent->isWindow()) target.translate(-parent->property(OriginProperty).toPoint());
+    control->setGeometry(target);
+    control->setProperty(PlacedRect, control->geometry());
+}
+
 void placeControls(QWidget* form, qreal zoom, QPoint origin, qreal placedZoom, QPoint placedOrigin,
                    bool refresh) {
     const bool newZoom = zoom != placedZoom || refresh;
     if (newZoom || !form->property(ZoomProperty).isValid()) form->setProperty(ZoomProperty, zoom);
+    form->setProperty(OriginProperty, origin);
     const QList<QWidget*> controls = controlsOf(form);
     // Every design is read before anything moves.
     QList<QRect> designs;

@@ -40,9 +40,12 @@ int zoomedEdge(long long design, qreal zoom);
 QRect zoomedRect(const QRect& design, qreal zoom);
 
 // The control's design geometry in its parent's design pixels: as the table
-// or code set it. A control placed by code after the window last placed it
-// takes its new geometry, read back through the factor, as its design.
+// or code set it before the window first placed it. A control that code
+// moved after that takes its new geometry, read back through the factor, as
+// its design: code that moves a control at run time sets its design with
+// setDesignGeometry instead, which places it at the window's zoom.
 QRect designGeometry(const QWidget* control, qreal zoom = 1, QPoint origin = {});
+void setDesignGeometry(QWidget* control, const QRect& design);
 
 // Places the window's controls at `zoom`: those directly in the window at
 // their zoomed design position less `origin` (the window's scroll position,
