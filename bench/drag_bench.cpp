@@ -61,8 +61,10 @@ struct Slider {
     Range isothermal, nfw;
     Range range(HaloLaw law) const {
         switch (law) {
-        case HaloLaw::Isothermal: return isothermal;
-        case HaloLaw::Nfw: return nfw;
+        case HaloLaw::Isothermal:
+            return isothermal;
+        case HaloLaw::Nfw:
+            return nfw;
         }
         return isothermal;
     }
@@ -85,8 +87,10 @@ Limits limitsAt(int ratio) {
 
 const char* lawName(HaloLaw law) {
     switch (law) {
-    case HaloLaw::Isothermal: return "iso";
-    case HaloLaw::Nfw: return "nfw";
+    case HaloLaw::Isothermal:
+        return "iso";
+    case HaloLaw::Nfw:
+        return "nfw";
     }
     return "?";
 }

@@ -248,10 +248,8 @@ int ChartMapping::densityY(long double value) {
     return M::OriginY - round(value * M::DensityScale);
 }
 
-QImage velocityChart(qreal ratio) {
-    QImage image = blankChart(ratio);
-    QPainter p(&image);
-    scaleBelowOne(p);
+void paintVelocityChart(QPainter& p) {
+    fill(p, 0, 0, ChartWidth - 1, ChartHeight - 1, White);
     drawFrame(p);
     for (int v = 0; v <= 200; v += 50)
         valueTick(p, ChartMapping::velocityY(v), v == 100 ? QString() : QString::number(v));
@@ -260,28 +258,20 @@ QImage velocityChart(qreal ratio) {
     drawLegend(p, RightLegendLeft, {"Disk = rot", "Halo = blau", "Gesamt = schwarz"});
     for (const MeasuredVelocity& m : MeasuredVelocities)
         drawMeasurement(p, m);
-    p.end();
-    return image;
 }
 
-QImage densityChart(qreal ratio) {
-    QImage image = blankChart(ratio);
-    QPainter p(&image);
-    scaleBelowOne(p);
+void paintDensityChart(QPainter& p) {
+    fill(p, 0, 0, ChartWidth - 1, ChartHeight - 1, White);
     drawFrame(p);
     valueTick(p, ChartMapping::densityY(0), QStringLiteral("0"));
     valueTick(p, ChartMapping::densityY(0.5L), QString());
     valueTick(p, ChartMapping::densityY(1), QString());
     drawUpwards(p, sansFont(14, true), QStringLiteral("Dichte"), QPoint(12, 110));
     drawLegend(p, RightLegendLeft, {"Disk = rot", "Halo = blau"});
-    p.end();
-    return image;
 }
 
-QImage massChart(qreal ratio) {
-    QImage image = blankChart(ratio);
-    QPainter p(&image);
-    scaleBelowOne(p);
+void paintMassChart(QPainter& p) {
+    fill(p, 0, 0, ChartWidth - 1, ChartHeight - 1, White);
     drawFrame(p);
     for (int unit = 1; ChartMapping::massY(unit) >= PlotTop; ++unit) {
         const int y = ChartMapping::massY(unit);
@@ -295,11 +285,18 @@ QImage massChart(qreal ratio) {
     drawMassCaption(p, QPoint(12, ChartMapping::massY(12.5L)));
 
     drawLegend(p, LeftLegendLeft, {"Disk = rot", "Halo = blau", "Gesamt = schwarz"});
-    p.end();
-    return image;
 }
 
 namespace {
+
+QImage chartPicture(qreal ratio, void (*paint)(QPainter&)) {
+    QImage image = blankChart(ratio);
+    QPainter p(&image);
+    scaleBelowOne(p);
+    paint(p);
+    p.end();
+    return image;
+}
 
 const QString& sourceNoteHtml() {
     static const QString html = QStringLiteral(
@@ -326,11 +323,22 @@ QString resourceText(const QString& resource) {
 
 } // namespace
 
-QImage sourceNote(qreal ratio) {
+QImage velocityChart(qreal ratio) {
+    return chartPicture(ratio, paintVelocityChart);
+}
+
+QImage densityChart(qreal ratio) {
+    return chartPicture(ratio, paintDensityChart);
+}
+
+QImage massChart(qreal ratio) {
+    return chartPicture(ratio, paintMassChart);
+}
+
+void paintSourceNote(QPainter& p) {
     constexpr int width = 418, height = 134;
-    QImage image = blankPicture(width, height, ratio, White);
-    QPainter p(&image);
-    scaleBelowOne(p);
+    p.save();
+    p.fillRect(QRect(0, 0, width, height), QColor::fromRgb(White));
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.translate(10, 9);
     QTextDocument document;
@@ -339,6 +347,15 @@ QImage sourceNote(qreal ratio) {
     document.setTextWidth(width - 20);
     document.setHtml(sourceNoteHtml());
     document.drawContents(&p);
+    p.restore();
+}
+
+QImage sourceNote(qreal ratio) {
+    constexpr int width = 418, height = 134;
+    QImage image = blankPicture(width, height, ratio, White);
+    QPainter p(&image);
+    scaleBelowOne(p);
+    paintSourceNote(p);
     return image;
 }
 

@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QImage>
 
+class QPainter;
+
 namespace wb::charts {
 
 // Where the charts put a radius and a value: exactly where the plotter puts
@@ -41,5 +43,12 @@ QImage fittingPage(qreal ratio = 1);     // 1017 x 680, the second page: how wel
 QString sourceNoteText();
 QString informationPageText();
 QString fittingPageText();
+// The same charts and the source note drawn by any painter in their logical
+// pixels, background included: on a PDF page they stay lines and text. On a
+// picture of device pixel ratio 1 they are the pictures above.
+void paintVelocityChart(QPainter& painter);
+void paintDensityChart(QPainter& painter);
+void paintMassChart(QPainter& painter);
+void paintSourceNote(QPainter& painter);
 
 } // namespace wb::charts

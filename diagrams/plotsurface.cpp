@@ -9,6 +9,7 @@
 #include <QMetaProperty>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -29,9 +30,10 @@ QImage transparentCanvas(int width, int height, qreal ratio) {
 // near enough that its device pixels stay far inside the 64-bit range.
 constexpr long double FarOutside = 1LL << 30;
 
-// Cuts the line from (x0, y0) to (x1, y1) to the square of FarOutside around
-// the surface (Liang and Barsky); false if nothing of it lies inside.
-bool clipFarOutside(long double& x0, long double& y0, long double& x1, long double& y1) {
+// Cuts the line from (x0, y0) to (x1, y1) to the box left .. right, top ..
+// bottom (Liang and Barsky); false if nothing of it lies inside.
+bool clipToBox(long double& x0, long double& y0, long double& x1, long double& y1, long double left,
+               long double top, long double right, long double bottom) {
     const long double dx = x1 - x0, dy = y1 - y0;
     long double enter = 0.0L, leave = 1.0L;
     const auto edge = [&](long double towards, long double room) {
@@ -43,8 +45,7 @@ bool clipFarOutside(long double& x0, long double& y0, long double& x1, long doub
             leave = std::min(leave, t);
         return enter <= leave;
     };
-    if (!edge(-dx, x0 + FarOutside) || !edge(dx, FarOutside - x0) || !edge(-dy, y0 + FarOutside) ||
-        !edge(dy, FarOutside - y0))
+    if (!edge(-dx, x0 - left) || !edge(dx, right - x0) || !edge(-dy, y0 - top) || !edge(dy, bottom - y0))
         return false;
     const long double startX = x0, startY = y0;
     if (leave < 1.0L) {
@@ -56,6 +57,11 @@ bool clipFarOutside(long double& x0, long double& y0, long double& x1, long doub
         y0 = startY + enter * dy;
     }
     return true;
+}
+
+// The same for the square of FarOutside around the surface.
+bool clipFarOutside(long double& x0, long double& y0, long double& x1, long double& y1) {
+    return clipToBox(x0, y0, x1, y1, -FarOutside, -FarOutside, FarOutside, FarOutside);
 }
 
 // The tile of each device pixel along an edge.
@@ -144,6 +150,44 @@ void PlotCanvas::drawOnTop(std::size_t k) {
 
 TileBox PlotCanvas::lineBox(const std::vector<PenMove>& moves, std::size_t k) const {
     return moves[k].draws ? tileBox(deviceLine(moves[k - 1], moves[k])) : TileBox{};
+}
+
+void PlotCanvas::paintCurves(QPainter& painter) const {
+    painter.save();
+    painter.setClipRect(QRect(0, 0, Width, Height), Qt::IntersectClip);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    // A pen of width w covers the w x w pixels right of and below the line's
+    // pixel: the line through their middle. Lines that end far outside are
+    // cut a little beyond the surface, where the page's numbers stay small.
+    constexpr long double Beyond = 8.0L;
+    QPainterPath path;
+    QRgb color = 0;
+    int width = 0;
+    const auto stroke = [&] {
+        if (path.isEmpty()) return;
+        painter.strokePath(path,
+                           QPen(QColor::fromRgb(color), width, Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin));
+        path = QPainterPath();
+    };
+    for (std::size_t k = 1; k < moves_.size(); ++k) {
+        const PenMove& to = moves_[k];
+        if (!to.draws) continue;
+        long double x0 = moves_[k - 1].x, y0 = moves_[k - 1].y, x1 = to.x, y1 = to.y;
+        if (!clipToBox(x0, y0, x1, y1, -Beyond, -Beyond, Width + Beyond, Height + Beyond)) continue;
+        const qreal middle = to.width / 2.0;
+        const QPointF start(static_cast<qreal>(x0) + middle, static_cast<qreal>(y0) + middle);
+        const QPointF end(static_cast<qreal>(x1) + middle, static_cast<qreal>(y1) + middle);
+        if (!path.isEmpty() && (to.color != color || to.width != width || path.currentPosition() != start))
+            stroke();
+        if (path.isEmpty()) {
+            color = to.color;
+            width = to.width;
+            path.moveTo(start);
+        }
+        path.lineTo(end);
+    }
+    stroke();
+    painter.restore();
 }
 
 const QImage& PlotCanvas::image() const {

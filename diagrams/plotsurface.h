@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+class QPainter;
+
 namespace wb {
 
 // The curves of the diagrams over the chart they belong to, composed into one
@@ -70,6 +72,10 @@ public:
 
     // The chart with the curves over it, in device pixels.
     const QImage& image() const;
+
+    // The curves drawn since the last refresh, without the chart, as lines
+    // in logical pixels: for pages that keep them as lines (PDF, the printer).
+    void paintCurves(QPainter& painter) const;
 
     // Where the picture may have changed since the last call (old and new
     // extent of the curves), as a region of few rectangles in logical pixels.

@@ -180,8 +180,7 @@ std::vector<int> evenlySpaced(int slider, int count) {
 }
 
 std::optional<Candidate> bestOfLattice(const std::vector<int>& p1, const std::vector<int>& p2,
-                                       const std::vector<int>& p3, const std::vector<int>& p4,
-                                       HaloLaw law) {
+                                       const std::vector<int>& p3, const std::vector<int>& p4, HaloLaw law) {
     std::vector<std::array<int, 2>> disks, halos;
     for (int a : p1)
         for (int b : p2)
@@ -433,16 +432,14 @@ FitResult bestFit(const Positions& start, HaloLaw law, FreeSliders free) {
         starts.push_back(p);
     }
     const bool all = free == FreeSliders::All;
-    const auto coarse =
-        bestOfLattice(all ? evenlySpaced(0, 8) : std::vector<int>{start[0]},
-                      all ? evenlySpaced(1, 10) : std::vector<int>{start[1]}, evenlySpaced(2, all ? 13 : 31),
-                      evenlySpaced(3, all ? 13 : 32), law);
+    const auto coarse = bestOfLattice(all ? evenlySpaced(0, 8) : std::vector<int>{start[0]},
+                                      all ? evenlySpaced(1, 10) : std::vector<int>{start[1]},
+                                      evenlySpaced(2, all ? 13 : 31), evenlySpaced(3, all ? 13 : 32), law);
     if (coarse) starts.push_back(coarse->positions);
 
     FitResult result;
     for (const Positions& from : starts) {
-        const auto local =
-            descendToLocalBest(haloLevenbergMarquardt(from, law, free), law, free);
+        const auto local = descendToLocalBest(haloLevenbergMarquardt(from, law, free), law, free);
         if (local && (!result.found || local->chiSquare < result.chiSquare)) {
             result.found = true;
             result.positions = local->positions;

@@ -18,8 +18,10 @@ inline constexpr std::array<HaloLaw, 2> AllHaloLaws{HaloLaw::Isothermal, HaloLaw
 // Short name for test rows and benchmark names.
 constexpr const char* haloLawName(HaloLaw law) {
     switch (law) {
-    case HaloLaw::Isothermal: return "isothermal";
-    case HaloLaw::Nfw: return "NFW";
+    case HaloLaw::Isothermal:
+        return "isothermal";
+    case HaloLaw::Nfw:
+        return "NFW";
     }
     return "?";
 }

@@ -85,8 +85,10 @@ long double HaloDensity(const ModelState& s, long double r) {
     const long double x = checked::div(r, s.AH);
     const long double numerator = s.Rho0H * HaloDensityUnit;
     switch (s.Law) {
-    case HaloLaw::Isothermal: return checked::div(numerator, checked::finite(x * x + 1.0L));
-    case HaloLaw::Nfw: return checked::div(numerator, checked::finite((x + 1.0L) * (x + 1.0L) * x));
+    case HaloLaw::Isothermal:
+        return checked::div(numerator, checked::finite(x * x + 1.0L));
+    case HaloLaw::Nfw:
+        return checked::div(numerator, checked::finite((x + 1.0L) * (x + 1.0L) * x));
     }
     throw std::logic_error("unknown halo law");
 }

@@ -16,8 +16,8 @@ class ModelView {
 public:
     virtual ~ModelView() = default;
     virtual int sliderPosition(int slider) const = 0; // slider 1 to 4
-    virtual HaloLaw haloLawChecked() const = 0; // the halo law's radio button
-    virtual void hideStartPictures() = 0; // the source note and the legend cover
+    virtual HaloLaw haloLawChecked() const = 0;       // the halo law's radio button
+    virtual void hideStartPictures() = 0;             // the source note and the legend cover
     virtual void showText(ValueField field, const std::string& text) = 0;
 };
 

@@ -148,7 +148,7 @@ void HiDpiTest::controlsKeepTheirLogicalPlaces_data() {
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QRgb>("inside"); // three pixels in from the top left corner
     QTest::newRow("Panel1") << QStringLiteral("Panel1") << QRect(8, 536, 769, 217) << PanelGrey;
-    QTest::newRow("Panel6") << QStringLiteral("Panel6") << QRect(1033, 8, 241, 745) << PanelGrey;
+    QTest::newRow("Panel6") << QStringLiteral("Panel6") << QRect(1033, 8, 241, 805) << PanelGrey;
     QTest::newRow("PaintBox1") << QStringLiteral("PaintBox1") << QRect(8, 8, 770, 520) << White;
 }
 

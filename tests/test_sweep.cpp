@@ -104,7 +104,8 @@ TEST(FitReadoutSweep, ValidExactlyWhereTheModelEvaluates) {
                      ++position) {
                     Positions p = base;
                     p[slider] = position;
-                    const ModelState s = fit::stateAt(p, (isothermal ? wb::HaloLaw::Isothermal : wb::HaloLaw::Nfw));
+                    const ModelState s =
+                        fit::stateAt(p, (isothermal ? wb::HaloLaw::Isothermal : wb::HaloLaw::Nfw));
                     const bool modelFails = expectedFault(p, isothermal, Diagram::Mass).has_value();
                     const bool diskFails = p[1] <= -199;
                     const fit::Readout r = fit::readout(s);

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -20,6 +21,7 @@
 #include <QSet>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 using namespace wb;
 using namespace wb::testing;
@@ -96,6 +98,10 @@ private slots:
     void nothingBesideThePageTakesInput();
     void nothingBehindAMessageBoxActs_data();
     void nothingBehindAMessageBoxActs();
+    void everyControlHasAToolTip();
+    void slidersToolTipsGiveRangeAndUnit_data();
+    void slidersToolTipsGiveRangeAndUnit();
+    void toolTipShowsOnRequest();
 };
 
 void AccessTest::slidersSpeakTheirValueWithAScreenReaderFromTheStart() {
@@ -133,7 +139,8 @@ void AccessTest::everyTabStopHasAUniqueName() {
         QSet<QWidget*> stops;
         for (QWidget* widget : window->findChildren<QWidget*>())
             if (widget->focusPolicy() & Qt::TabFocus) stops << widget;
-        QCOMPARE(stops.size(), 32); // with the fit panel and the information page's second button
+        // With the fit panel, "Kurve festhalten", the information page's second button and the task sheet.
+        QCOMPARE(stops.size(), 53);
         QCOMPARE(reached, stops);
     }
 }
@@ -537,6 +544,61 @@ void AccessTest::nothingBehindAMessageBoxActs() {
     placeSliders(window.form.get(), {143, 44, -380, 180});
     accessible(target)->actionInterface()->doAction(input);
     QTRY_VERIFY(window->updateCount() > 1);
+}
+
+// Every control of the window explains itself, but for the plain panels and
+// the information pages, which are read, not used.
+void AccessTest::everyControlHasAToolTip() {
+    Window window;
+    const QRegularExpression control(QStringLiteral(
+        "^(Image|PaintBox|Button|GroupBox|Label|RadioButton|ScrollBar|Edit|Shape|CheckBox|Panel)\\d+$"));
+    const QStringList without{QStringLiteral("Panel1"), QStringLiteral("Panel2"), QStringLiteral("Panel3"),
+                              QStringLiteral("Panel4"), QStringLiteral("Panel6"), QStringLiteral("Image7"),
+                              QStringLiteral("Image8")};
+    int controls = 0;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!control.match(widget->objectName()).hasMatch() || without.contains(widget->objectName()))
+            continue;
+        ++controls;
+        QVERIFY2(!widget->toolTip().trimmed().isEmpty(), qPrintable(widget->objectName()));
+        // Numbers and their units stay together.
+        QVERIFY2(
+            !QRegularExpression(QStringLiteral("\\d (kg|kpc|km/s|%)")).match(widget->toolTip()).hasMatch(),
+            qPrintable(widget->objectName() + QStringLiteral(": ") + widget->toolTip()));
+    }
+    QVERIFY(controls > 70); // the names matched the window's controls
+    // A label beside a slider says what the slider says.
+    QCOMPARE(window->Label2->toolTip(), window->ScrollBar1->toolTip());
+    QCOMPARE(window->Label7->toolTip(), window->ScrollBar4->toolTip());
+}
+
+void AccessTest::slidersToolTipsGiveRangeAndUnit_data() {
+    QTest::addColumn<QString>("range");
+    const QString space(QChar(0x00a0));
+    // The ranges of the four sliders, in their fields' units.
+    QTest::newRow("ScrollBar1") << QStringLiteral("0,01 bis 2,00") + space + QStringLiteral("kg/m²");
+    QTest::newRow("ScrollBar2") << QStringLiteral("−0,44 bis 8,80") + space + QStringLiteral("kpc");
+    QTest::newRow("ScrollBar3") << QStringLiteral("0 bis 3,03E-21") + space + QStringLiteral("kg/m³");
+    QTest::newRow("ScrollBar4") << QStringLiteral("−1,06 bis 31,80") + space + QStringLiteral("kpc");
+}
+
+void AccessTest::slidersToolTipsGiveRangeAndUnit() {
+    QFETCH(QString, range);
+    Window window;
+    auto* slider = window->findChild<QWidget*>(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(slider);
+    QVERIFY2(slider->toolTip().contains(range), qPrintable(slider->toolTip()));
+}
+
+void AccessTest::toolTipShowsOnRequest() {
+    Window window;
+    QWidget* button = window->Button12;
+    QHelpEvent request(QEvent::ToolTip, QPoint(10, 10), button->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(button, &request);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), button->toolTip());
+    QVERIFY(QToolTip::text().contains(QStringLiteral("grau")));
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(AccessTest)

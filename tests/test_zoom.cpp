@@ -19,6 +19,7 @@
 #include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -30,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include <cmath>
@@ -117,6 +119,7 @@ private slots:
     void fitting();
     void controlsZoom_data();
     void controlsZoom();
+    void taskSheetZoomsToo();
     void fontsZoom_data();
     void fontsZoom();
     void backAtOneHundredPercentPixelForPixel();
@@ -185,6 +188,7 @@ void ZoomTest::controlsZoom_data() {
 void ZoomTest::controlsZoom() {
     QFETCH(qreal, factor);
     Window window;
+    const QSize design = window->scroller().designSize();
     window->scroller().setZoom(factor);
     QCOMPARE(window->scroller().zoom(), factor);
     // In its parent, each at its design geometry times the factor (the
@@ -192,14 +196,14 @@ void ZoomTest::controlsZoom() {
     const struct {
         QWidget* control;
         QRect design;
-    } controls[] = {{window->PaintBox1, {8, 8, 770, 520}},    {window->Panel1, {8, 536, 769, 217}},
-                    {window->Button3, {664, 56, 89, 20}},     {window->ScrollBar3, {17, 120, 200, 9}},
-                    {window->Edit3, {232, 112, 65, 22}},      {window->Shape2, {16, 144, 89, 41}},
-                    {window->Label2, {16, 81, 252, 16}},      {window->Panel6, {1033, 8, 241, 745}},
-                    {window->PaintBox3, {16, 330, 209, 237}}, {window->Image7, {0, 24, 1017, 680}}};
+    } controls[] = {{window->PaintBox1, {8, 8, 770, 520}},   {window->Panel1, {8, 536, 769, 217}},
+                    {window->Button3, {664, 56, 89, 20}},    {window->ScrollBar3, {17, 120, 200, 9}},
+                    {window->Edit3, {232, 112, 65, 22}},     {window->Shape2, {16, 144, 89, 41}},
+                    {window->Label2, {16, 81, 252, 16}},     {window->Panel6, {1033, 8, 241, 805}},
+                    {window->PaintBox3, {5, 394, 230, 258}}, {window->Image7, {0, 24, 1017, 680}}};
     for (const auto& c : controls)
         QCOMPARE(c.control->geometry(), zoomed(c.design, factor));
-    QCOMPARE(window->scroller().designSize(), QSize(1282, 761));
+    QCOMPARE(window->scroller().designSize(), design); // in design pixels, whatever the factor
     // The bars keep their height in design pixels.
     QTest::mouseClick(window->Button3, Qt::LeftButton);
     const QRect bar(120, 144, 89, int(window->Shape1->barHeight()));
@@ -218,7 +222,7 @@ void ZoomTest::controlsZoom() {
     QCOMPARE(added->geometry(), zoomed(QRect(16, 710, 100, 25), factor));
     QCOMPARE(added->font().pointSizeF() * added->logicalDpiY() / 72.0, 13 * factor);
     QCOMPARE(beside->geometry(), zoomed(QRect(1282, 8, 100, 745), factor));
-    QCOMPARE(window->scroller().designSize(), QSize(1390, 761));
+    QCOMPARE(window->scroller().designSize(), QSize(1390, design.height()));
     setDesignGeometry(added, QRect(16, 740, 100, 25));
     QCOMPARE(added->geometry(), zoomed(QRect(16, 740, 100, 25), factor));
     // They keep their design through other factors.
@@ -226,6 +230,28 @@ void ZoomTest::controlsZoom() {
     QCOMPARE(added->geometry(), QRect(16, 740, 100, 25));
     QCOMPARE(added->font().pixelSize(), 13);
     QCOMPARE(beside->geometry(), QRect(1282, 8, 100, 745));
+}
+
+void ZoomTest::taskSheetZoomsToo() {
+    // The task sheet's panel, shown on demand, with a list, a text and its
+    // fields: zoomed with the rest, the window's content wider.
+    Window window;
+    window->scroller().setZoom(1.5);
+    QTest::mouseClick(window->Button11, Qt::LeftButton); // "Aufgaben"
+    QApplication::processEvents();
+    QVERIFY(window->Panel9->isVisible());
+    QCOMPARE(window->scroller().designSize().width(), 1282 + 433 + 8);
+    QCOMPARE(window->Panel9->geometry(),
+             zoomed(QRect(1282, 8, 433, 745), 1.5).translated(-window->scroller().offset()));
+    QCOMPARE(window->ListBox1->geometry(), zoomed(QRect(8, 94, 417, 110), 1.5));
+    QCOMPARE(window->Memo2->geometry(), zoomed(QRect(8, 210, 417, 318), 1.5));
+    QCOMPARE(window->ListBox1->font().pointSizeF() * window->ListBox1->logicalDpiY() / 72.0, 13 * 1.5);
+    // Fitted, the wider content fits the window too.
+    window->scroller().fitToWindow();
+    window->resize(1400, 800);
+    QApplication::processEvents();
+    QVERIFY(QRect(QPoint(), window->size()).contains(inWindow(window.form.get(), window->Panel9)));
+    QVERIFY(!window->scroller().horizontalBar()->isVisible());
 }
 
 void ZoomTest::fontsZoom_data() {
@@ -284,10 +310,10 @@ void ZoomTest::backAtOneHundredPercentPixelForPixel() {
     QCOMPARE(zoomed->scroller().zoom(), 1.0);
     QCOMPARE(zoomed.screen(), reference);
     for (QWidget* control : plain->findChildren<QWidget*>()) {
-        if (control->objectName().isEmpty()) continue;
+        if (control->objectName().isEmpty() || !control->isVisibleTo(plain.form.get())) continue;
         auto* twin = zoomed->findChild<QWidget*>(control->objectName());
         QVERIFY(twin);
-        QCOMPARE(twin->geometry(), control->geometry());
+        QVERIFY2(twin->geometry() == control->geometry(), qPrintable(control->objectName()));
     }
 }
 
@@ -330,7 +356,7 @@ void ZoomTest::shortcutsAndMenu() {
     actions[3]->trigger();
     QVERIFY(scroller.fitsWindow());
     QVERIFY(actions[3]->isChecked());
-    QCOMPARE(scroller.zoom(), fittingZoom(QSize(1282, 761), window->size()));
+    QCOMPARE(scroller.zoom(), fittingZoom(scroller.designSize(), window->size()));
     key(Qt::Key_Plus); // from the fitted factor to the next step
     QVERIFY(!scroller.fitsWindow());
     QVERIFY(!actions[3]->isChecked());
@@ -345,16 +371,20 @@ void ZoomTest::shortcutsAndMenu() {
 
 void ZoomTest::fitFollowsTheWindow_data() {
     QTest::addColumn<QSize>("size");
-    QTest::addColumn<qreal>("factor");
-    QTest::newRow("1093 x 590") << QSize(1093, 590) << 0.77;
-    QTest::newRow("1920 x 1050") << QSize(1920, 1050) << 1.37;
-    QTest::newRow("1000 x 1000") << QSize(1000, 1000) << 0.78; // 1000 / 1282 = 0.780
+    QTest::newRow("1093 x 590") << QSize(1093, 590);   // a laptop at 125 %, maximised
+    QTest::newRow("1920 x 1050") << QSize(1920, 1050); // full HD, maximised
+    QTest::newRow("1000 x 1000") << QSize(1000, 1000); // the width decides
 }
 
 void ZoomTest::fitFollowsTheWindow() {
     QFETCH(QSize, size);
-    QFETCH(qreal, factor);
     Window window;
+    const QSize design = window->scroller().designSize();
+    // The largest factor in hundredths at which the design fits.
+    const qreal factor =
+        std::floor(std::min(qreal(size.width()) / design.width(), qreal(size.height()) / design.height()) *
+                   100) /
+        100;
     window->scroller().fitToWindow();
     window->resize(size);
     QApplication::processEvents();
@@ -362,12 +392,13 @@ void ZoomTest::fitFollowsTheWindow() {
     QVERIFY(!window->scroller().horizontalBar()->isVisible());
     QVERIFY(!window->scroller().verticalBar()->isVisible());
     // Centred: as much of the window's colour left as right, above as below.
-    const QRect content(-window->scroller().offset(), QSize(edge(1282, factor), edge(761, factor)));
+    const QRect content(-window->scroller().offset(),
+                        QSize(edge(design.width(), factor), edge(design.height(), factor)));
     QVERIFY(std::abs(content.left() - (size.width() - content.right() - 1)) <= 1);
     QVERIFY(std::abs(content.top() - (size.height() - content.bottom() - 1)) <= 1);
     QCOMPARE(window->PaintBox1->pos(), content.topLeft() + QPoint(edge(8, factor), edge(8, factor)));
     // Maximised and back, it follows.
-    window->resize(1282, 761);
+    window->resize(design);
     QApplication::processEvents();
     QCOMPARE(window->scroller().zoom(), 1.0);
     QCOMPARE(window->PaintBox1->pos(), QPoint(8, 8));
@@ -415,7 +446,8 @@ void ZoomTest::mouseWorksAtEveryFactor() {
     QFETCH(qreal, factor);
     Window window;
     window->scroller().setZoom(factor);
-    window->resize(edge(1282, factor), edge(761, factor)); // all of it in view
+    const QSize design = window->scroller().designSize();
+    window->resize(edge(design.width(), factor), edge(design.height(), factor)); // all of it in view
     QApplication::processEvents();
     QTest::mouseClick(window->Button3, Qt::LeftButton); // "Beispiel: ISO", where it is now
     QCOMPARE(window.fields()[3], QStringLiteral("7,21"));
@@ -442,18 +474,25 @@ void ZoomTest::mapPicksTheSamePositions() {
     // The positions under the middle of the pixel clicked, in the map's own
     // pixels; a drag follows.
     const auto expect = [&](QPoint at) {
-        const Positions positions{
-            fitpictures::MapMapping::diskDensityAt((at.x() + 0.5) / factor), window->ScrollBar2->value(),
-            fitpictures::MapMapping::haloDensityAt((at.y() + 0.5) / factor), window->ScrollBar4->value()};
+        using fitpictures::MapMapping;
+        const QPointF inMap =
+            QPointF(at.x() + 0.5, at.y() + 0.5) / factor - QPointF(MapMapping::mapArea().topLeft());
+        const Positions positions{MapMapping::diskDensityAt(inMap.x()), window->ScrollBar2->value(),
+                                  MapMapping::haloDensityAt(inMap.y()), window->ScrollBar4->value()};
         const Positions picked{window->ScrollBar1->value(), window->ScrollBar2->value(),
                                window->ScrollBar3->value(), window->ScrollBar4->value()};
         QCOMPARE(picked, positions);
         // The cross stands on the pixel clicked.
-        const QPointF cell = fitpictures::MapMapping::pointOf(picked[0], picked[2]) * factor;
-        QVERIFY2(std::abs(cell.x() - at.x()) <= factor && std::abs(cell.y() - at.y()) <= 8 * factor,
+        const QPointF cell =
+            (MapMapping::pointOf(picked[0], picked[2]) + QPointF(MapMapping::mapArea().topLeft())) * factor;
+        QVERIFY2(std::abs(cell.x() - (at.x() + 0.5)) <= factor &&
+                     std::abs(cell.y() - (at.y() + 0.5)) <= factor,
                  qPrintable(QStringLiteral("%1, %2").arg(cell.x()).arg(cell.y())));
     };
-    const QPoint first(edge(20, factor), edge(30, factor)), second(edge(150, factor), edge(180, factor));
+    // Points of the map, which lies inside its margin.
+    const QPoint corner = fitpictures::MapMapping::mapArea().topLeft();
+    const QPoint first(edge(corner.x() + 20, factor), edge(corner.y() + 30, factor));
+    const QPoint second(edge(corner.x() + 150, factor), edge(corner.y() + 180, factor));
     QTest::mousePress(window->PaintBox3, Qt::LeftButton, {}, first);
     expect(first);
     QMouseEvent drag(QEvent::MouseMove, second, window->PaintBox3->mapToGlobal(second), Qt::NoButton,
@@ -483,14 +522,16 @@ void ZoomTest::focusRingZooms() {
 void ZoomTest::contextMenuAtEveryFactor() {
     Window window;
     window->scroller().setZoom(1.5);
-    window->resize(edge(1282, 1.5), edge(761, 1.5));
+    window->resize(edge(window->scroller().designSize().width(), 1.5),
+                   edge(window->scroller().designSize().height(), 1.5));
     QApplication::processEvents();
-    const QStringList menu{QStringLiteral("Diagramm kopieren"),
-                           QStringLiteral("Diagramm speichern …"),
-                           QStringLiteral("Vergrößern"),
-                           QStringLiteral("Verkleinern"),
-                           QStringLiteral("Originalgröße (100 %)"),
-                           QStringLiteral("An Fenster anpassen")};
+    // The diagram's menu, the zoom at its end.
+    QStringList menu;
+    for (const QAction* action : window->diagramExport().menuActions())
+        if (action) menu << action->text();
+    QCOMPARE(menu.first(), QStringLiteral("Diagramm kopieren"));
+    QVERIFY(menu.endsWith(QStringLiteral("An Fenster anpassen")));
+    QVERIFY(menu.contains(QStringLiteral("Vergrößern")));
     QCOMPARE(contextMenuAt(window.form.get(), QPoint(450, 450)), menu); // the chart at (300, 300)
     QCOMPARE(contextMenuAt(window.form.get(), QPoint(1350, 90)),
              QStringList()); // the photograph at (900, 60)
@@ -530,7 +571,8 @@ void ZoomTest::informationPageZoomsWhole() {
     window->resize(1093, 590); // the laptop at 125 %, maximised
     QApplication::processEvents();
     const qreal factor = window->scroller().zoom();
-    QCOMPARE(factor, 0.77);
+    QCOMPARE(factor, fittingZoom(window->scroller().designSize(), QSize(1093, 590)));
+    QVERIFY(factor > SmallestFittingZoom);
     QTest::mouseClick(window->Button5, Qt::LeftButton);
     for (PictureBox* page : {window->Image7, window->Image8}) {
         if (page == window->Image8) QTest::mouseClick(window->Button10, Qt::LeftButton);
@@ -566,7 +608,7 @@ void ZoomTest::settingsRoundTrip() {
     showMainWindow(&form, form.scroller(), own.settings);
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(form.scroller().fitsWindow());
-    QCOMPARE(form.scroller().zoom(), fittingZoom(QSize(1282, 761), form.size()));
+    QCOMPARE(form.scroller().zoom(), fittingZoom(form.scroller().designSize(), form.size()));
 }
 
 void ZoomTest::savedOnClose() {
@@ -607,7 +649,7 @@ void ZoomTest::firstStart() {
     QVERIFY(form.scroller().fitsWindow());
     QVERIFY(target->availableGeometry().contains(form.geometry()));
     if (!maximised) {
-        QCOMPARE(form.size(), QSize(1282, 761)); // the design's size: 100 %
+        QCOMPARE(form.size(), form.scroller().designSize()); // the design's size: 100 %
         QCOMPARE(form.scroller().zoom(), 1.0);
         // In the middle, the title bar above it.
         const QPoint middle = target->availableGeometry().center();
@@ -649,7 +691,8 @@ void ZoomTest::projectorIsFilled() {
     QTRY_VERIFY(form.isMaximized());
     QTRY_VERIFY(form.width() > 1800);
     const qreal factor = form.scroller().zoom();
-    const QSize content(edge(1282, factor), edge(761, factor));
+    const QSize content(edge(form.scroller().designSize().width(), factor),
+                        edge(form.scroller().designSize().height(), factor));
     const QSize available = target->availableGeometry().size();
     QVERIFY2(
         content.width() >= 0.85 * available.width() || content.height() >= 0.85 * available.height(),

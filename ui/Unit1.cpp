@@ -3,6 +3,7 @@
 
 #include "diagrams/chartpictures.h"
 #include "ui/accessibility.h"
+#include "ui/appidentity.h"
 #include "ui/controltable.h"
 #include "ui/diagramexport.h"
 #include "ui/errorreport.h"
@@ -10,7 +11,12 @@
 #include "ui/formscroller.h"
 #include "ui/formzoom.h"
 #include "ui/infopage.h"
+#include "ui/resultexport.h"
+#include "ui/tooltips.h"
+#include "ui/tasksheetpanel.h"
+#include "ui/worksession.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
@@ -18,13 +24,16 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTextBrowser>
 
 wb::TForm1* Form1 = nullptr;
 
@@ -56,6 +65,7 @@ void prepareApplication() {
     QApplication::setStyle(createZoomingStyle());
     QApplication::setFont(pixelFont(11, false));
     accessibility::installInterfaces();
+    installGermanTranslations();
 }
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
@@ -78,11 +88,27 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     scroller_ = std::make_unique<FormScroller>(this);
     focusOutline_ = std::make_unique<FocusOutline>(this);
     infoPage_ = std::make_unique<InfoPageGuard>(Panel2, Button7);
-    diagramExport_ = std::make_unique<DiagramExport>(
-        this, PaintBox1, [this](const QString& title, const QString& text) { presentError(title, text); });
-    diagramExport_->addMenuActions(scroller_->zoomActions());
+    const auto presentFailure = [this](const QString& title, const QString& text) {
+        presentError(title, text);
+    };
+    diagramExport_ = std::make_unique<DiagramExport>(this, PaintBox1, presentFailure);
+    resultExport_ = std::make_unique<ResultExport>(
+        this, [this] { return resultSheet(); }, presentFailure);
+    keepCurveAction_ = std::make_unique<QAction>(QStringLiteral("Kurve festhalten"));
+    keepCurveAction_->setObjectName(QStringLiteral("KeepCurveAction"));
+    keepCurveAction_->setCheckable(true);
+    connect(keepCurveAction_.get(), &QAction::triggered, this,
+            [this] { runGuarded(&TForm1::Button12Click); });
+    // The window's zoom last.
+    QList<QAction*> more{
+        nullptr, keepCurveAction_.get(), nullptr, resultExport_->saveAction(), resultExport_->printAction(),
+        nullptr};
+    diagramExport_->setMoreActions(more + scroller_->zoomActions());
+    showKeptCurve();
     accessibility::describeControls(this);
+    setToolTips(this);
     describeDiagram(false);
+    wireTaskSheet();
     FormCreate();
 }
 
@@ -97,13 +123,14 @@ void TForm1::createControls() {
     WB_BIND(Panel1), WB_BIND(Panel2), WB_BIND(Panel3), WB_BIND(Panel4), WB_BIND(Panel5), WB_BIND(Panel6);
     WB_BIND(Button1), WB_BIND(Button2), WB_BIND(Button3), WB_BIND(Button4), WB_BIND(Button5);
     WB_BIND(Button6), WB_BIND(Button7), WB_BIND(Button8), WB_BIND(Button9), WB_BIND(Button10);
+    WB_BIND(Button12);
     WB_BIND(GroupBox1), WB_BIND(GroupBox2), WB_BIND(GroupBox3), WB_BIND(GroupBox4), WB_BIND(GroupBox5);
     WB_BIND(Label1), WB_BIND(Label2), WB_BIND(Label4), WB_BIND(Label5), WB_BIND(Label6), WB_BIND(Label7);
     WB_BIND(Label8), WB_BIND(Label9), WB_BIND(Label10), WB_BIND(Label12), WB_BIND(Label13);
     WB_BIND(Label14), WB_BIND(Label15), WB_BIND(Label16), WB_BIND(Label17), WB_BIND(Label18);
     WB_BIND(Label19), WB_BIND(Label20), WB_BIND(Label21), WB_BIND(Label22), WB_BIND(Label23),
         WB_BIND(Label24);
-    WB_BIND(Label25);
+    WB_BIND(Label25), WB_BIND(Label30), WB_BIND(Label31), WB_BIND(Label32);
     WB_BIND(RadioButton1), WB_BIND(RadioButton2), WB_BIND(RadioButton3), WB_BIND(RadioButton4);
     WB_BIND(RadioButton5);
     WB_BIND(ScrollBar1), WB_BIND(ScrollBar2), WB_BIND(ScrollBar3), WB_BIND(ScrollBar4);
@@ -111,6 +138,13 @@ void TForm1::createControls() {
     WB_BIND(Edit7), WB_BIND(Edit8), WB_BIND(Edit9), WB_BIND(Edit10), WB_BIND(Edit11);
     WB_BIND(Shape1), WB_BIND(Shape2);
     WB_BIND(PaintBox2), WB_BIND(PaintBox3), WB_BIND(CheckBox1), WB_BIND(CheckBox2);
+    WB_BIND(Button11), WB_BIND(Button13), WB_BIND(Button14), WB_BIND(Button15), WB_BIND(Button16);
+    WB_BIND(Button17), WB_BIND(Button18), WB_BIND(Button19), WB_BIND(Panel9), WB_BIND(GroupBox6);
+    WB_BIND(GroupBox7), WB_BIND(Label40), WB_BIND(Label41), WB_BIND(Label42), WB_BIND(Label43);
+    WB_BIND(Label44), WB_BIND(Label45), WB_BIND(Label46), WB_BIND(Label47), WB_BIND(Label48);
+    WB_BIND(Label49), WB_BIND(Edit16), WB_BIND(Edit17), WB_BIND(Edit18), WB_BIND(RadioButton7);
+    WB_BIND(RadioButton8), WB_BIND(RadioButton9), WB_BIND(RadioButton10), WB_BIND(RadioButton11);
+    WB_BIND(RadioButton12), WB_BIND(Memo1), WB_BIND(Memo2), WB_BIND(ListBox1);
 #undef WB_BIND
     // The surface keeps its curves, so it must lie over every chart that can
     // be shown beneath it, not only over the first.
@@ -125,6 +159,11 @@ void TForm1::showPictures() {
     Image3->setPictureSource(&charts::massChart);
     Image4->setPictureSource(&charts::galaxyPhoto);
     Image6->setPictureSource(&charts::sourceNote);
+    // On a PDF page or paper, the charts and the note stay lines and text.
+    Image1->setVectorSource(&charts::paintVelocityChart);
+    Image2->setVectorSource(&charts::paintDensityChart);
+    Image3->setVectorSource(&charts::paintMassChart);
+    Image6->setVectorSource(&charts::paintSourceNote);
     Image7->setPictureSource(&charts::informationPage);
     Image8->setPictureSource(&charts::fittingPage);
 }
@@ -141,7 +180,7 @@ TForm1::Handler TForm1::handlerOf(QObject* control) const {
         {"RadioButton4", &TForm1::RadioButton4Click}, {"RadioButton5", &TForm1::RadioButton5Click},
         {"Button8", &TForm1::Button8Click},           {"Button9", &TForm1::Button9Click},
         {"PaintBox3", &TForm1::PaintBox3MouseDown},   {"Button10", &TForm1::Button10Click},
-        {"CheckBox2", &TForm1::CheckBox2Click},
+        {"CheckBox2", &TForm1::CheckBox2Click},       {"Button12", &TForm1::Button12Click},
     };
     for (const auto& [name, handler] : handlers)
         if (control->objectName() == QLatin1String(name)) return handler;
@@ -151,8 +190,8 @@ TForm1::Handler TForm1::handlerOf(QObject* control) const {
 void TForm1::wireEvents() {
     for (FormScrollBar* bar : {ScrollBar1, ScrollBar2, ScrollBar3, ScrollBar4})
         connect(bar, &QScrollBar::valueChanged, this, [this, h = handlerOf(bar)] { runGuarded(h); });
-    for (QPushButton* button :
-         {Button1, Button2, Button3, Button4, Button5, Button6, Button7, Button8, Button9, Button10})
+    for (QPushButton* button : {Button1, Button2, Button3, Button4, Button5, Button6, Button7, Button8,
+                                Button9, Button10, Button12})
         connect(button, &QPushButton::clicked, this, [this, h = handlerOf(button)] { runGuarded(h); });
     // A radio button's click fires when it becomes checked, whoever checks it.
     for (QRadioButton* button : {RadioButton1, RadioButton2, RadioButton3, RadioButton4, RadioButton5})
@@ -201,7 +240,8 @@ void TForm1::describeDiagram(bool curves) {
                           : diagramChecked(Diagram::Density) ? Diagram::Density
                                                              : Diagram::Velocity;
     PaintBox1->setAccessibleDescription(accessibility::diagramDescription(
-        {shown, curves, Edit5->text(), Edit8->text(), Edit7->text(), Edit6->text(), CheckBox2->isChecked()}));
+        {shown, curves, Edit5->text(), Edit8->text(), Edit7->text(), Edit6->text(), CheckBox2->isChecked(),
+         kept_ ? keptReducedChiSquare_ : QString()}));
 }
 
 void TForm1::setSliderPosition(FormScrollBar* bar, int position) {
@@ -227,6 +267,7 @@ void TForm1::readDecimalSeparator() {
     // The first character, a surrogate pair kept whole.
     const qsizetype length = point.size() > 1 && point.at(0).isHighSurrogate() ? 2 : 1;
     display_.setSeparator(point.isEmpty() ? std::string(".") : point.left(length).toStdString());
+    PaintBox3->setDecimalSeparator(QString::fromStdString(display_.separator()));
 }
 
 void TForm1::changeEvent(QEvent* event) {
@@ -252,18 +293,22 @@ void TForm1::RunUpdate() {
     const auto repaint = qScopeGuard([this] {
         PaintBox1->showChanges();
         describeDiagram(true);
+        if (taskSheet_) taskSheet_->checkLive(); // the open task's conditions, live
     });
     showMapKey();
+    showFitEndNote();
     try {
         UpdateModel();
         DrawDiagrams();
     } catch (...) {
         showFitFault();
         showMondReadout();
+        showKeptCurve();
         throw;
     }
     showFitReadout();
     showMondReadout();
+    showKeptCurve();
 }
 
 void TForm1::ScrollBar1Change() {
@@ -312,10 +357,12 @@ void TForm1::Button6Click() {
     setWithOneUpdate(sliders::NfwExample, HaloLaw::Nfw);
 }
 
+// "Löschen" also lets a kept curve go: nothing of the comparison stays.
 void TForm1::Button4Click() {
     Image6->hide();
     PaintBox1->canvas().refresh();
     PaintBox1->showChanges();
+    releaseKeptCurve();
     describeDiagram(false);
 }
 
@@ -393,8 +440,10 @@ HaloLaw TForm1::haloLawChecked() const {
 
 QRadioButton* TForm1::haloLawButton(HaloLaw law) const {
     switch (law) {
-    case HaloLaw::Isothermal: return RadioButton4;
-    case HaloLaw::Nfw: return RadioButton5;
+    case HaloLaw::Isothermal:
+        return RadioButton4;
+    case HaloLaw::Nfw:
+        return RadioButton5;
     }
     return RadioButton4;
 }

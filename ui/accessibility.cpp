@@ -72,9 +72,11 @@ const Name Names[] = {
     {"Image8",       "Informationsseite: Wie gut passt das Modell?"},
     {"Panel6",       "Anpassung an die Messwerte"},
     {"Edit9",        "χ²/Freiheitsgrad"},
-    {"Edit10",       "mittlere Abweichung (km/s)"},
+    {"Edit10",       "mittlere quadratische Abweichung, RMS (km/s)"},
     {"Label18",      "Urteil über die Anpassung"},
-    {"PaintBox2",    "Abweichung in Fehlerbalken"},
+    {"Label30",      "Regler am Ende ihres Bereichs"},
+    {"Label31",      "Urteil über MOND"},
+    {"PaintBox2",    "Abweichung in Einheiten von σ"},
     {"PaintBox3",    "χ²-Landschaft: Scheibe und Halo"},
     {"Edit11",       "MOND: χ²/Freiheitsgrad"},
     {"FormScrollerHorizontal", "Fensterinhalt waagerecht verschieben"},
@@ -440,6 +442,9 @@ QString diagramDescription(const DiagramSummary& summary) {
     text += summary.curves ? curvesText(summary.diagram) : QStringLiteral("Keine Kurven.");
     if (summary.curves && summary.mond && summary.diagram == Diagram::Velocity)
         text += QStringLiteral(" Grün gestrichelt: die Scheibe allein nach MOND, ohne Halo.");
+    if (summary.curves && !summary.kept.isEmpty() && summary.diagram == Diagram::Velocity)
+        text += QStringLiteral(" Grau gestrichelt: die festgehaltene Gesamtkurve, χ²/Freiheitsgrad %1.")
+                    .arg(summary.kept);
     if (!summary.diskMass.isEmpty() && !summary.haloMass.isEmpty())
         text += QStringLiteral(" Masse bei 30 kpc: Scheibe %1, Dunkle Materie %2 Milliarden Sonnenmassen.")
                     .arg(summary.diskMass, summary.haloMass);

@@ -58,6 +58,7 @@ struct DiagramSummary {
     QString diskMass, haloMass;   // 10^9 solar masses
     QString diskShare, haloShare; // percent
     bool mond = false;            // the MOND comparison's curve in the velocity diagram
+    QString kept;                 // chi^2/nu of a kept curve in the velocity diagram; empty: none
 };
 QString diagramDescription(const DiagramSummary& summary);
 

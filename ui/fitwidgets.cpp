@@ -6,21 +6,22 @@
 #include "diagrams/palette.h"
 #include "model/measurements.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QThreadPool>
-#include <QCoreApplication>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <functional>
+#include <numeric>
+
 #ifdef __linux__
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
-#include <numeric>
 
 namespace wb {
 
@@ -141,12 +142,9 @@ void ChiSquareMap::startWorker() {
     cancel_ = std::make_shared<std::atomic<bool>>(false);
     // A pool of its own: the raster engine hands parts of large copies to the
     // global pool and waits for them, which must never wait for a map.
-    static QThreadPool* const pool = [] {
-        auto* own = new QThreadPool(qApp);
-        own->setMaxThreadCount(1);
-        return own;
-    }();
-    worker_->setFuture(QtConcurrent::run(pool, [request = working_, cancel = cancel_] {
+    static QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    worker_->setFuture(QtConcurrent::run(&pool, [request = working_, cancel = cancel_] {
         yieldToTheEventThread();
         return fitpictures::chiSquareCells(request.key, request.ratio, cancel.get());
     }));
@@ -155,7 +153,7 @@ void ChiSquareMap::startWorker() {
 void ChiSquareMap::workerFinished() {
     QImage cells = worker_->result();
     if (!cells.isNull()) {
-        fitpictures::drawMapLegend(cells);
+        fitpictures::drawMapLegend(cells, separator_);
         show(std::move(cells), working_);
     }
     requestPicture();
@@ -171,9 +169,17 @@ void ChiSquareMap::show(QImage picture, const Request& request) {
 const QImage& ChiSquareMap::picture() {
     if (isStale()) {
         if (cancel_) *cancel_ = true; // what the worker computes is no longer needed
-        show(fitpictures::chiSquareMap(key_, drawingScale(this)), wanted());
+        show(fitpictures::chiSquareMap(key_, drawingScale(this), separator_), wanted());
     }
     return picture_;
+}
+
+void ChiSquareMap::setDecimalSeparator(const QString& separator) {
+    if (separator == separator_) return;
+    separator_ = separator;
+    if (picture_.isNull()) return;
+    fitpictures::drawMapLegend(picture_, separator_);
+    update();
 }
 
 void ChiSquareMap::setCross(int diskDensity, int haloDensity) {
@@ -186,9 +192,10 @@ void ChiSquareMap::setCross(int diskDensity, int haloDensity) {
     if (crossRect() != old) update(zoomedOutwards(old | crossRect(), zoomOf(this)));
 }
 
+// In the widget, whose map lies inside a margin for its axes.
 QPoint ChiSquareMap::crossCell() const {
     const QPointF centre = MapMapping::pointOf(crossDisk_, crossHalo_);
-    return {qFloor(centre.x()), qFloor(centre.y())};
+    return QPoint(qFloor(centre.x()), qFloor(centre.y())) + MapMapping::mapArea().topLeft();
 }
 
 QRect ChiSquareMap::crossRect() const {
@@ -219,32 +226,38 @@ void ChiSquareMap::paintEvent(QPaintEvent* event) {
         painter.restore();
     }
 
-    // The band and the cross in the map's own pixels, zoomed.
+    // The band and the cross in the widget's design pixels, zoomed.
     if (zoomOf(this) != 1) painter.scale(zoomOf(this), zoomOf(this));
-    const QRect mapArea(0, 0, MapMapping::Size, MapMapping::Size);
-    painter.setClipRect(mapArea);
+    const QRect mapArea = MapMapping::mapArea();
     if (isStale()) {
         // The map lags behind the sliders: say so across its top.
-        const QRect band(0, 0, MapMapping::Size, 18);
+        const QRect band(mapArea.topLeft(), QSize(MapMapping::Size, 18));
         painter.fillRect(band, QColor(0, 0, 0, 150));
         painter.setPen(Qt::white);
         painter.setFont(charts::sansFont(11, false));
         painter.drawText(band, Qt::AlignCenter, QStringLiteral("wird berechnet …"));
     }
 
-    // The current positions: a white cross with a dark edge, readable on every colour.
-    // Centred on the cell that shows the positions.
+    // The current positions: a light red cross with a dark edge, readable on
+    // every colour of the map and unlike its white outline chi^2/nu = 1.5,
+    // centred on the cell that shows them. Its middle stays open, so that the
+    // outline shows beside it; at the map's edges its arms reach into the
+    // margin rather than being cut.
     const QPointF c = QPointF(crossCell()) + QPointF(0.5, 0.5);
+    constexpr qreal Gap = 2.5, Arm = 7.0;
     for (const auto& [color, width] :
-         {std::pair{QColor(0, 0, 0, 160), 3.0}, std::pair{QColor(Qt::white), 1.0}}) {
-        painter.setPen(QPen(color, width));
-        painter.drawLine(QPointF(c.x() - 6, c.y()), QPointF(c.x() + 6, c.y()));
-        painter.drawLine(QPointF(c.x(), c.y() - 6), QPointF(c.x(), c.y() + 6));
+         {std::pair{QColor(0, 0, 0, 160), 3.0}, std::pair{QColor(255, 96, 96), 1.0}}) {
+        painter.setPen(QPen(color, width, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(QPointF(c.x() - Arm, c.y()), QPointF(c.x() - Gap, c.y()));
+        painter.drawLine(QPointF(c.x() + Gap, c.y()), QPointF(c.x() + Arm, c.y()));
+        painter.drawLine(QPointF(c.x(), c.y() - Arm), QPointF(c.x(), c.y() - Gap));
+        painter.drawLine(QPointF(c.x(), c.y() + Gap), QPointF(c.x(), c.y() + Arm));
     }
 }
 
 void ChiSquareMap::pick(QPointF point, bool always) {
-    point /= zoomOf(this); // in the map's own pixels
+    point /= zoomOf(this); // in the widget's design pixels
+    point -= MapMapping::mapArea().topLeft();
     const bool inside =
         point.x() >= 0 && point.y() >= 0 && point.x() < MapMapping::Size && point.y() < MapMapping::Size;
     // A press must hit the map; a drag that leaves it follows along its edge.

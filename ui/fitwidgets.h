@@ -54,6 +54,9 @@ public:
     const fitpictures::MapKey& key() const { return key_; }
     // The positions of ScrollBar1 and ScrollBar3 the cross stands at.
     QPoint cross() const { return {crossDisk_, crossHalo_}; }
+    // The decimal separator of the axes' numbers.
+    void setDecimalSeparator(const QString& separator);
+    const QString& decimalSeparator() const { return separator_; }
 
     // Called with the positions under the mouse on a press, and on a drag
     // whenever they change.
@@ -90,11 +93,12 @@ private:
 
     fitpictures::MapKey key_;
     QImage picture_;
-    Request shown_;                          // what picture_ was computed for
-    QFutureWatcher<QImage>* worker_;         // the one computation under way
-    Request working_;                        // and what it computes
+    Request shown_;                  // what picture_ was computed for
+    QFutureWatcher<QImage>* worker_; // the one computation under way
+    Request working_;                // and what it computes
     std::shared_ptr<std::atomic<bool>> cancel_;
     int computations_ = 0;
+    QString separator_ = QStringLiteral(",");
     int crossDisk_ = 120;
     int crossHalo_ = -1000;
     int lastPickDisk_ = 0;

@@ -76,8 +76,14 @@ bool FormScroller::isControl(const QObject* child) const {
 
 QSize FormScroller::designSize() const {
     QRect bounds;
-    for (const QObject* child : form_->children())
-        if (isControl(child)) bounds |= designGeometry(static_cast<const QWidget*>(child), zoom_, offset_);
+    // A control hidden on purpose (the task sheet's panel) takes no room
+    // until it is shown.
+    for (const QObject* child : form_->children()) {
+        if (!isControl(child)) continue;
+        const auto* control = static_cast<const QWidget*>(child);
+        if (control->isHidden() && control->testAttribute(Qt::WA_WState_ExplicitShowHide)) continue;
+        bounds |= designGeometry(control, zoom_, offset_);
+    }
     return {bounds.right() + 1 + Margin, bounds.bottom() + 1 + Margin};
 }
 

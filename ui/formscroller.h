@@ -31,9 +31,11 @@ public:
 
     explicit FormScroller(QWidget* form);
 
-    // The bounding rectangle of the window's controls plus the margin, in
-    // design pixels.
+    // The bounding rectangle of the window's shown controls plus the margin,
+    // in design pixels.
     QSize designSize() const;
+    // To be called when a control is shown or hidden that changes the size.
+    void designChanged() { relayout(); }
     // Where the content's top left lies from the window's: how far it is
     // scrolled to the left and up, less than zero where it is centred.
     QPoint offset() const { return offset_; }

@@ -153,6 +153,17 @@ const QImage& PictureBox::picture() const {
     return picture_;
 }
 
+void PictureBox::paintOnPage(QPainter& painter) const {
+    painter.save();
+    painter.setClipRect(rect(), Qt::IntersectClip);
+    if (vectorSource_) {
+        vectorSource_(painter);
+    } else if (const QImage& shown = picture(); !shown.isNull()) {
+        painter.drawImage(QPointF(0, 0), shown);
+    }
+    painter.restore();
+}
+
 bool PictureBox::event(QEvent* event) {
     // Moved to a screen of another scale, or zoomed: drawn again at the new
     // scale, at once where it is seen; a hidden one only when it is needed.

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QPainter;
+
 namespace wb {
 
 // A plain panel: one fill colour and an optional one-pixel bevel.
@@ -60,6 +62,15 @@ public:
     // Drawn again first if the control's screen or zoom has changed since.
     const QImage& picture() const;
 
+    // Draws the same picture in logical pixels with any painter, for pages
+    // that keep lines and text as such (PDF, the printer).
+    using VectorSource = std::function<void(QPainter& painter)>;
+    void setVectorSource(VectorSource source) { vectorSource_ = std::move(source); }
+    // Paints what the control shows onto `painter`, its top left corner at the
+    // painter's origin and cut at its edges: from the vector source where
+    // there is one, else the picture.
+    void paintOnPage(QPainter& painter) const;
+
 signals:
     void pictureChanged();
 
@@ -72,6 +83,7 @@ private:
     void showOpaque();
 
     Source source_;
+    VectorSource vectorSource_;
     mutable QImage picture_;
 };
 
