@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -134,6 +135,7 @@ private slots:
     void mapPicksTheSamePositions();
     void focusRingZooms();
     void contextMenuAtEveryFactor();
+    void savedDiagramKeepsTheDesignsSize();
     void dialogsKeepTheSystemsSize();
     void informationPageZoomsWhole();
     void settingsRoundTrip();
@@ -539,6 +541,31 @@ void ZoomTest::contextMenuAtEveryFactor() {
     const QPixmap picture = window->diagramExport().picture();
     QCOMPARE(picture.size(), QSize(edge(778, 1.5) - edge(8, 1.5), edge(528, 1.5) - edge(8, 1.5)));
     QCOMPARE(picture.deviceIndependentSize().toSize(), QSize(770, 520));
+}
+
+void ZoomTest::savedDiagramKeepsTheDesignsSize() {
+    // The same page at every factor: the diagram's size in points.
+    QTemporaryDir directory;
+    QByteArray boxes[2];
+    for (int way = 0; way < 2; ++way) {
+        Window window;
+        window->scroller().setZoom(way == 0 ? 1 : 0.75);
+        QTest::mouseClick(window->Button3, Qt::LeftButton);
+        const QString path = directory.filePath(QStringLiteral("Diagramm%1.pdf").arg(way));
+        QVERIFY(window->diagramExport().saveTo(path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray content = file.readAll();
+        const qsizetype at = content.indexOf("/MediaBox");
+        QVERIFY(at >= 0);
+        boxes[way] = content.mid(at, content.indexOf(']', at) - at);
+    }
+    QCOMPARE(boxes[1], boxes[0]);
+    // 770 x 520 pixels at 96 to the inch: 577.5 x 390 points.
+    const QList<QByteArray> numbers = boxes[0].mid(boxes[0].indexOf('[') + 1).simplified().split(' ');
+    QCOMPARE(numbers.size(), 4);
+    QVERIFY2(std::abs(numbers[2].toDouble() - 577.5) <= 0.5 && std::abs(numbers[3].toDouble() - 390) <= 0.5,
+             boxes[0].constData());
 }
 
 void ZoomTest::dialogsKeepTheSystemsSize() {

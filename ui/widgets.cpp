@@ -155,7 +155,8 @@ const QImage& PictureBox::picture() const {
 
 void PictureBox::paintOnPage(QPainter& painter) const {
     painter.save();
-    painter.setClipRect(rect(), Qt::IntersectClip);
+    // In the design's pixels, whatever the window's zoom.
+    painter.setClipRect(QRectF(QPointF(), QSizeF(size()) / zoomOf(this)), Qt::IntersectClip);
     if (vectorSource_) {
         vectorSource_(painter);
     } else if (const QImage& shown = picture(); !shown.isNull()) {
