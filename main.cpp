@@ -3,8 +3,10 @@
 #include "ui/appidentity.h"
 #include "ui/commandline.h"
 #include "ui/formscroller.h"
+#include "ui/windowstate.h"
 
 #include <QApplication>
+#include <QSettings>
 #include <QTimer>
 
 #include <optional>
@@ -33,8 +35,10 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(wb::applicationIcon());
     Form1 = new wb::TForm1;
     Form1->setAttribute(Qt::WA_DeleteOnClose);
-    wb::placeOnScreen(Form1); // where it goes when no longer maximized
-    Form1->showMaximized();
+    // The window's zoom and geometry as they were left.
+    QSettings settings(QCoreApplication::applicationName(), QCoreApplication::applicationName());
+    wb::showMainWindow(Form1, Form1->scroller(), settings);
+    wb::saveWindowStateOnClose(Form1, Form1->scroller(), settings);
     // Once the window is up: the work given, or the work of a session that
     // ended without closing.
     QTimer::singleShot(0, Form1, [work] { Form1->startWork(work); });

@@ -5,6 +5,7 @@
 
 #include "diagrams/devicepixels.h"
 #include "diagrams/drawdiagrams.h"
+#include "diagrams/drawingscale.h"
 #include "model/constants.h"
 #include "model/measurements.h"
 
@@ -291,6 +292,7 @@ namespace {
 QImage chartPicture(qreal ratio, void (*paint)(QPainter&)) {
     QImage image = blankChart(ratio);
     QPainter p(&image);
+    scaleBelowOne(p);
     paint(p);
     p.end();
     return image;
@@ -352,6 +354,7 @@ QImage sourceNote(qreal ratio) {
     constexpr int width = 418, height = 134;
     QImage image = blankPicture(width, height, ratio, White);
     QPainter p(&image);
+    scaleBelowOne(p);
     paintSourceNote(p);
     return image;
 }
@@ -366,6 +369,7 @@ QImage galaxyPhoto(qreal ratio) {
     QImage image = blankPicture(width, height, ratio, Black);
     // The painter samples the photograph at the device's resolution.
     QPainter p(&image);
+    scaleBelowOne(p);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     // Turned so that the galaxy's long axis, diagonal in the photograph, lies
     // along the wide frame.
@@ -396,6 +400,7 @@ QImage informationPicture(const QString& resource, qreal ratio) {
     document.setHtml(html);
 
     QPainter p(&image);
+    scaleBelowOne(p);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.translate(24, 16);

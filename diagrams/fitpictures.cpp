@@ -4,6 +4,7 @@
 #include "diagrams/palette.h"
 
 #include "diagrams/chartpictures.h"
+#include "diagrams/drawingscale.h"
 #include "model/fault.h"
 #include "model/laws.h"
 #include "model/measurements.h"
@@ -186,6 +187,7 @@ QImage residualStrip(const fit::Readout& readout, qreal ratio) {
     fillDevicePixels(image, image.rect(), 0, 0, stripPlotLeft(ratio), image.height(), PanelGrey);
     {
         QPainter p(&image);
+        scaleBelowOne(p);
         p.setRenderHint(QPainter::TextAntialiasing, true);
         paintStripScale(p, QColor::fromRgb(White), 10);
     }
@@ -392,6 +394,7 @@ void drawMapLegend(QImage& image, const QString& separator) {
         fillDevicePixels(image, part, part.x(), part.y(), part.width(), part.height(), PanelGrey);
 
     QPainter p(&image);
+    scaleBelowOne(p);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setPen(Qt::white);
     const QFont font = charts::sansFont(10, false);

@@ -2,6 +2,7 @@
 #include "diagrams/plotsurface.h"
 
 #include "diagrams/devicepixels.h"
+#include "diagrams/drawingscale.h"
 #include "diagrams/lineraster.h"
 
 #include <QEvent>
@@ -376,18 +377,21 @@ void PlotCanvas::restoreChart(const Tiles& tiles) const {
 }
 
 QRegion PlotCanvas::takeChanges() {
+    return takeChanges(ratio_, QRect(0, 0, Width, Height));
+}
+
+QRegion PlotCanvas::takeChanges(qreal unit, const QRect& bounds) {
     compose();
-    if (ratio_ != 1) {
+    if (unit != 1 || ratio_ != 1) {
         // In logical pixels, widened by one: the window system rounds a
         // logical rectangle's device edges its own way.
         QRegion region;
-        const QRect surface(0, 0, Width, Height);
         forEachRun(changed_, [&](const QRect& rect) {
-            const int left = static_cast<int>(std::floor(rect.left() / ratio_)) - 1;
-            const int top = static_cast<int>(std::floor(rect.top() / ratio_)) - 1;
-            const int right = static_cast<int>(std::ceil((rect.right() + 1) / ratio_)) + 1;
-            const int bottom = static_cast<int>(std::ceil((rect.bottom() + 1) / ratio_)) + 1;
-            region += QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) & surface;
+            const int left = static_cast<int>(std::floor(rect.left() / unit)) - 1;
+            const int top = static_cast<int>(std::floor(rect.top() / unit)) - 1;
+            const int right = static_cast<int>(std::ceil((rect.right() + 1) / unit)) + 1;
+            const int bottom = static_cast<int>(std::ceil((rect.bottom() + 1) / unit)) + 1;
+            region += QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) & bounds;
         });
         changed_.reset();
         return region;
@@ -404,7 +408,7 @@ QRegion PlotCanvas::takeChanges() {
 
 PlotSurface::PlotSurface(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFixedSize(PlotCanvas::Width, PlotCanvas::Height);
+    resize(PlotCanvas::Width, PlotCanvas::Height); // zoomed with the window's content
 }
 
 void PlotSurface::lieOver(const QList<QWidget*>& pictures) {
@@ -421,7 +425,7 @@ void PlotSurface::lieOver(const QList<QWidget*>& pictures) {
 }
 
 void PlotSurface::followChart() {
-    canvas_.setDevicePixelRatio(devicePixelRatioF());
+    canvas_.setDevicePixelRatio(drawingScale(this));
     // The topmost shown picture is the one that would be seen beneath.
     QWidget* shown = nullptr;
     const QObjectList& stacking = parentWidget() ? parentWidget()->children() : QObjectList();
@@ -437,13 +441,14 @@ void PlotSurface::followChart() {
 }
 
 void PlotSurface::showChanges() {
-    const QRegion changes = canvas_.takeChanges();
+    const QRegion changes = canvas_.takeChanges(devicePixelRatioF(), rect());
     if (!changes.isEmpty()) update(changes);
 }
 
 bool PlotSurface::event(QEvent* event) {
-    // Moved to a screen of another scale: chart and curves at its resolution.
-    if (event->type() == QEvent::ScreenChangeInternal) followChart();
+    // Moved to a screen of another scale, or zoomed: chart and curves at the
+    // new resolution.
+    if (event->type() == QEvent::ScreenChangeInternal || event->type() == zoomChangeEvent()) followChart();
     return QWidget::event(event);
 }
 
@@ -454,20 +459,18 @@ bool PlotSurface::eventFilter(QObject* watched, QEvent* event) {
 
 void PlotSurface::paintEvent(QPaintEvent* event) {
     // The scale may have changed without telling the widget.
-    if (devicePixelRatioF() != canvas_.devicePixelRatio()) followChart();
+    if (drawingScale(this) != canvas_.devicePixelRatio()) followChart();
     QPainter painter(this);
-    const qreal ratio = canvas_.devicePixelRatio();
     // One call per rectangle: a single one clipped to the whole region goes
     // through the slow path of a complex clip.
-    if (ratio == 1) {
+    const qreal ratio = devicePixelRatioF();
+    if (ratio == 1 && canvas_.devicePixelRatio() == 1) {
         for (const QRect& rect : event->region())
             painter.drawImage(rect.topLeft(), canvas_.image(), rect);
         return;
     }
     for (const QRect& rect : event->region())
-        painter.drawImage(
-            QRectF(rect), canvas_.image(),
-            QRectF(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio));
+        paintDevicePixels(painter, canvas_.image(), rect, ratio);
 }
 
 } // namespace wb

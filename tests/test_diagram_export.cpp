@@ -80,7 +80,12 @@ const QStringList DiagramMenu{QStringLiteral("Diagramm kopieren"),
                               QStringLiteral("Kurve festhalten"),
                               QString(),
                               QStringLiteral("Ergebnis speichern …"),
-                              QStringLiteral("Drucken …")};
+                              QStringLiteral("Drucken …"),
+                              QString(),
+                              QStringLiteral("Vergrößern"),
+                              QStringLiteral("Verkleinern"),
+                              QStringLiteral("Originalgröße (100 %)"),
+                              QStringLiteral("An Fenster anpassen")};
 
 // Files may grow no larger than this while it lives: a full disk.
 struct FileSizeLimit {

@@ -47,6 +47,8 @@ private slots:
     void smallWindowScrolls();
     void keyboardFocusScrollsIntoView();
     void wheelScrollsWhereNoControlTakesIt();
+    void informationPageCanBeReadWhole_data();
+    void informationPageCanBeReadWhole();
     void fitIntoScreen_data();
     void fitIntoScreen();
     void placedOnItsScreen();
@@ -172,6 +174,62 @@ void SmallScreenTest::wheelScrollsWhereNoControlTakesIt() {
     window->resize(1300, 997);
     wheel(window.form.get(), -120);
     QCOMPARE(window->scroller().offset(), QPoint());
+}
+
+void SmallScreenTest::informationPageCanBeReadWhole_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1090 x 589") << QSize(1090, 589); // a 1366 x 768 laptop at 125 %
+    QTest::newRow("600 x 400") << QSize(600, 400);
+}
+
+void SmallScreenTest::informationPageCanBeReadWhole() {
+    QFETCH(QSize, size);
+    Window window;
+    window->resize(size);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.form.get()));
+    FormScroller& scroller = window->scroller();
+    QTest::mouseClick(window->Button5, Qt::LeftButton); // "INFO"
+    QVERIFY(window->Panel2->isVisible());
+    // It opens at its top left, though the focus is on its back button.
+    const QRect page = inWindow(window.form.get(), window->Panel2);
+    QVERIFY(view(window.form.get()).contains(page.topLeft()));
+    QCOMPARE(QApplication::focusWidget(), window->Button7);
+
+    // The window's bars and the wheel bring every part of both pages into view.
+    QScrollBar* down = scroller.verticalBar();
+    QTest::mouseClick(down, Qt::LeftButton, {}, QPoint(down->width() / 2, down->height() - 4)); // its arrow
+    QCOMPARE(scroller.offset().y(), 20 + 4); // the page's top was 4 pixels from the window's
+    for (int turn = 0; turn < 20; ++turn)
+        wheel(window.form.get(), -120 * 5); // where a turn over the page arrives
+    QCOMPARE(down->value(), down->maximum());
+    QScrollBar* across = scroller.horizontalBar();
+    QTest::mouseClick(across, Qt::LeftButton, {}, QPoint(across->width() - 4, across->height() / 2));
+    QVERIFY(across->value() > 0);
+    // Both pages, each corner in turn.
+    for (PictureBox* page : {window->Image7, window->Image8}) {
+        if (page == window->Image8) QTest::mouseClick(window->Button10, Qt::LeftButton);
+        QVERIFY(page->isVisible());
+        const auto shown = [&](QPoint point) {
+            return view(window.form.get()).contains(page->mapTo(window.form.get(), point));
+        };
+        across->setValue(across->maximum());
+        down->setValue(down->maximum());
+        QVERIFY(shown(QPoint(page->width() - 1, page->height() - 1)));
+        QVERIFY(view(window.form.get()).contains(inWindow(window.form.get(), window->Button10)));
+        across->setValue(0);
+        QVERIFY(shown(QPoint(0, page->height() - 1)));
+        down->setValue(0);
+        QVERIFY(shown(QPoint(0, 0)));
+        across->setValue(across->maximum());
+        QVERIFY(shown(QPoint(page->width() - 1, 0)));
+        down->setValue(down->maximum());
+    }
+    for (int turn = 0; turn < 20; ++turn)
+        wheel(window.form.get(), 120 * 5);
+    QCOMPARE(down->value(), 0);
+    QVERIFY(window->Panel2->isVisible());
+    QVERIFY(window.faults.isEmpty());
 }
 
 void SmallScreenTest::fitIntoScreen_data() {

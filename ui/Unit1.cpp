@@ -9,6 +9,7 @@
 #include "ui/errorreport.h"
 #include "ui/focusoutline.h"
 #include "ui/formscroller.h"
+#include "ui/formzoom.h"
 #include "ui/infopage.h"
 #include "ui/resultexport.h"
 #include "ui/tooltips.h"
@@ -32,7 +33,6 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QStyleFactory>
 #include <QTextBrowser>
 
 wb::TForm1* Form1 = nullptr;
@@ -62,7 +62,7 @@ void prepareApplication() {
                              ":/fonts/LiberationSerif-Regular.ttf", ":/fonts/LiberationSerif-Bold.ttf",
                              ":/fonts/LiberationSerif-Italic.ttf"})
         QFontDatabase::addApplicationFont(QString::fromLatin1(file));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(createZoomingStyle());
     QApplication::setFont(pixelFont(11, false));
     accessibility::installInterfaces();
     installGermanTranslations();
@@ -99,8 +99,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     keepCurveAction_->setCheckable(true);
     connect(keepCurveAction_.get(), &QAction::triggered, this,
             [this] { runGuarded(&TForm1::Button12Click); });
-    diagramExport_->setMoreActions({nullptr, keepCurveAction_.get(), nullptr, resultExport_->saveAction(),
-                                    resultExport_->printAction()});
+    // The window's zoom last.
+    QList<QAction*> more{
+        nullptr, keepCurveAction_.get(), nullptr, resultExport_->saveAction(), resultExport_->printAction(),
+        nullptr};
+    diagramExport_->setMoreActions(more + scroller_->zoomActions());
     showKeptCurve();
     accessibility::describeControls(this);
     setToolTips(this);
@@ -365,6 +368,8 @@ void TForm1::Button4Click() {
 
 void TForm1::Button5Click() {
     Panel2->show();
+    // In a small window the page is read from its top.
+    scroller_->ensureVisible(Panel2);
 }
 
 void TForm1::Button7Click() {

@@ -338,6 +338,8 @@ QWidget* createControl(const ControlRow& row, QWidget* parent) {
     }
     widget->setObjectName(QString::fromLatin1(row.name));
     widget->setGeometry(row.geometry);
+    if (auto* bar = qobject_cast<BarShape*>(widget))
+        bar->setBarHeight(row.geometry.height()); // its design height
     if (row.fontPixels > 0) widget->setFont(pixelFont(row.fontPixels, row.flags & Bold));
     QPalette palette = widget->palette();
     if (row.textColor != NoColor) {

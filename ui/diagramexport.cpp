@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/diagramexport.h"
 
+#include "diagrams/drawingscale.h"
 #include "diagrams/plotsurface.h"
 #include "ui/formscroller.h"
 #include "ui/wholefile.h"
@@ -89,12 +90,18 @@ QPixmap DiagramExport::picture() const {
         if (!layer->geometry().intersects(area)) continue;
         layer->render(&painter, layer->pos() - area.topLeft(), QRegion(), QWidget::DrawChildren);
     }
+    painter.end();
+    picture.setDevicePixelRatio(ratio * zoomOf(form_));
     return picture;
 }
 
 void DiagramExport::paintDiagram(QPainter& painter) const {
     const QRect area = surface_->geometry();
+    const qreal zoom = zoomOf(form_);
     painter.save();
+    // The window's pixels, zoomed, back to the design's; the pictures and
+    // the curves draw in the design's pixels themselves.
+    if (zoom != 1) painter.scale(1 / zoom, 1 / zoom);
     painter.setClipRect(QRect(QPoint(0, 0), area.size()), Qt::IntersectClip);
     painter.fillRect(QRect(QPoint(0, 0), area.size()), form_->palette().color(QPalette::Window));
     // The layers as picture() takes them. The charts and the curves draw
@@ -108,8 +115,10 @@ void DiagramExport::paintDiagram(QPainter& painter) const {
         painter.save();
         painter.translate(at);
         if (auto* picture = qobject_cast<PictureBox*>(layer)) {
+            if (zoom != 1) painter.scale(zoom, zoom);
             picture->paintOnPage(painter);
         } else if (auto* surface = qobject_cast<PlotSurface*>(layer)) {
+            if (zoom != 1) painter.scale(zoom, zoom);
             surface->canvas().paintCurves(painter);
         } else {
             layer->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
@@ -124,7 +133,7 @@ bool DiagramExport::writePdf(QIODevice* device) const {
     QPdfWriter writer(device);
     writer.setCreator(QStringLiteral("Wirbelbahn"));
     writer.setTitle(QStringLiteral("Die Wirbelbahn der Galaxie NGC3198"));
-    const QSizeF points = QSizeF(surface_->size()) * 72.0 / 96.0;
+    const QSizeF points = QSizeF(surface_->size()) / zoomOf(form_) * 72.0 / 96.0;
     writer.setPageSize(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch));
     writer.setPageMargins(QMarginsF());
     writer.setResolution(1200);

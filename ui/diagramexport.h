@@ -40,10 +40,12 @@ public:
     // The context menu, as it opens.
     QList<QAction*> menuActions() const;
 
-    // The diagram as shown, in device pixels.
+    // The diagram as shown, in device pixels: zoomed, the picture has the
+    // design's size at a device pixel ratio of the screen's times the zoom.
     QPixmap picture() const;
-    // The same on a painter in the diagram's logical pixels, as lines and
-    // text where the window's pieces can draw themselves so.
+    // The same on a painter in the diagram's logical pixels (the design's,
+    // whatever the zoom), as lines and text where the window's pieces can
+    // draw themselves so.
     void paintDiagram(QPainter& painter) const;
 
     void copyToClipboard();

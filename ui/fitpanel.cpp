@@ -3,6 +3,9 @@
 // strip, the chi^2 map and the two fit commands.
 #include "ui/Unit1.h"
 
+#include "ui/formscroller.h"
+#include "ui/formzoom.h"
+
 #include "ui/accessibility.h"
 
 #include <QCheckBox>
@@ -198,8 +201,11 @@ void TForm1::showKeptCurve() {
     keepCurveAction_->setEnabled(Button12->isEnabled());
     Label32->setText(kept ? QStringLiteral("Festgehalten = grau\nχ²/ν = %1").arg(keptReducedChiSquare_)
                           : QString());
-    // Below the MOND line, or in its place.
-    Label32->move(Label32->x(), Label25->isVisibleTo(this) ? 100 : 83);
+    // Below the MOND line, or in its place (design pixels, at any zoom).
+    const QRect placed = designGeometry(Label32, scroller_->zoom(), scroller_->offset());
+    QRect line = placed;
+    line.moveTop(Label25->isVisibleTo(this) ? 100 : 83);
+    if (line != placed) setDesignGeometry(Label32, line);
     Label32->setVisible(kept && RadioButton1->isChecked());
 }
 

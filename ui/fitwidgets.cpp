@@ -2,6 +2,7 @@
 #include "ui/fitwidgets.h"
 
 #include "diagrams/chartpictures.h"
+#include "diagrams/drawingscale.h"
 #include "diagrams/palette.h"
 #include "model/measurements.h"
 
@@ -28,14 +29,6 @@ using fitpictures::MapMapping;
 
 namespace {
 
-// Copies the part of a picture under `area` (logical pixels): the device
-// pixels beneath it.
-void copyPicture(QPainter& painter, const QImage& picture, const QRect& area) {
-    const qreal ratio = picture.devicePixelRatio();
-    painter.drawImage(QRectF(area), picture,
-                      QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
-}
-
 // On two cores a drag of a scale length keeps the map's thread busy, and
 // whatever else runs then must take its core rather than the event thread's:
 // the map's thread runs at a lower priority (nice 10: about a tenth of a core
@@ -57,7 +50,7 @@ ResidualStrip::ResidualStrip(QWidget* parent) : QWidget(parent) {
 void ResidualStrip::setReadout(const fit::Readout& readout) {
     // During a drag most bars move by less than a pixel: draw and repaint only
     // the pixels of the bars that end on another device pixel.
-    const qreal ratio = devicePixelRatioF();
+    const qreal ratio = drawingScale(this);
     std::vector<fitpictures::StripBar> bars = fitpictures::stripBars(readout, ratio);
     readout_ = readout;
     if (bars == bars_) return;
@@ -81,9 +74,10 @@ void ResidualStrip::setReadout(const fit::Readout& readout) {
         const QRect area = fitpictures::stripBarChange(static_cast<int>(i), bars_[i], bars[i], ratio);
         if (!many) fitpictures::drawResidualStrip(picture_, readout_, area);
         device |= area;
+        const qreal widget = devicePixelRatioF(); // device pixels per widget pixel
         changed |=
-            QRect(QPoint(qFloor(area.left() / ratio), qFloor(area.top() / ratio)),
-                  QPoint(qCeil((area.right() + 1) / ratio) - 1, qCeil((area.bottom() + 1) / ratio) - 1));
+            QRect(QPoint(qFloor(area.left() / widget), qFloor(area.top() / widget)),
+                  QPoint(qCeil((area.right() + 1) / widget) - 1, qCeil((area.bottom() + 1) / widget) - 1));
     }
     if (many) fitpictures::drawResidualStrip(picture_, readout_, device);
     bars_ = std::move(bars);
@@ -91,14 +85,23 @@ void ResidualStrip::setReadout(const fit::Readout& readout) {
 }
 
 void ResidualStrip::redraw() {
-    picture_ = fitpictures::residualStrip(readout_, devicePixelRatioF());
+    picture_ = fitpictures::residualStrip(readout_, drawingScale(this));
+    bars_ = fitpictures::stripBars(readout_, drawingScale(this));
+}
+
+bool ResidualStrip::event(QEvent* event) {
+    if (event->type() == zoomChangeEvent()) {
+        redraw();
+        update();
+    }
+    return QWidget::event(event);
 }
 
 void ResidualStrip::paintEvent(QPaintEvent* event) {
     // Moved to a screen of another scale: the same picture at its resolution.
-    if (picture_.devicePixelRatio() != devicePixelRatioF()) redraw();
+    if (picture_.devicePixelRatio() != drawingScale(this)) redraw();
     QPainter painter(this);
-    copyPicture(painter, picture_, event->rect());
+    paintDevicePixels(painter, picture_, event->rect(), devicePixelRatioF());
 }
 
 ChiSquareMap::ChiSquareMap(QWidget* parent) : QWidget(parent), worker_(new QFutureWatcher<QImage>(this)) {
@@ -166,7 +169,7 @@ void ChiSquareMap::show(QImage picture, const Request& request) {
 const QImage& ChiSquareMap::picture() {
     if (isStale()) {
         if (cancel_) *cancel_ = true; // what the worker computes is no longer needed
-        show(fitpictures::chiSquareMap(key_, devicePixelRatioF(), separator_), wanted());
+        show(fitpictures::chiSquareMap(key_, drawingScale(this), separator_), wanted());
     }
     return picture_;
 }
@@ -186,7 +189,7 @@ void ChiSquareMap::setCross(int diskDensity, int haloDensity) {
     crossHalo_ = haloDensity;
     // Fifteen halo positions share a cell of the map: most steps of a drag
     // leave the cross where it is.
-    if (crossRect() != old) update(old | crossRect());
+    if (crossRect() != old) update(zoomedOutwards(old | crossRect(), zoomOf(this)));
 }
 
 // In the widget, whose map lies inside a margin for its axes.
@@ -199,15 +202,32 @@ QRect ChiSquareMap::crossRect() const {
     return QRect(crossCell() - QPoint(7, 7), QSize(15, 15));
 }
 
+bool ChiSquareMap::event(QEvent* event) {
+    if (event->type() == zoomChangeEvent()) {
+        requestPicture();
+        update();
+    }
+    return QWidget::event(event);
+}
+
 void ChiSquareMap::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     requestPicture(); // a new screen's scale
     if (picture_.isNull()) {
         painter.fillRect(event->rect(), QColor(palette::PanelGrey));
+    } else if (shown_.ratio == drawingScale(this)) {
+        paintDevicePixels(painter, picture_, event->rect(), devicePixelRatioF());
     } else {
-        copyPicture(painter, picture_, event->rect());
+        // Until the map of the new scale is done, the old one stands in.
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.scale(zoomOf(this), zoomOf(this));
+        painter.drawImage(QPointF(), picture_);
+        painter.restore();
     }
 
+    // The band and the cross in the widget's design pixels, zoomed.
+    if (zoomOf(this) != 1) painter.scale(zoomOf(this), zoomOf(this));
     const QRect mapArea = MapMapping::mapArea();
     if (isStale()) {
         // The map lags behind the sliders: say so across its top.
@@ -236,6 +256,7 @@ void ChiSquareMap::paintEvent(QPaintEvent* event) {
 }
 
 void ChiSquareMap::pick(QPointF point, bool always) {
+    point /= zoomOf(this); // in the widget's design pixels
     point -= MapMapping::mapArea().topLeft();
     const bool inside =
         point.x() >= 0 && point.y() >= 0 && point.x() < MapMapping::Size && point.y() < MapMapping::Size;
@@ -245,7 +266,7 @@ void ChiSquareMap::pick(QPointF point, bool always) {
              std::clamp(point.y(), 0.0, MapMapping::Size - 1.0)};
     // A mouse position names the top left corner of its device pixel; the
     // mapping takes the pixel's centre.
-    const qreal half = 0.5 / devicePixelRatioF();
+    const qreal half = 0.5 / drawingScale(this);
     const int disk = MapMapping::diskDensityAt(point.x() + half);
     const int halo = MapMapping::haloDensityAt(point.y() + half);
     if (!always && disk == lastPickDisk_ && halo == lastPickHalo_) return;

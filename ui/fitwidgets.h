@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "diagrams/drawingscale.h"
 #include "diagrams/fitpictures.h"
 #include "model/fit.h"
 
@@ -26,6 +27,7 @@ public:
     const QImage& picture() const { return picture_; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -69,6 +71,7 @@ public:
     bool isStale() const;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -79,7 +82,7 @@ private:
         qreal ratio = 0;
         bool operator==(const Request&) const = default;
     };
-    Request wanted() const { return {key_, devicePixelRatioF()}; }
+    Request wanted() const { return {key_, drawingScale(this)}; }
     void requestPicture();
     void startWorker();
     void workerFinished();

@@ -6,6 +6,7 @@
 #include "ui/resultexport.h"
 
 #include "ui/formscroller.h"
+#include "ui/formzoom.h"
 #include "ui/tasksheetpanel.h"
 #include "ui/worksession.h"
 
@@ -142,6 +143,7 @@ void TForm1::ListBox1Click() {
 
 void TForm1::showTaskSheet(bool shown) {
     if (taskSheet_->shown() == shown) return;
+    const qreal zoom = scroller_->zoom(); // the window grows by the panel at it
     taskSheet_->setShown(shown);
     scroller_->designChanged();
     // A window that is not maximized grows sideways by the panel, as far as
@@ -156,7 +158,8 @@ void TForm1::showTaskSheet(bool shown) {
     const QScreen* screen = this->screen();
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     const QRect room = screen ? screen->availableGeometry().marginsRemoved(frame) : QRect();
-    const int wanted = std::min(scroller_->designSize().width(), std::max(width(), room.width()));
+    const int wanted =
+        std::min(zoomedEdge(scroller_->designSize().width(), zoom), std::max(width(), room.width()));
     if (wanted <= width()) return;
     geometryBeforeSheet_ = geometry();
     QRect wider = geometry();

@@ -56,10 +56,10 @@ public:
     explicit PictureBox(QWidget* parent);
     void setPicture(QImage picture);
     // The picture drawn by `source`, at the resolution of the screen that
-    // shows the control, now and whenever that changes.
+    // shows the control times the window's zoom, now and whenever either
+    // changes.
     void setPictureSource(Source source);
-    // Drawn again first if the control's screen has another device pixel
-    // ratio than the picture.
+    // Drawn again first if the control's screen or zoom has changed since.
     const QImage& picture() const;
 
     // Draws the same picture in logical pixels with any painter, for pages
@@ -80,6 +80,7 @@ protected:
 
 private:
     bool isStale() const;
+    void showOpaque();
 
     Source source_;
     VectorSource vectorSource_;
