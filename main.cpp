@@ -1,58 +1,46 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/Unit1.h"
 #include "ui/appidentity.h"
+#include "ui/commandline.h"
 #include "ui/formscroller.h"
+#include "ui/windowstate.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
+#include <QSettings>
+#include <QTimer>
 
-#include <cstdio>
-
-namespace {
-
-// The program takes no options beyond these two and Qt's own (-platform, ...).
-void defineOptions(QCommandLineParser& parser) {
-    parser.setApplicationDescription(
-        QStringLiteral("Fits a thin disk and a dark-matter halo to the measured rotation curve of the\n"
-                       "galaxy NGC 3198 (German user interface)."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-}
-
-// --help and --version answer without a display: they are read before the
-// GUI application, which would need one, exists.
-void answerHelpOrVersion(int argc, char* argv[]) {
-    const QCoreApplication console(argc, argv);
-    QCommandLineParser parser;
-    defineOptions(parser);
-    if (!parser.parse(QCoreApplication::arguments())) return; // Qt's GUI options; judged later
-    if (parser.isSet(QStringLiteral("help"))) parser.showHelp();
-    if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
-}
-
-} // namespace
+#include <optional>
 
 int main(int argc, char* argv[]) {
+    using namespace wb::commandline;
     wb::describeApplication();
-    if (argc > 1) answerHelpOrVersion(argc, argv);
+    std::optional<SheetRequest> sheet;
+    QString work;
+    if (argc > 1) {
+        const QCoreApplication console(argc, argv);
+        wb::installGermanTranslations();
+        const auto answer = judge(QCoreApplication::arguments());
+        if (const int* status = std::get_if<int>(&answer)) return *status;
+        if (const auto* request = std::get_if<SheetRequest>(&answer)) sheet = *request;
+        if (const auto* open = std::get_if<OpenWindow>(&answer)) work = open->work;
+    }
+    // The sheet is drawn without a window: no display is needed.
+    if (sheet) qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
-    if (argc > 1) {
-        QCommandLineParser parser;
-        defineOptions(parser);
-        parser.process(app); // an unknown option ends the program with a message
-        if (!parser.positionalArguments().isEmpty()) {
-            std::fprintf(stderr, "%s: unexpected argument '%s'\n",
-                         qPrintable(QCoreApplication::applicationName()),
-                         qPrintable(parser.positionalArguments().constFirst()));
-            return 1;
-        }
-    }
+    wb::installGermanTranslations();
     wb::prepareApplication();
+    if (sheet) return writeSheet(*sheet);
+
     QApplication::setWindowIcon(wb::applicationIcon());
     Form1 = new wb::TForm1;
     Form1->setAttribute(Qt::WA_DeleteOnClose);
-    wb::placeOnScreen(Form1); // where it goes when no longer maximized
-    Form1->showMaximized();
+    // The window's zoom and geometry as they were left.
+    QSettings settings(QCoreApplication::applicationName(), QCoreApplication::applicationName());
+    wb::showMainWindow(Form1, Form1->scroller(), settings);
+    wb::saveWindowStateOnClose(Form1, Form1->scroller(), settings);
+    // Once the window is up: the work given, or the work of a session that
+    // ended without closing.
+    QTimer::singleShot(0, Form1, [work] { Form1->startWork(work); });
     return app.exec();
 }

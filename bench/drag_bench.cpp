@@ -4,6 +4,9 @@
 // 2, under both halo laws, with the velocity diagram, the fit panel and the
 // MOND comparison shown, from the example of the law.
 //
+// At ratio 2 also with the window's content fitted to the maximised window
+// (a factor of 1.41 there), as a classroom projector shows it.
+//
 // A step sets the slider's position as a drag reports it (its change handler
 // runs the update) and processes the events that follow until the window has
 // painted. Goals, against the floor measured right after each drag: the
@@ -11,6 +14,7 @@
 // the 99th percentile at most 6 and 10 times.
 #include "goals.h"
 #include "ui/Unit1.h"
+#include "ui/formscroller.h"
 
 #include <benchmark/benchmark.h>
 
@@ -89,8 +93,18 @@ const char* lawName(HaloLaw law) {
     return "?";
 }
 
-std::string rowName(const Slider& slider, int ratio, HaloLaw law) {
-    return std::string(slider.name) + "/ratio:" + std::to_string(ratio) + "/" + lawName(law);
+// The window's content at 100 %, or fitted to the window.
+enum class Zoom { Design, Fit };
+
+struct Setting {
+    int ratio;
+    Zoom zoom;
+};
+const Setting Settings[] = {{1, Zoom::Design}, {2, Zoom::Design}, {2, Zoom::Fit}};
+
+std::string rowName(const Slider& slider, const Setting& setting, HaloLaw law) {
+    return std::string(slider.name) + "/ratio:" + std::to_string(setting.ratio) +
+           (setting.zoom == Zoom::Fit ? "/fit/" : "/") + lawName(law);
 }
 
 // Why a row has no result, when it failed.
@@ -155,9 +169,10 @@ double percentile(const std::vector<double>& sorted, double fraction) {
     return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
 }
 
-void BM_UserDrag(benchmark::State& state, const Slider& slider, int ratio, HaloLaw law) {
+void BM_UserDrag(benchmark::State& state, const Slider& slider, const Setting& setting, HaloLaw law) {
     wb::TForm1* const window = benchWindow();
-    const std::string name = rowName(slider, ratio, law);
+    const int ratio = setting.ratio;
+    const std::string name = rowName(slider, setting, law);
     // A fault in any repetition fails the row; the first one is reported.
     bool failed = false;
     const auto fail = [&](const QString& why) {
@@ -171,10 +186,13 @@ void BM_UserDrag(benchmark::State& state, const Slider& slider, int ratio, HaloL
     // The other window benchmarks expect the window as it was.
     const auto restore = qScopeGuard([window] {
         window->CheckBox2->setChecked(false);
+        window->scroller().setZoom(1);
         placeOnScreen(window, 1);
     });
 
     if (const QString problem = placeOnScreen(window, ratio); !problem.isEmpty()) return fail(problem);
+    if (setting.zoom == Zoom::Fit) window->scroller().fitToWindow();
+    settle();
     // As a user sets it up: the velocity diagram, the law's example, the MOND
     // comparison.
     window->RadioButton1->setChecked(true);
@@ -265,11 +283,11 @@ void BM_UserDrag(benchmark::State& state, const Slider& slider, int ratio, HaloL
 
 const bool registered = [] {
     for (const Slider& slider : Sliders)
-        for (const int ratio : {1, 2})
+        for (const Setting& setting : Settings)
             for (const HaloLaw law : wb::AllHaloLaws)
-                benchmark::RegisterBenchmark(("BM_UserDrag/" + rowName(slider, ratio, law)).c_str(),
-                                             [&slider, ratio, law](benchmark::State& state) {
-                                                 BM_UserDrag(state, slider, ratio, law);
+                benchmark::RegisterBenchmark(("BM_UserDrag/" + rowName(slider, setting, law)).c_str(),
+                                             [&slider, &setting, law](benchmark::State& state) {
+                                                 BM_UserDrag(state, slider, setting, law);
                                              })
                     ->Iterations(DragSteps)
                     ->UseManualTime()
@@ -284,17 +302,19 @@ void printDragGoals() {
                  "Drags of %d steps from the law's example, velocity diagram, fit panel and MOND shown; "
                  "limits: median 3 x, p99 6 x the floor at ratio 1; 5 x and 10 x at ratio 2.\n",
                  DragSteps);
-    std::fprintf(stderr, "%-10s %5s %4s %10s %10s %18s %9s %9s  %s\n", "slider", "ratio", "law", "median us",
-                 "p99 us", "floor us (fresh)", "median x", "p99 x", "");
+    std::fprintf(stderr, "%-10s %5s %4s %4s %10s %10s %18s %9s %9s  %s\n", "slider", "ratio", "zoom", "law",
+                 "median us", "p99 us", "floor us (fresh)", "median x", "p99 x", "");
     for (const Slider& slider : Sliders)
-        for (const int ratio : {1, 2})
+        for (const Setting& setting : Settings)
             for (const HaloLaw law : wb::AllHaloLaws) {
-                const std::string name = rowName(slider, ratio, law);
+                const int ratio = setting.ratio;
+                const std::string name = rowName(slider, setting, law);
                 const auto error = rowErrors.find(name);
                 const GoalResult median = goalResult(name + " median");
                 const GoalResult p99 = goalResult(name + " p99");
                 if (error == rowErrors.end() && median.value <= 0) continue; // not run
-                std::fprintf(stderr, "%-10s %5d %4s ", slider.name, ratio, lawName(law));
+                std::fprintf(stderr, "%-10s %5d %4s %4s ", slider.name, ratio,
+                             setting.zoom == Zoom::Fit ? "fit" : "100", lawName(law));
                 if (error != rowErrors.end()) {
                     std::fprintf(stderr, "failed: %s\n", error->second.c_str());
                     continue;

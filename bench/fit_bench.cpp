@@ -32,7 +32,8 @@ void BM_ChiSquareMap(benchmark::State& state) {
     const double ratio = static_cast<double>(state.range(0)) / 100.0;
     const auto start = Clock::now();
     for (auto _ : state) {
-        const QImage map = wb::fitpictures::chiSquareMap({IsoExample[1], IsoExample[3], wb::HaloLaw::Isothermal}, ratio);
+        const QImage map =
+            wb::fitpictures::chiSquareMap({IsoExample[1], IsoExample[3], wb::HaloLaw::Isothermal}, ratio);
         benchmark::DoNotOptimize(map.constBits());
     }
     recordForGoal(state.range(0) == 100 ? "map" : "map, ratio 2", state.iterations(),
@@ -44,7 +45,8 @@ BENCHMARK(BM_ChiSquareMap)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 void BM_BestFit(benchmark::State& state, wb::fit::FreeSliders free, Positions start, bool isothermal) {
     const auto begin = Clock::now();
     for (auto _ : state) {
-        const auto result = wb::fit::bestFit(start, (isothermal ? wb::HaloLaw::Isothermal : wb::HaloLaw::Nfw), free);
+        const auto result =
+            wb::fit::bestFit(start, (isothermal ? wb::HaloLaw::Isothermal : wb::HaloLaw::Nfw), free);
         benchmark::DoNotOptimize(result.chiSquare);
     }
     if (free == wb::fit::FreeSliders::All)
@@ -89,8 +91,8 @@ void BM_MaximumDisk(benchmark::State& state) {
     const auto start = Clock::now();
     for (auto _ : state) {
         const auto disk = wb::fit::maximumDiskPosition(IsoExample[1]);
-        const auto result = wb::fit::bestFit({*disk, IsoExample[1], IsoExample[2], IsoExample[3]}, wb::HaloLaw::Isothermal,
-                                             wb::fit::FreeSliders::Halo);
+        const auto result = wb::fit::bestFit({*disk, IsoExample[1], IsoExample[2], IsoExample[3]},
+                                             wb::HaloLaw::Isothermal, wb::fit::FreeSliders::Halo);
         benchmark::DoNotOptimize(result.chiSquare);
     }
     recordForGoal("maximum disk", state.iterations(), secondsSince(start) / state.iterations());

@@ -22,12 +22,15 @@
 #include "model/modelstate.h"
 #include "model/update.h"
 #include "ui/Unit1.h"
+#include "ui/formscroller.h"
+#include "ui/windowstate.h"
 
 #include <benchmark/benchmark.h>
 #include <libalglib/specialfunctions.h>
 
 #include <QApplication>
 #include <QEvent>
+#include <QSettings>
 #include <QTimer>
 #include <QWindow>
 
@@ -480,7 +483,9 @@ int runStartupProbe(int argc, char** argv, int reportFd) {
     Form1 = new wb::TForm1;
     FirstFrameExit exitAtFirstFrame(reportFd);
     Form1->installEventFilter(&exitAtFirstFrame);
-    Form1->showMaximized();
+    // As main shows it at the first start, with nothing kept from a run before.
+    QSettings none(QStringLiteral("/dev/null"), QSettings::IniFormat);
+    wb::showMainWindow(Form1, Form1->scroller(), none);
     QTimer::singleShot(10000, [] { _exit(3); }); // the first frame never came
     app.exec();
     return 1;

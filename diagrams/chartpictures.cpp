@@ -5,6 +5,7 @@
 
 #include "diagrams/devicepixels.h"
 #include "diagrams/drawdiagrams.h"
+#include "diagrams/drawingscale.h"
 #include "model/constants.h"
 #include "model/measurements.h"
 
@@ -247,9 +248,8 @@ int ChartMapping::densityY(long double value) {
     return M::OriginY - round(value * M::DensityScale);
 }
 
-QImage velocityChart(qreal ratio) {
-    QImage image = blankChart(ratio);
-    QPainter p(&image);
+void paintVelocityChart(QPainter& p) {
+    fill(p, 0, 0, ChartWidth - 1, ChartHeight - 1, White);
     drawFrame(p);
     for (int v = 0; v <= 200; v += 50)
         valueTick(p, ChartMapping::velocityY(v), v == 100 ? QString() : QString::number(v));
@@ -258,26 +258,20 @@ QImage velocityChart(qreal ratio) {
     drawLegend(p, RightLegendLeft, {"Disk = rot", "Halo = blau", "Gesamt = schwarz"});
     for (const MeasuredVelocity& m : MeasuredVelocities)
         drawMeasurement(p, m);
-    p.end();
-    return image;
 }
 
-QImage densityChart(qreal ratio) {
-    QImage image = blankChart(ratio);
-    QPainter p(&image);
+void paintDensityChart(QPainter& p) {
+    fill(p, 0, 0, ChartWidth - 1, ChartHeight - 1, White);
     drawFrame(p);
     valueTick(p, ChartMapping::densityY(0), QStringLiteral("0"));
     valueTick(p, ChartMapping::densityY(0.5L), QString());
     valueTick(p, ChartMapping::densityY(1), QString());
     drawUpwards(p, sansFont(14, true), QStringLiteral("Dichte"), QPoint(12, 110));
     drawLegend(p, RightLegendLeft, {"Disk = rot", "Halo = blau"});
-    p.end();
-    return image;
 }
 
-QImage massChart(qreal ratio) {
-    QImage image = blankChart(ratio);
-    QPainter p(&image);
+void paintMassChart(QPainter& p) {
+    fill(p, 0, 0, ChartWidth - 1, ChartHeight - 1, White);
     drawFrame(p);
     for (int unit = 1; ChartMapping::massY(unit) >= PlotTop; ++unit) {
         const int y = ChartMapping::massY(unit);
@@ -291,29 +285,82 @@ QImage massChart(qreal ratio) {
     drawMassCaption(p, QPoint(12, ChartMapping::massY(12.5L)));
 
     drawLegend(p, LeftLegendLeft, {"Disk = rot", "Halo = blau", "Gesamt = schwarz"});
+}
+
+namespace {
+
+QImage chartPicture(qreal ratio, void (*paint)(QPainter&)) {
+    QImage image = blankChart(ratio);
+    QPainter p(&image);
+    scaleBelowOne(p);
+    paint(p);
     p.end();
     return image;
 }
 
-QImage sourceNote(qreal ratio) {
+const QString& sourceNoteHtml() {
+    static const QString html = QStringLiteral(
+        "<p style='margin-bottom:6px'>Die eingetragenen Messpunkte sind die Rotationsgeschwindigkeiten der "
+        "Galaxie NGC 3198. Sie wurden Mitte der 1980er Jahre mit den Radioteleskopen in Westerbork "
+        "(WSRT, Niederlande) an der 21-cm-Linie des neutralen Wasserstoffs gemessen.</p>"
+        "<p>Quelle: T. S. van Albada, J. N. Bahcall, K. Begeman, R. Sancisi: <i>Distribution of dark "
+        "matter in the spiral galaxy NGC 3198.</i> The Astrophysical Journal <b>295</b> (1985), "
+        "S. 305&#8211;313.</p>");
+    return html;
+}
+
+// What a screen reader reads of a page: its text, paragraph by paragraph.
+QString plainText(const QString& html) {
+    QTextDocument document;
+    document.setHtml(html);
+    return document.toPlainText().replace(QChar::Nbsp, QLatin1Char(' ')).trimmed();
+}
+
+QString resourceText(const QString& resource) {
+    QFile file(resource);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+QImage velocityChart(qreal ratio) {
+    return chartPicture(ratio, paintVelocityChart);
+}
+
+QImage densityChart(qreal ratio) {
+    return chartPicture(ratio, paintDensityChart);
+}
+
+QImage massChart(qreal ratio) {
+    return chartPicture(ratio, paintMassChart);
+}
+
+void paintSourceNote(QPainter& p) {
     constexpr int width = 418, height = 134;
-    QImage image = blankPicture(width, height, ratio, White);
-    QPainter p(&image);
+    p.save();
+    p.fillRect(QRect(0, 0, width, height), QColor::fromRgb(White));
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.translate(10, 9);
     QTextDocument document;
     document.setDocumentMargin(0);
     document.setDefaultFont(sansFont(13, false));
     document.setTextWidth(width - 20);
-    document.setHtml(QStringLiteral(
-        "<p style='margin-bottom:6px'>Die eingetragenen Messpunkte sind die Rotationsgeschwindigkeiten der "
-        "Galaxie NGC 3198. Sie wurden Mitte der 1980er Jahre mit den Radioteleskopen in Westerbork "
-        "(WSRT, Niederlande) an der 21-cm-Linie des neutralen Wasserstoffs gemessen.</p>"
-        "<p>Quelle: T. S. van Albada, J. N. Bahcall, K. Begeman, R. Sancisi: <i>Distribution of dark "
-        "matter in the spiral galaxy NGC 3198.</i> The Astrophysical Journal <b>295</b> (1985), "
-        "S. 305&#8211;313.</p>"));
+    document.setHtml(sourceNoteHtml());
     document.drawContents(&p);
+    p.restore();
+}
+
+QImage sourceNote(qreal ratio) {
+    constexpr int width = 418, height = 134;
+    QImage image = blankPicture(width, height, ratio, White);
+    QPainter p(&image);
+    scaleBelowOne(p);
+    paintSourceNote(p);
     return image;
+}
+
+QString sourceNoteText() {
+    return plainText(sourceNoteHtml());
 }
 
 QImage galaxyPhoto(qreal ratio) {
@@ -322,6 +369,7 @@ QImage galaxyPhoto(qreal ratio) {
     QImage image = blankPicture(width, height, ratio, Black);
     // The painter samples the photograph at the device's resolution.
     QPainter p(&image);
+    scaleBelowOne(p);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
     // Turned so that the galaxy's long axis, diagonal in the photograph, lies
     // along the wide frame.
@@ -338,8 +386,8 @@ QImage informationPicture(const QString& resource, qreal ratio) {
     constexpr int width = 1017, height = 680;
     QImage image = blankPicture(width, height, ratio, White);
 
-    QFile file(resource);
-    if (!file.open(QIODevice::ReadOnly)) return image;
+    const QString html = resourceText(resource);
+    if (html.isEmpty()) return image;
     QTextDocument document;
     document.setDocumentMargin(0);
     // 13 px: the pages hold the gas, the third halo law and how sure a fit is.
@@ -350,9 +398,10 @@ QImage informationPicture(const QString& resource, qreal ratio) {
     document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("galaxy.png")),
                          galaxyPhoto(ratio));
     document.setTextWidth(width - 2 * 24);
-    document.setHtml(QString::fromUtf8(file.readAll()));
+    document.setHtml(html);
 
     QPainter p(&image);
+    scaleBelowOne(p);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.translate(24, 16);
@@ -368,6 +417,14 @@ QImage informationPage(qreal ratio) {
 
 QImage fittingPage(qreal ratio) {
     return informationPicture(QStringLiteral(":/pages/infopage-fit.html"), ratio);
+}
+
+QString informationPageText() {
+    return plainText(resourceText(QStringLiteral(":/pages/infopage.html")));
+}
+
+QString fittingPageText() {
+    return plainText(resourceText(QStringLiteral(":/pages/infopage-fit.html")));
 }
 
 QFont sansFont(int pixels, bool bold) {

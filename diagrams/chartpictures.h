@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QImage>
 
+class QPainter;
+
 namespace wb::charts {
 
 // Where the charts put a radius and a value: exactly where the plotter puts
@@ -36,5 +38,17 @@ QImage sourceNote(qreal ratio = 1);      // 418 x 134
 QImage galaxyPhoto(qreal ratio = 1);     // 241 x 125
 QImage informationPage(qreal ratio = 1); // 1017 x 680
 QImage fittingPage(qreal ratio = 1);     // 1017 x 680, the second page: how well the model fits
+
+// The text of the pictures that carry text, for a screen reader.
+QString sourceNoteText();
+QString informationPageText();
+QString fittingPageText();
+// The same charts and the source note drawn by any painter in their logical
+// pixels, background included: on a PDF page they stay lines and text. On a
+// picture of device pixel ratio 1 they are the pictures above.
+void paintVelocityChart(QPainter& painter);
+void paintDensityChart(QPainter& painter);
+void paintMassChart(QPainter& painter);
+void paintSourceNote(QPainter& painter);
 
 } // namespace wb::charts

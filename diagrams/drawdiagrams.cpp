@@ -24,6 +24,9 @@ using palette::Red;
 constexpr int DashSteps = 4;
 // The gas curves are dotted: one step drawn, three left out.
 constexpr int DotPeriod = 4;
+// The kept curve has longer dashes: six steps drawn, four left out.
+constexpr int KeptDashSteps = 6;
+constexpr int KeptGapSteps = 4;
 
 // Traces one curve from the pen's current point: for each step up to the
 // last, set the radius, evaluate q there and draw a line to its pixel.
@@ -107,10 +110,28 @@ void drawMondCurveWithGas(ModelState& s, int& step, PlotCanvas& canvas, const St
     step = M::LastStep + 1;
 }
 
-void drawVelocityDiagram(ModelState& s, int& step, PlotCanvas& canvas, bool withMond) {
+// The kept curve's values were computed when it was kept: it changes neither
+// the model's scratch values nor the step.
+void drawKeptCurve(PlotCanvas& canvas, const KeptCurve& kept) {
+    startAtOrigin(canvas, palette::KeptGrey, 2);
+    const int last = std::min(static_cast<int>(kept.velocity.size()), M::LastStep);
+    for (int at = 1; at <= last; ++at) {
+        const long long x = M::x(at),
+                        y = M::y(kept.velocity[static_cast<std::size_t>(at - 1)], M::VelocityScale);
+        const int phase = (at - 1) % (KeptDashSteps + KeptGapSteps);
+        if (phase < KeptDashSteps)
+            canvas.lineTo(x, y);
+        else if (phase == KeptDashSteps + KeptGapSteps - 1)
+            canvas.moveTo(x, y); // where the next dash starts
+    }
+}
+
+void drawVelocityDiagram(ModelState& s, int& step, PlotCanvas& canvas, bool withMond, const KeptCurve* kept) {
     StepValues diskVelocity;
     StepValues haloMass;
     const auto& gas = gas::velocitySquaredAtSteps();
+
+    if (kept) drawKeptCurve(canvas, *kept);
 
     startAtOrigin(canvas, Red, 1);
     traceCurve(s, step, canvas, 1, M::VelocityScale, [&] {
@@ -198,6 +219,19 @@ void drawDensityDiagram(ModelState& s, int& step, PlotCanvas& canvas) {
 
 } // namespace
 
+KeptCurve totalVelocityCurve(const ModelState& state) {
+    ModelState s = state;
+    KeptCurve curve;
+    curve.velocity.reserve(M::LastStep);
+    for (int at = 1; at <= M::LastStep; ++at) {
+        s.Radius = M::radiusAtStep(at);
+        const long double mass =
+            DiskMassFromVelocity(s.Radius, DiskVelocity(s, s.Radius)) + HaloMass(s, s.Radius);
+        curve.velocity.push_back(TotalVelocity(s.Radius, mass));
+    }
+    return curve;
+}
+
 long double DiagramMapping::radiusAtStep(int step) {
     return static_cast<long double>(step * 62) * constants::MetresPerParsec;
 }
@@ -231,7 +265,7 @@ void DrawDiagrams(ModelState& s, int& step, const NumberDisplay& display, Diagra
     if (s.Gas) view.setGasBarHeight(checked::roundToInt(s.MGas * M::BarScale) + 1);
 
     if (view.diagramChecked(Diagram::Velocity))
-        drawVelocityDiagram(s, step, canvas, view.mondComparisonShown());
+        drawVelocityDiagram(s, step, canvas, view.mondComparisonShown(), view.keptCurve());
     if (view.diagramChecked(Diagram::Mass)) drawMassDiagram(s, step, canvas);
     if (view.diagramChecked(Diagram::Density)) drawDensityDiagram(s, step, canvas);
 }

@@ -3,11 +3,23 @@
 
 #include "model/update.h"
 
+#include <vector>
+
 namespace wb {
 
 class PlotCanvas;
 
 enum class Diagram { Velocity, Mass, Density };
+
+// A total velocity curve kept for comparison: the velocities at the radius
+// steps 1 to 718 (index step - 1), m/s.
+struct KeptCurve {
+    std::vector<long double> velocity;
+};
+
+// The total velocity curve of the model as the velocity diagram draws it.
+// Raises the model's faults.
+KeptCurve totalVelocityCurve(const ModelState& state);
 
 // The window as the plotter sees it, on top of what the model update uses.
 class DiagramView : public ModelView {
@@ -21,6 +33,9 @@ public:
     // Whether the velocity diagram adds the disk's curve under modified
     // Newtonian dynamics, after its three curves.
     virtual bool mondComparisonShown() const { return false; }
+    // A kept curve that the velocity diagram draws first, grey and dashed,
+    // under its own curves; none unless kept.
+    virtual const KeptCurve* keptCurve() const { return nullptr; }
 };
 
 // Where a curve point lands on the surface: radius step `step` (62 pc each)

@@ -4,13 +4,17 @@
 #include "diagrams/palette.h"
 
 #include "diagrams/chartpictures.h"
+#include "diagrams/drawingscale.h"
 #include "model/fault.h"
 #include "model/gasdisk.h"
 #include "model/laws.h"
 #include "model/measurements.h"
+#include "model/numberdisplay.h"
+#include "model/sliders.h"
 
 #include <QFont>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -149,8 +153,49 @@ int StripMapping::barEnd(long double residual, qreal ratio) {
     return qRound(zeroY() * ratio) - qRound(shown * PixelsPerSigma * ratio);
 }
 
+namespace {
+
+// The residuals the strip's scale names, and their labels.
+struct StripLabel {
+    int sigmas;
+    const char* text;
+};
+constexpr StripLabel StripLabels[] = {{5, "+5σ"}, {1, "+1σ"}, {0, "0"}, {-1, "−1σ"}, {-5, "−5σ"}};
+
+// The labels of the strip's scale and their ticks, left of the plot, in
+// logical pixels.
+void paintStripScale(QPainter& p, const QColor& colour, int fontPixels) {
+    using M = StripMapping;
+    p.save();
+    p.setPen(colour);
+    p.setFont(charts::sansFont(fontPixels, false));
+    for (const StripLabel& label : StripLabels) {
+        // The rows of the band's edges and the zero line; the ends of the scale
+        // are the plot's first and last rows.
+        const int row = std::clamp(qRound(M::zeroY() - label.sigmas * M::PixelsPerSigma), 0, M::Height - 1);
+        p.fillRect(QRect(M::PlotLeft - 3, row, 3, 1), colour);
+        const qreal middle = std::clamp(row + 0.5, 5.0, M::Height - 5.0);
+        p.drawText(QRectF(0, middle - 7, M::PlotLeft - 5, 14), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::fromUtf8(label.text));
+    }
+    p.restore();
+}
+
+int stripPlotLeft(qreal ratio) {
+    return qRound(StripMapping::PlotLeft * ratio);
+}
+
+} // namespace
+
 QImage residualStrip(const fit::Readout& readout, qreal ratio) {
     QImage image = blankPicture(StripMapping::Width, StripMapping::Height, ratio);
+    fillDevicePixels(image, image.rect(), 0, 0, stripPlotLeft(ratio), image.height(), PanelGrey);
+    {
+        QPainter p(&image);
+        scaleBelowOne(p);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        paintStripScale(p, QColor::fromRgb(White), 10);
+    }
     drawResidualStrip(image, readout, image.rect());
     return image;
 }
@@ -158,19 +203,20 @@ QImage residualStrip(const fit::Readout& readout, qreal ratio) {
 // Drawn in whole device pixels, so that the bar ends alone decide the picture.
 void drawResidualStrip(QImage& image, const fit::Readout& readout, const QRect& deviceArea) {
     using M = StripMapping;
-    const QRect area = deviceArea & image.rect();
-    if (area.isEmpty()) return;
     const qreal ratio = image.devicePixelRatio();
+    const int left = stripPlotLeft(ratio);
     const int width = image.width(), height = image.height();
+    const QRect area = deviceArea & QRect(left, 0, width - left, height);
+    if (area.isEmpty()) return;
     const int zero = qRound(M::zeroY() * ratio);
     const int band = qRound(M::PixelsPerSigma * ratio);
     const int line = std::max(1, qRound(ratio));
     const auto fill = [&](int x, int y, int w, int h, QRgb color) {
         fillDevicePixels(image, area, x, y, w, h, color);
     };
-    fill(0, 0, width, height, White);
-    fill(0, zero - band, width, 2 * band + line, BandGrey);
-    fill(0, zero, width, line, qRgb(0, 0, 0));
+    fill(left, 0, width - left, height, White);
+    fill(left, zero - band, width - left, 2 * band + line, BandGrey);
+    fill(left, zero, width - left, line, qRgb(0, 0, 0));
 
     if (readout.valid) {
         const auto& columns = barColumns(ratio);
@@ -187,10 +233,44 @@ void drawResidualStrip(QImage& image, const fit::Readout& readout, const QRect& 
             if (std::fabs(static_cast<double>(z)) > M::FullScale) markClipped(image, area, x, ratio, z > 0);
         }
     }
-    fill(0, 0, width, line, qRgb(0, 0, 0));
-    fill(0, height - line, width, line, qRgb(0, 0, 0));
-    fill(0, 0, line, height, qRgb(0, 0, 0));
+    fill(left, 0, width - left, line, qRgb(0, 0, 0));
+    fill(left, height - line, width - left, line, qRgb(0, 0, 0));
+    fill(left, 0, line, height, qRgb(0, 0, 0));
     fill(width - line, 0, line, height, qRgb(0, 0, 0));
+}
+
+void paintResidualStripOnPaper(QPainter& p, const fit::Readout& readout) {
+    using M = StripMapping;
+    p.save();
+    paintStripScale(p, Qt::black, 8); // beside the paper's smaller text
+    const QRectF plot(M::PlotLeft, 0, M::Width - M::PlotLeft, M::Height);
+    const qreal zero = M::zeroY();
+    p.fillRect(plot, Qt::white);
+    p.fillRect(QRectF(plot.left(), zero - M::PixelsPerSigma, plot.width(), 2 * M::PixelsPerSigma),
+               QColor::fromRgb(BandGrey));
+    if (readout.valid) {
+        for (int i = 0; i < fit::PointCount; ++i) {
+            const double z = static_cast<double>(readout.residuals[i]);
+            const double shown = std::clamp(z, -M::FullScale, M::FullScale);
+            const qreal x = M::x(MeasuredVelocities[i].radius);
+            const qreal end = zero - shown * M::PixelsPerSigma;
+            p.fillRect(QRectF(QPointF(x - 1.5, std::min(zero, end)), QPointF(x + 1.5, std::max(zero, end))),
+                       QColor::fromRgb(z > 0 ? Red : Blue));
+            if (std::fabs(z) > M::FullScale) {
+                // The arrowhead at the clipped end.
+                const qreal tip = z > 0 ? 0 : M::Height, base = z > 0 ? 4 : M::Height - 4;
+                const QPointF head[] = {{x, tip}, {x - 4, base}, {x + 4, base}};
+                p.setPen(Qt::NoPen);
+                p.setBrush(Qt::black);
+                p.drawPolygon(head, 3);
+            }
+        }
+    }
+    p.fillRect(QRectF(plot.left(), zero - 0.5, plot.width(), 1), Qt::black);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(plot.adjusted(0.5, 0.5, -0.5, -0.5));
+    p.restore();
 }
 
 std::vector<StripBar> stripBars(const fit::Readout& readout, qreal ratio) {
@@ -234,9 +314,10 @@ QPointF MapMapping::pointOf(int diskDensity, int haloDensity) {
 
 QImage chiSquareCells(const MapKey& key, qreal ratio, const std::atomic<bool>* cancelled) {
     using M = MapMapping;
-    QImage image = blankPicture(M::Size, M::Size + M::LegendHeight, ratio);
+    QImage image = blankPicture(M::Width, M::Height, ratio);
     image.fill(PanelGrey);
     const int side = qRound(M::Size * ratio);
+    const int mapLeft = qRound(M::Left * ratio), mapTop = qRound(M::Top * ratio);
     const auto stopped = [cancelled] { return cancelled && cancelled->load(std::memory_order_relaxed); };
 
     MapBasis basis;
@@ -303,7 +384,7 @@ QImage chiSquareCells(const MapKey& key, qreal ratio, const std::atomic<bool>* c
         return false;
     };
     for (int row = 0; row < side; ++row) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(mapTop + row)) + mapLeft;
         for (int col = 0; col < side; ++col) {
             const double value = at(row, col);
             if (std::isnan(value)) {
@@ -322,18 +403,65 @@ QImage chiSquareCells(const MapKey& key, qreal ratio, const std::atomic<bool>* c
     return image;
 }
 
-void drawMapLegend(QImage& image) {
+void drawMapLegend(QImage& image, const QString& separator) {
     using M = MapMapping;
     const qreal ratio = image.devicePixelRatio();
-    // The colour scale from 0.5 to 1000 with its decades.
+    // Everything around the map, afresh: the separator may have changed.
+    const QRect map(qRound(M::Left * ratio), qRound(M::Top * ratio), qRound(M::Size * ratio),
+                    qRound(M::Size * ratio));
+    for (const QRect& part : QRegion(image.rect()).subtracted(map))
+        fillDevicePixels(image, part, part.x(), part.y(), part.width(), part.height(), PanelGrey);
+
     QPainter p(&image);
+    scaleBelowOne(p);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setPen(Qt::white);
+    const QFont font = charts::sansFont(10, false);
+    p.setFont(font);
+
+    // The slider ranges at the map's ends, written as the parameter fields write them.
+    NumberDisplay display(separator.toStdString());
+    const auto& diskRange = sliders::Ranges[0];
+    const auto& haloRange = sliders::Ranges[2];
+    const QString diskLow =
+        QString::fromStdString(display.fixed(diskDensityFromSlider(diskRange.minimum), 3, 2));
+    const QString diskHigh =
+        QString::fromStdString(display.fixed(diskDensityFromSlider(diskRange.maximum), 3, 2));
+    const long double haloLowValue = haloDensityFromSlider(haloRange.minimum);
+    const QString haloLow = haloLowValue == 0.0L
+                                ? QStringLiteral("0")
+                                : QString::fromStdString(display.exponent(haloLowValue, 3, 2));
+    const QString haloHigh =
+        QString::fromStdString(display.exponent(haloDensityFromSlider(haloRange.maximum), 3, 2));
+
+    // The disk density across, beneath the map: ticks at the end cells.
+    const int below = M::Top + M::Size;
+    const QRectF diskAxis(M::Left, below + 1, M::Size, M::AxisHeight - 1);
+    p.fillRect(QRectF(M::Left, below, 1, 3), Qt::white);
+    p.fillRect(QRectF(M::Left + M::Size - 1, below, 1, 3), Qt::white);
+    p.drawText(diskAxis, Qt::AlignLeft | Qt::AlignVCenter, diskLow);
+    p.drawText(diskAxis, Qt::AlignRight | Qt::AlignVCenter, diskHigh);
+    p.drawText(diskAxis, Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("Dichte der Scheibe (kg/m²)"));
+
+    // The halo density up, left of the map, reading upwards.
+    p.fillRect(QRectF(M::Left - 3, M::Top, 3, 1), Qt::white);
+    p.fillRect(QRectF(M::Left - 3, below - 1, 3, 1), Qt::white);
+    p.save();
+    p.translate(0, below);
+    p.rotate(-90);
+    const QRectF haloAxis(0, 0, M::Size, M::Left - 1);
+    p.drawText(haloAxis, Qt::AlignLeft | Qt::AlignVCenter, haloLow);
+    p.drawText(haloAxis, Qt::AlignRight | Qt::AlignVCenter, haloHigh);
+    p.drawText(haloAxis, Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("Dichte des Halos (kg/m³)"));
+    p.restore();
+
+    // The colour scale from 0.5 to 1000 with its decades, beneath the axis.
+    p.translate(M::Left, M::Top + M::AxisHeight);
     const QRectF bar(30, M::Size + 4, 175, 8);
     for (int i = 0; i < qRound(bar.width() * ratio); ++i) {
         const double t = (i + 0.5) / (bar.width() * ratio);
         p.fillRect(QRectF(bar.left() + i / ratio, bar.top(), 1.0 / ratio, bar.height()), QColor(viridis(t)));
     }
-    p.setPen(Qt::white);
-    p.setFont(charts::sansFont(10, false));
     p.drawText(QRectF(0, M::Size + 1, 28, 14), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("χ²/ν"));
     for (const auto& [decade, label] :
          {std::pair{0.0, "1"}, std::pair{1.0, "10"}, std::pair{2.0, "100"}, std::pair{3.0, "1000"}}) {
@@ -345,9 +473,9 @@ void drawMapLegend(QImage& image) {
     }
 }
 
-QImage chiSquareMap(const MapKey& key, qreal ratio) {
+QImage chiSquareMap(const MapKey& key, qreal ratio, const QString& separator) {
     QImage image = chiSquareCells(key, ratio);
-    drawMapLegend(image);
+    drawMapLegend(image, separator);
     return image;
 }
 

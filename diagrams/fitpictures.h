@@ -7,6 +7,9 @@
 #include <QImage>
 #include <QPointF>
 #include <QRect>
+#include <QString>
+
+class QPainter;
 
 #include <atomic>
 #include <vector>
@@ -16,14 +19,18 @@
 namespace wb::fitpictures {
 
 // Residual strip: radius 0 .. 30 kpc across, (v_model - v_i) / sigma_i from
-// -5 (bottom) to +5 (top), zero in the middle.
+// -5 (bottom) to +5 (top), zero in the middle. The scale's labels (0, +-1
+// and +-5 sigma) stand left of the framed plot.
 struct StripMapping {
     static constexpr int Width = 209;
     static constexpr int Height = 110;
+    static constexpr int PlotLeft = 28; // the scale's labels take the pixels before
     static constexpr double PixelsPerSigma = Height / 10.0;
     static constexpr double FullScale = 5.0; // residuals beyond are clipped and marked
 
-    static double x(long double radiusKpc) { return 4.0 + static_cast<double>(radiusKpc) * (201.0 / 30.0); }
+    static double x(long double radiusKpc) {
+        return PlotLeft + 4.0 + static_cast<double>(radiusKpc) * ((Width - PlotLeft - 8.0) / 30.0);
+    }
     static double zeroY() { return Height / 2.0; }
     // The device pixel row where the bar of a residual ends.
     static int barEnd(long double residual, qreal devicePixelRatio);
@@ -31,9 +38,12 @@ struct StripMapping {
 
 // An empty strip (frame, band and zero line) when the readout is invalid.
 QImage residualStrip(const fit::Readout& readout, qreal devicePixelRatio);
-// The same drawn again over a strip picture (RGB32, at its device pixel
-// ratio) within a rectangle of device pixels.
+// The plot of the same drawn again over a strip picture (RGB32, at its
+// device pixel ratio) within a rectangle of device pixels; the labels stay.
 void drawResidualStrip(QImage& picture, const fit::Readout& readout, const QRect& deviceArea);
+// The strip for paper, as lines and text in its logical pixels: black labels
+// on white, the plot as on the screen.
+void paintResidualStripOnPaper(QPainter& painter, const fit::Readout& readout);
 // What decides the picture of a bar: the device pixel row where it ends, and
 // whether it is clipped and marked.
 struct StripBar {
@@ -47,15 +57,28 @@ std::vector<StripBar> stripBars(const fit::Readout& readout, qreal devicePixelRa
 QRect stripBarChange(int point, const StripBar& was, const StripBar& now, qreal devicePixelRatio);
 
 // The map: ScrollBar1 1 .. 200 from left to right, ScrollBar3 2000 .. -1000
-// from top to bottom, one cell per logical pixel, and a legend beneath.
+// from top to bottom, one cell per logical pixel. The picture holds the map
+// with its axes: the halo density's left of it, the disk density's beneath,
+// then the colour scale; a margin above and to the right leaves room for the
+// cross at the map's edges.
 struct MapMapping {
     static constexpr int Size = 209;
+    static constexpr int Left = 14;       // the halo density's axis
+    static constexpr int Top = 7;         // room for the cross
+    static constexpr int Right = 7;       // room for the cross
+    static constexpr int AxisHeight = 14; // the disk density's axis
     static constexpr int LegendHeight = 28;
+    static constexpr int Width = Left + Size + Right;
+    static constexpr int Height = Top + Size + AxisHeight + LegendHeight;
 
-    // The nearest slider positions to a logical point of the map.
+    // Where the map lies in the picture, logical pixels.
+    static QRect mapArea() { return {Left, Top, Size, Size}; }
+
+    // The nearest slider positions to a logical point of the map, measured
+    // from the map's top left corner.
     static int diskDensityAt(double x);
     static int haloDensityAt(double y);
-    // Centre of the cell that shows the two positions.
+    // Centre of the cell that shows the two positions, from the map's corner.
     static QPointF pointOf(int diskDensity, int haloDensity);
 };
 
@@ -78,12 +101,15 @@ inline constexpr QRgb ConfidenceOrange = qRgb(255, 140, 0);
 // perceptually uniform colour map, the contour chi^2/nu = 1.5 in white, the
 // outline of the 68 % region in orange over it, positions where the model
 // faults in dark grey.
-QImage chiSquareMap(const MapKey& key, qreal devicePixelRatio);
+QImage chiSquareMap(const MapKey& key, qreal devicePixelRatio,
+                    const QString& decimalSeparator = QStringLiteral(","));
 
-// The same in two parts, for a worker thread: the cells, with the legend's
-// place left blank, draw no text; a null picture where `cancelled` was set
-// before they were done. The legend is drawn on the event thread.
-QImage chiSquareCells(const MapKey& key, qreal devicePixelRatio, const std::atomic<bool>* cancelled = nullptr);
-void drawMapLegend(QImage& map);
+// The same in two parts, for a worker thread: the cells, with the places of
+// the axes and the legend left blank, draw no text; a null picture where
+// `cancelled` was set before they were done. Axes and legend are drawn on the
+// event thread, their decimal numbers with `decimalSeparator`.
+QImage chiSquareCells(const MapKey& key, qreal devicePixelRatio,
+                      const std::atomic<bool>* cancelled = nullptr);
+void drawMapLegend(QImage& map, const QString& decimalSeparator = QStringLiteral(","));
 
 } // namespace wb::fitpictures

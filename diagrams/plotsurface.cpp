@@ -2,12 +2,14 @@
 #include "diagrams/plotsurface.h"
 
 #include "diagrams/devicepixels.h"
+#include "diagrams/drawingscale.h"
 #include "diagrams/lineraster.h"
 
 #include <QEvent>
 #include <QMetaProperty>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -28,9 +30,10 @@ QImage transparentCanvas(int width, int height, qreal ratio) {
 // near enough that its device pixels stay far inside the 64-bit range.
 constexpr long double FarOutside = 1LL << 30;
 
-// Cuts the line from (x0, y0) to (x1, y1) to the square of FarOutside around
-// the surface (Liang and Barsky); false if nothing of it lies inside.
-bool clipFarOutside(long double& x0, long double& y0, long double& x1, long double& y1) {
+// Cuts the line from (x0, y0) to (x1, y1) to the box left .. right, top ..
+// bottom (Liang and Barsky); false if nothing of it lies inside.
+bool clipToBox(long double& x0, long double& y0, long double& x1, long double& y1, long double left,
+               long double top, long double right, long double bottom) {
     const long double dx = x1 - x0, dy = y1 - y0;
     long double enter = 0.0L, leave = 1.0L;
     const auto edge = [&](long double towards, long double room) {
@@ -42,8 +45,7 @@ bool clipFarOutside(long double& x0, long double& y0, long double& x1, long doub
             leave = std::min(leave, t);
         return enter <= leave;
     };
-    if (!edge(-dx, x0 + FarOutside) || !edge(dx, FarOutside - x0) || !edge(-dy, y0 + FarOutside) ||
-        !edge(dy, FarOutside - y0))
+    if (!edge(-dx, x0 - left) || !edge(dx, right - x0) || !edge(-dy, y0 - top) || !edge(dy, bottom - y0))
         return false;
     const long double startX = x0, startY = y0;
     if (leave < 1.0L) {
@@ -55,6 +57,11 @@ bool clipFarOutside(long double& x0, long double& y0, long double& x1, long doub
         y0 = startY + enter * dy;
     }
     return true;
+}
+
+// The same for the square of FarOutside around the surface.
+bool clipFarOutside(long double& x0, long double& y0, long double& x1, long double& y1) {
+    return clipToBox(x0, y0, x1, y1, -FarOutside, -FarOutside, FarOutside, FarOutside);
 }
 
 // The tile of each device pixel along an edge.
@@ -143,6 +150,44 @@ void PlotCanvas::drawOnTop(std::size_t k) {
 
 TileBox PlotCanvas::lineBox(const std::vector<PenMove>& moves, std::size_t k) const {
     return moves[k].draws ? tileBox(deviceLine(moves[k - 1], moves[k])) : TileBox{};
+}
+
+void PlotCanvas::paintCurves(QPainter& painter) const {
+    painter.save();
+    painter.setClipRect(QRect(0, 0, Width, Height), Qt::IntersectClip);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    // A pen of width w covers the w x w pixels right of and below the line's
+    // pixel: the line through their middle. Lines that end far outside are
+    // cut a little beyond the surface, where the page's numbers stay small.
+    constexpr long double Beyond = 8.0L;
+    QPainterPath path;
+    QRgb color = 0;
+    int width = 0;
+    const auto stroke = [&] {
+        if (path.isEmpty()) return;
+        painter.strokePath(path,
+                           QPen(QColor::fromRgb(color), width, Qt::SolidLine, Qt::SquareCap, Qt::RoundJoin));
+        path = QPainterPath();
+    };
+    for (std::size_t k = 1; k < moves_.size(); ++k) {
+        const PenMove& to = moves_[k];
+        if (!to.draws) continue;
+        long double x0 = moves_[k - 1].x, y0 = moves_[k - 1].y, x1 = to.x, y1 = to.y;
+        if (!clipToBox(x0, y0, x1, y1, -Beyond, -Beyond, Width + Beyond, Height + Beyond)) continue;
+        const qreal middle = to.width / 2.0;
+        const QPointF start(static_cast<qreal>(x0) + middle, static_cast<qreal>(y0) + middle);
+        const QPointF end(static_cast<qreal>(x1) + middle, static_cast<qreal>(y1) + middle);
+        if (!path.isEmpty() && (to.color != color || to.width != width || path.currentPosition() != start))
+            stroke();
+        if (path.isEmpty()) {
+            color = to.color;
+            width = to.width;
+            path.moveTo(start);
+        }
+        path.lineTo(end);
+    }
+    stroke();
+    painter.restore();
 }
 
 const QImage& PlotCanvas::image() const {
@@ -332,18 +377,21 @@ void PlotCanvas::restoreChart(const Tiles& tiles) const {
 }
 
 QRegion PlotCanvas::takeChanges() {
+    return takeChanges(ratio_, QRect(0, 0, Width, Height));
+}
+
+QRegion PlotCanvas::takeChanges(qreal unit, const QRect& bounds) {
     compose();
-    if (ratio_ != 1) {
+    if (unit != 1 || ratio_ != 1) {
         // In logical pixels, widened by one: the window system rounds a
         // logical rectangle's device edges its own way.
         QRegion region;
-        const QRect surface(0, 0, Width, Height);
         forEachRun(changed_, [&](const QRect& rect) {
-            const int left = static_cast<int>(std::floor(rect.left() / ratio_)) - 1;
-            const int top = static_cast<int>(std::floor(rect.top() / ratio_)) - 1;
-            const int right = static_cast<int>(std::ceil((rect.right() + 1) / ratio_)) + 1;
-            const int bottom = static_cast<int>(std::ceil((rect.bottom() + 1) / ratio_)) + 1;
-            region += QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) & surface;
+            const int left = static_cast<int>(std::floor(rect.left() / unit)) - 1;
+            const int top = static_cast<int>(std::floor(rect.top() / unit)) - 1;
+            const int right = static_cast<int>(std::ceil((rect.right() + 1) / unit)) + 1;
+            const int bottom = static_cast<int>(std::ceil((rect.bottom() + 1) / unit)) + 1;
+            region += QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) & bounds;
         });
         changed_.reset();
         return region;
@@ -360,7 +408,7 @@ QRegion PlotCanvas::takeChanges() {
 
 PlotSurface::PlotSurface(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFixedSize(PlotCanvas::Width, PlotCanvas::Height);
+    resize(PlotCanvas::Width, PlotCanvas::Height); // zoomed with the window's content
 }
 
 void PlotSurface::lieOver(const QList<QWidget*>& pictures) {
@@ -377,7 +425,7 @@ void PlotSurface::lieOver(const QList<QWidget*>& pictures) {
 }
 
 void PlotSurface::followChart() {
-    canvas_.setDevicePixelRatio(devicePixelRatioF());
+    canvas_.setDevicePixelRatio(drawingScale(this));
     // The topmost shown picture is the one that would be seen beneath.
     QWidget* shown = nullptr;
     const QObjectList& stacking = parentWidget() ? parentWidget()->children() : QObjectList();
@@ -393,13 +441,14 @@ void PlotSurface::followChart() {
 }
 
 void PlotSurface::showChanges() {
-    const QRegion changes = canvas_.takeChanges();
+    const QRegion changes = canvas_.takeChanges(devicePixelRatioF(), rect());
     if (!changes.isEmpty()) update(changes);
 }
 
 bool PlotSurface::event(QEvent* event) {
-    // Moved to a screen of another scale: chart and curves at its resolution.
-    if (event->type() == QEvent::ScreenChangeInternal) followChart();
+    // Moved to a screen of another scale, or zoomed: chart and curves at the
+    // new resolution.
+    if (event->type() == QEvent::ScreenChangeInternal || event->type() == zoomChangeEvent()) followChart();
     return QWidget::event(event);
 }
 
@@ -410,20 +459,18 @@ bool PlotSurface::eventFilter(QObject* watched, QEvent* event) {
 
 void PlotSurface::paintEvent(QPaintEvent* event) {
     // The scale may have changed without telling the widget.
-    if (devicePixelRatioF() != canvas_.devicePixelRatio()) followChart();
+    if (drawingScale(this) != canvas_.devicePixelRatio()) followChart();
     QPainter painter(this);
-    const qreal ratio = canvas_.devicePixelRatio();
     // One call per rectangle: a single one clipped to the whole region goes
     // through the slow path of a complex clip.
-    if (ratio == 1) {
+    const qreal ratio = devicePixelRatioF();
+    if (ratio == 1 && canvas_.devicePixelRatio() == 1) {
         for (const QRect& rect : event->region())
             painter.drawImage(rect.topLeft(), canvas_.image(), rect);
         return;
     }
     for (const QRect& rect : event->region())
-        painter.drawImage(
-            QRectF(rect), canvas_.image(),
-            QRectF(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio));
+        paintDevicePixels(painter, canvas_.image(), rect, ratio);
 }
 
 } // namespace wb

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+class QPainter;
+
 namespace wb {
 
 // The curves of the diagrams over the chart they belong to, composed into one
@@ -71,9 +73,17 @@ public:
     // The chart with the curves over it, in device pixels.
     const QImage& image() const;
 
+    // The curves drawn since the last refresh, without the chart, as lines
+    // in logical pixels: for pages that keep them as lines (PDF, the printer).
+    void paintCurves(QPainter& painter) const;
+
     // Where the picture may have changed since the last call (old and new
     // extent of the curves), as a region of few rectangles in logical pixels.
     QRegion takeChanges();
+    // The same in the pixels of a widget that shows the picture device pixel
+    // for device pixel at `devicePixelRatio`, within `bounds`: the logical
+    // pixels zoomed.
+    QRegion takeChanges(qreal devicePixelRatio, const QRect& bounds);
 
 private:
     // Small enough that a flat curve costs a narrow band of the surface,
@@ -135,7 +145,8 @@ private:
 
 // The plot surface of the window: the chart shown beneath it with the curves
 // over it, in one opaque picture. It keeps what was drawn and shows it on
-// every repaint, until the next refresh.
+// every repaint, until the next refresh. The picture has the device's
+// resolution times the window's zoom (drawingScale).
 class PlotSurface : public QWidget {
     Q_OBJECT
 public:

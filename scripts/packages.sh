@@ -3,12 +3,16 @@
 
 # Everything the program, its tests and its benchmarks are built from.
 # locales: the sources from which the tests build a locale with a two-byte
-# decimal point.
-BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libalglib-dev libgtest-dev libbenchmark-dev locales)
-# The packaging tests: the desktop entry and AppStream validators, and the
-# tools that make the .deb and find its dependencies (CPack's dependency
-# search reads the program's type with file).
-PACKAGING_PACKAGES=(desktop-file-utils appstream dpkg-dev file)
+# decimal point. qt6-translations-l10n: Qt's own German texts (dialogs,
+# menus, shortcut names), which the program loads at run time.
+# poppler-utils: the tests read the text of the result sheet's PDF.
+BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libalglib-dev libgtest-dev
+    libbenchmark-dev locales poppler-utils)
+# The packaging tests: the desktop entry and AppStream validators, the MIME
+# database tool for the work files' type, and the tools that make the .deb and
+# find its dependencies (CPack's dependency search reads the program's type
+# with file).
+PACKAGING_PACKAGES=(desktop-file-utils appstream dpkg-dev file shared-mime-info)
 # A virtual X display, input events and screenshots for the end-to-end test
 # and for running on a machine without a display.
 DISPLAY_PACKAGES=(xvfb xauth xdotool imagemagick)

@@ -30,8 +30,8 @@ wb_start "$1" || exit 1
 check_pixel "a measured velocity at 9.39 kpc on the start screen" 192 114 000084
 
 # The fit panel: "Optimal anpassen" from the design positions fits the halo.
-wb_click 1153 598 # "Optimal anpassen"
-check "the verdict: within the errors" wb_shows_in "$shot" 1055 104 197 34 80FF80
+wb_click 1153 680 # "Optimal anpassen"
+check "the verdict: within the errors" wb_shows_in "$shot" 1055 110 197 34 80FF80
 
 wb_click 716 602 # "Beispiel: ISO  "
 check_pixel "black total curve at 30 kpc" 525 132 000000
@@ -40,9 +40,9 @@ check_pixel "blue halo curve at 30 kpc" 525 171 0000FF
 check_pixel "black total curve at the end" 759 126 000000
 
 # The MOND comparison: a dashed dark-green curve, 158.56 km/s at 30 kpc.
-wb_click 1055 694 # "MOND-Vergleich (ohne Halo)"
+wb_click 1055 764 # "MOND-Vergleich (ohne Halo)"
 check_pixel "the MOND curve at 30 kpc" 525 110 008000
-wb_click 1055 694
+wb_click 1055 764
 check_pixel "unchecked, the curve is gone" 525 110 D6D6D6
 
 wb_click 816 208 # "Dichtefunktionen"

@@ -13,4 +13,9 @@ if [ ${#missing[@]} -gt 0 ]; then
     exit 77
 fi
 
-exec xvfb-run -a -s "-screen 0 1400x1300x24" bash "$(dirname "$0")/e2e.sh" "$1"
+# The program keeps its window's zoom and geometry in the user's settings: a
+# run starts from none.
+XDG_CONFIG_HOME=$(mktemp -d)
+export XDG_CONFIG_HOME
+trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
+xvfb-run -a -s "-screen 0 1400x1300x24" bash "$(dirname "$0")/e2e.sh" "$1"

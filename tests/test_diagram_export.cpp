@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Copying and saving the diagram: the picture as shown, whole files or none.
+#include "pdfreader.h"
 #include "ui/diagramexport.h"
+#include "ui/resultexport.h"
 #include "windowfixture.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -38,9 +43,9 @@ QStringList entries(const QString& directory) {
     return QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
-// The texts of the context menu that opens for a request at a point of the
-// window, or nothing when none opens.
-QStringList contextMenuAt(TForm1* form, QPoint point) {
+// The texts of the context menu that opens for a request, or nothing when
+// none opens; a separator is an empty text.
+QStringList contextMenuFor(QWidget* target, QContextMenuEvent& request) {
     QStringList texts;
     QTimer::singleShot(50, [&] {
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
@@ -49,13 +54,38 @@ QStringList contextMenuAt(TForm1* form, QPoint point) {
             menu->close();
         }
     });
-    QWidget* target = form->childAt(point);
-    QContextMenuEvent request(QContextMenuEvent::Mouse, target->mapFrom(form, point),
-                              form->mapToGlobal(point));
     QApplication::sendEvent(target, &request);
     QTest::qWait(100);
     return texts;
 }
+
+// The same for the mouse at a point of the window.
+QStringList contextMenuAt(TForm1* form, QPoint point) {
+    QWidget* target = form->childAt(point);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, target->mapFrom(form, point),
+                              form->mapToGlobal(point));
+    return contextMenuFor(target, request);
+}
+
+// The same for the menu key on a control with the keyboard's focus.
+QStringList contextMenuByKey(QWidget* control) {
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, control->rect().center(),
+                              control->mapToGlobal(control->rect().center()));
+    return contextMenuFor(control, request);
+}
+
+const QStringList DiagramMenu{QStringLiteral("Diagramm kopieren"),
+                              QStringLiteral("Diagramm speichern …"),
+                              QString(),
+                              QStringLiteral("Kurve festhalten"),
+                              QString(),
+                              QStringLiteral("Ergebnis speichern …"),
+                              QStringLiteral("Drucken …"),
+                              QString(),
+                              QStringLiteral("Vergrößern"),
+                              QStringLiteral("Verkleinern"),
+                              QStringLiteral("Originalgröße (100 %)"),
+                              QStringLiteral("An Fenster anpassen")};
 
 // Files may grow no larger than this while it lives: a full disk.
 struct FileSizeLimit {
@@ -80,11 +110,18 @@ private slots:
     void pictureIsWhatTheWindowShows();
     void saveAsPngRoundTrips();
     void saveAsPdf();
+    void pdfCurvesAreTheWindowsCurves();
     void saveAsksForTheFile();
+    void suggestionIsAnExistingFolder_data();
+    void suggestionIsAnExistingFolder();
+    void failedFolderIsNotSuggestedAgain();
+    void dialogOpensInTheSuggestedFolder();
     void failedSaveLeavesNothing_data();
     void failedSaveLeavesNothing();
     void fullDiskKeepsTheOldFile();
     void contextMenuOnTheDiagramOnly();
+    void menuKeyOpensTheDiagramsMenu();
+    void shortcutsInGerman();
 };
 
 void ExportTest::copyPutsTheShownDiagramOnTheClipboard() {
@@ -121,9 +158,12 @@ void ExportTest::saveAsPngRoundTrips() {
     QVERIFY(window.faults.isEmpty());
 }
 
+// A page of the diagram's size whose chart, curves and legend are lines and
+// text, not a picture.
 void ExportTest::saveAsPdf() {
     Window window;
     QTest::mouseClick(window->Button3, Qt::LeftButton);
+    window->CheckBox2->click(); // the MOND line of the legend lies over the chart
     QTemporaryDir directory;
     const QString path = directory.filePath(QStringLiteral("Diagramm.PDF"));
     QVERIFY(window->diagramExport().saveTo(path));
@@ -132,8 +172,57 @@ void ExportTest::saveAsPdf() {
     const QByteArray content = file.readAll();
     QVERIFY(content.startsWith("%PDF-"));
     QVERIFY(content.trimmed().endsWith("%%EOF"));
-    QVERIFY(content.size() > 10000); // the picture is in it
     QCOMPARE(entries(directory.path()), QStringList{QStringLiteral("Diagramm.PDF")});
+    if (!pdfToolsFound()) QSKIP("pdftotext, pdfinfo or pdfimages missing (Debian poppler-utils)");
+    const PdfReading page = readPdf(path);
+    QVERIFY2(page.error.isEmpty(), qPrintable(page.error));
+    QCOMPARE(page.pages, 1);
+    QCOMPARE(page.images, 0);
+    // 770 x 520 pixels at 96 to the inch.
+    QVERIFY(qAbs(page.pageSize.width() - 577.5) <= 1 && qAbs(page.pageSize.height() - 390) <= 1);
+    for (const char* text : {"Disk = rot", "Halo = blau", "Gesamt = schwarz", "MOND = grün", "Radius (kpc)",
+                             "Geschwindigkeit (km/s)"})
+        QVERIFY2(page.text.contains(QString::fromUtf8(text)), qPrintable(page.text));
+}
+
+// The curves on the page lie where the window draws them: every pixel of the
+// window's curves has its line on the page within half a pixel (the window's
+// pen stamps make a slanting line a little wider), drawn here four times
+// finer than the window.
+void ExportTest::pdfCurvesAreTheWindowsCurves() {
+    Window window;
+    QTest::mouseClick(window->Button3, Qt::LeftButton);
+    constexpr int Fine = 4;
+    QImage page(770 * Fine, 520 * Fine, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        painter.scale(Fine, Fine);
+        window->diagramExport().paintDiagram(painter);
+    }
+    const QImage& shown = window->PaintBox1->canvas().image();
+    int checked = 0;
+    for (int y = 0; y < 520; ++y)
+        for (int x = 0; x < 770; ++x) {
+            const QRgb pixel = shown.pixel(x, y) | 0xff000000u;
+            if (pixel != (Red | 0xff000000u) && pixel != (Blue | 0xff000000u) &&
+                pixel != (Black | 0xff000000u))
+                continue;
+            if (window->Image1->picture().pixel(x, y) == shown.pixel(x, y)) continue; // the chart's own black
+            // Lines drawn over it may leave only a smoothed edge of a curve.
+            const auto resembles = [pixel](QRgb other) {
+                return qAbs(qRed(other) - qRed(pixel)) < 64 && qAbs(qGreen(other) - qGreen(pixel)) < 64 &&
+                       qAbs(qBlue(other) - qBlue(pixel)) < 64;
+            };
+            bool found = false;
+            for (int dy = -Fine / 2; dy < Fine + Fine / 2 && !found; ++dy)
+                for (int dx = -Fine / 2; dx < Fine + Fine / 2 && !found; ++dx)
+                    found = page.rect().contains(x * Fine + dx, y * Fine + dy) &&
+                            resembles(page.pixel(x * Fine + dx, y * Fine + dy));
+            QVERIFY2(found, qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+            ++checked;
+        }
+    QVERIFY(checked > 3 * 700); // three curves across the chart
 }
 
 void ExportTest::saveAsksForTheFile() {
@@ -159,6 +248,104 @@ void ExportTest::saveAsksForTheFile() {
     QCOMPARE(QFileInfo(suggested[1]).absolutePath(), QFileInfo(directory.path()).absoluteFilePath());
     QCOMPARE(entries(directory.path()), QStringList{QStringLiteral("Arbeitsblatt.png")});
     QCOMPARE(window->diagramExport().saveAction()->text(), QStringLiteral("Diagramm speichern …"));
+}
+
+namespace {
+
+// A home folder of its own for a test, with the user's folders as its rows
+// say; the folders of the desktop's configuration are the defaults under it.
+struct OwnHome {
+    QTemporaryDir home;
+    QTemporaryDir config;
+    QByteArray savedHome = qgetenv("HOME");
+    QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    explicit OwnHome(const QStringList& folders) {
+        for (const QString& folder : folders)
+            QDir(home.path()).mkpath(folder);
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    }
+    ~OwnHome() {
+        qputenv("HOME", savedHome);
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+    }
+    QString path(const QString& folder) const {
+        return QFileInfo(QDir(home.path()).filePath(folder)).absoluteFilePath();
+    }
+};
+
+// What "Diagramm speichern …" proposes, the chooser answering `answer`.
+QString suggestion(TForm1* form, const QString& answer = QString()) {
+    QString suggested;
+    form->diagramExport().setFileChooser([&](QWidget*, const QString& path) {
+        suggested = path;
+        return answer;
+    });
+    form->diagramExport().saveAction()->trigger();
+    return suggested;
+}
+
+} // namespace
+
+void ExportTest::suggestionIsAnExistingFolder_data() {
+    QTest::addColumn<QStringList>("folders"); // under the home folder
+    QTest::addColumn<QString>("expected");    // the folder proposed, "" for home
+    QTest::newRow("pictures") << QStringList{"Pictures", "Documents"} << "Pictures";
+    QTest::newRow("no pictures") << QStringList{"Documents"} << "Documents";
+    QTest::newRow("neither") << QStringList{} << "";
+}
+
+void ExportTest::suggestionIsAnExistingFolder() {
+    QFETCH(QStringList, folders);
+    QFETCH(QString, expected);
+    const OwnHome home(folders);
+    Window window;
+    const QString suggested = suggestion(window.form.get());
+    // Absolute, in a folder that exists: Enter saves there.
+    QVERIFY2(QDir::isAbsolutePath(suggested), qPrintable(suggested));
+    QCOMPARE(QFileInfo(suggested).fileName(), QStringLiteral("NGC3198-Diagramm.png"));
+    QCOMPARE(QFileInfo(suggested).absolutePath(), home.path(expected));
+    QVERIFY(QFileInfo(QFileInfo(suggested).absolutePath()).isDir());
+}
+
+void ExportTest::failedFolderIsNotSuggestedAgain() {
+    const OwnHome home({"Pictures"});
+    Window window;
+    QTest::mouseClick(window->Button3, Qt::LeftButton);
+    // A save into a folder that is not there fails and is not remembered.
+    const QString missing = home.path(QStringLiteral("fehlt/Diagramm.png"));
+    QCOMPARE(QFileInfo(suggestion(window.form.get(), missing)).absolutePath(), home.path("Pictures"));
+    QCOMPARE(window.faults.size(), 1);
+    QCOMPARE(QFileInfo(suggestion(window.form.get())).absolutePath(), home.path("Pictures"));
+
+    // One that succeeds is.
+    QTemporaryDir chosen;
+    QCOMPARE(
+        QFileInfo(suggestion(window.form.get(), chosen.filePath(QStringLiteral("Blatt.png")))).absolutePath(),
+        home.path("Pictures"));
+    QCOMPARE(window.faults.size(), 1);
+    QCOMPARE(QFileInfo(suggestion(window.form.get())).absolutePath(),
+             QFileInfo(chosen.path()).absoluteFilePath());
+
+    // Gone again, it gives way to the usual folders.
+    QVERIFY(QDir(chosen.path()).removeRecursively());
+    QCOMPARE(QFileInfo(suggestion(window.form.get())).absolutePath(), home.path("Pictures"));
+}
+
+void ExportTest::dialogOpensInTheSuggestedFolder() {
+    const OwnHome home({"Documents"}); // no pictures folder
+    Window window;
+    QString directory, selected;
+    QTimer::singleShot(100, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            directory = dialog->directory().absolutePath();
+            selected = dialog->selectedFiles().value(0);
+            dialog->reject();
+        }
+    });
+    window->diagramExport().save();
+    QCOMPARE(directory, home.path("Documents"));
+    QCOMPARE(selected, QDir(home.path("Documents")).filePath(QStringLiteral("NGC3198-Diagramm.png")));
 }
 
 void ExportTest::failedSaveLeavesNothing_data() {
@@ -235,12 +422,34 @@ void ExportTest::fullDiskKeepsTheOldFile() {
 
 void ExportTest::contextMenuOnTheDiagramOnly() {
     Window window;
-    const QStringList menu{QStringLiteral("Diagramm kopieren"), QStringLiteral("Diagramm speichern …")};
-    QCOMPARE(contextMenuAt(window.form.get(), QPoint(300, 300)), menu);         // over the chart
-    QCOMPARE(contextMenuAt(window.form.get(), QPoint(400, 260)), menu);         // over the source note
+    QCOMPARE(contextMenuAt(window.form.get(), QPoint(300, 300)), DiagramMenu);  // over the chart
+    QCOMPARE(contextMenuAt(window.form.get(), QPoint(400, 260)), DiagramMenu);  // over the source note
     QCOMPARE(contextMenuAt(window.form.get(), QPoint(900, 60)), QStringList()); // the photograph
     QTest::mouseClick(window->Button5, Qt::LeftButton);
     QCOMPARE(contextMenuAt(window.form.get(), QPoint(300, 300)), QStringList()); // the information page
+}
+
+// The menu key (or Shift+F10) on a control without a menu of its own opens
+// the diagram's menu; a field keeps its own.
+void ExportTest::menuKeyOpensTheDiagramsMenu() {
+    Window window;
+    QCOMPARE(contextMenuByKey(window->Button1), DiagramMenu);
+    QCOMPARE(contextMenuByKey(window->RadioButton1), DiagramMenu);
+    // A field and a slider keep their own menus.
+    QVERIFY(contextMenuByKey(window->Edit1) != DiagramMenu);
+    QVERIFY(contextMenuByKey(window->ScrollBar3) != DiagramMenu);
+    QTest::mouseClick(window->Button5, Qt::LeftButton);
+    QCOMPARE(contextMenuByKey(window->Button7), QStringList()); // the information page
+}
+
+void ExportTest::shortcutsInGerman() {
+    Window window;
+    const auto name = [](QAction* action) { return action->shortcut().toString(QKeySequence::NativeText); };
+    QCOMPARE(name(window->diagramExport().copyAction()), QStringLiteral("Strg+C"));
+    QCOMPARE(name(window->diagramExport().saveAction()), QStringLiteral("Strg+S"));
+    QCOMPARE(name(window->resultExport().printAction()), QStringLiteral("Strg+P"));
+    for (QAction* action : window->diagramExport().menuActions())
+        if (action) QVERIFY2(!action->objectName().isEmpty(), qPrintable(action->text()));
 }
 
 QTEST_MAIN(ExportTest)

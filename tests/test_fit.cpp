@@ -47,7 +47,8 @@ TEST(FitReadout, ReferenceValues) {
     };
     const wb::NumberDisplay display(",");
     for (const ReadoutCase& c : cases) {
-        const auto r = wb::fit::readout(wb::fit::stateAt(c.positions, (c.isothermal ? wb::HaloLaw::Isothermal : wb::HaloLaw::Nfw)));
+        const auto r = wb::fit::readout(
+            wb::fit::stateAt(c.positions, (c.isothermal ? wb::HaloLaw::Isothermal : wb::HaloLaw::Nfw)));
         ASSERT_TRUE(r.valid) << describe(c.positions, c.isothermal);
         EXPECT_EQ(display.fixed(r.reducedChiSquare, 9, 2), c.reducedChiSquare)
             << describe(c.positions, c.isothermal);
@@ -91,17 +92,17 @@ TEST(FitReadout, ResidualsAreInErrorBarsAndSumToChiSquare) {
 // own velocities, to the last bit, and a fault in between leaves nothing stale.
 TEST(FitReadout, KeptPartsFollowEveryChange) {
     const std::pair<Positions, bool> sequence[] = {
-        {{143, 44, -380, 180}, true},   // the isothermal example
-        {{143, 44, -379, 180}, true},   // a step of the halo density
-        {{143, 44, -379, 181}, true},   // the halo scale length
-        {{143, 44, -379, 181}, false},  // the other law, same scale length
-        {{143, 44, 500, 181}, false},   // the halo density under NFW
-        {{143, 44, 500, -500}, false},  // halo scale length zero: faults
-        {{143, 44, 501, 181}, false},   // and back
-        {{120, 44, 501, 181}, false},   // the disk density
-        {{120, 60, 501, 181}, false},   // the disk scale length
-        {{120, 60, 501, 181}, true},    // the law again
-        {{143, 44, -380, 180}, true},   // the example once more
+        {{143, 44, -380, 180}, true},  // the isothermal example
+        {{143, 44, -379, 180}, true},  // a step of the halo density
+        {{143, 44, -379, 181}, true},  // the halo scale length
+        {{143, 44, -379, 181}, false}, // the other law, same scale length
+        {{143, 44, 500, 181}, false},  // the halo density under NFW
+        {{143, 44, 500, -500}, false}, // halo scale length zero: faults
+        {{143, 44, 501, 181}, false},  // and back
+        {{120, 44, 501, 181}, false},  // the disk density
+        {{120, 60, 501, 181}, false},  // the disk scale length
+        {{120, 60, 501, 181}, true},   // the law again
+        {{143, 44, -380, 180}, true},  // the example once more
     };
     for (const auto& [p, iso] : sequence) {
         const auto s = wb::fit::stateAt(p, (iso ? wb::HaloLaw::Isothermal : wb::HaloLaw::Nfw));
@@ -125,12 +126,14 @@ TEST(FitReadout, FaultsGiveAnInvalidReadoutAndNeverEscape) {
         {{143, -199, -380, 180}, true}, // I0 overflows inside 30 kpc
     };
     for (const auto& [p, iso] : faulting) {
-        const wb::fit::Readout r = wb::fit::readout(wb::fit::stateAt(p, (iso ? wb::HaloLaw::Isothermal : wb::HaloLaw::Nfw)));
+        const wb::fit::Readout r =
+            wb::fit::readout(wb::fit::stateAt(p, (iso ? wb::HaloLaw::Isothermal : wb::HaloLaw::Nfw)));
         EXPECT_FALSE(r.valid) << describe(p, iso);
         EXPECT_EQ(r.chiSquare, 0.0L) << describe(p, iso);
     }
     // -198 fails only beyond 31 kpc, outside the measured points.
-    EXPECT_TRUE(wb::fit::readout(wb::fit::stateAt(Positions{143, -198, -380, 180}, wb::HaloLaw::Isothermal)).valid);
+    EXPECT_TRUE(
+        wb::fit::readout(wb::fit::stateAt(Positions{143, -198, -380, 180}, wb::HaloLaw::Isothermal)).valid);
 }
 
 TEST(FitReadout, VerdictBoundaries) {
@@ -179,7 +182,8 @@ void expectLocallyBest(const Positions& start, bool iso, FreeSliders free, int r
     const auto result = wb::fit::bestFit(start, (iso ? wb::HaloLaw::Isothermal : wb::HaloLaw::Nfw), free);
     ASSERT_TRUE(result.found) << describe(start, iso);
     EXPECT_EQ(result.chiSquare, chiAt(result.positions, iso));
-    const auto startChi = wb::fit::readout(wb::fit::stateAt(start, (iso ? wb::HaloLaw::Isothermal : wb::HaloLaw::Nfw)));
+    const auto startChi =
+        wb::fit::readout(wb::fit::stateAt(start, (iso ? wb::HaloLaw::Isothermal : wb::HaloLaw::Nfw)));
     if (startChi.valid) EXPECT_LE(result.chiSquare, startChi.chiSquare) << describe(start, iso);
     const bool all = free == FreeSliders::All;
     const int r0 = all ? reach : 0;
@@ -194,7 +198,8 @@ void expectLocallyBest(const Positions& start, bool iso, FreeSliders free, int r
                         inRange = inRange && p[k] >= wb::sliders::Ranges[k].minimum &&
                                   p[k] <= wb::sliders::Ranges[k].maximum;
                     if (!inRange) continue;
-                    const auto r = wb::fit::readout(wb::fit::stateAt(p, (iso ? wb::HaloLaw::Isothermal : wb::HaloLaw::Nfw)));
+                    const auto r = wb::fit::readout(
+                        wb::fit::stateAt(p, (iso ? wb::HaloLaw::Isothermal : wb::HaloLaw::Nfw)));
                     if (r.valid)
                         ASSERT_GE(r.chiSquare * tolerance, result.chiSquare)
                             << "from " << describe(start, iso) << ": " << describe(p, iso) << " beats "
@@ -227,9 +232,11 @@ TEST(BestFit, AllFourIsLocallyBestAndBeatsTheStarts) {
 
 TEST(BestFit, NoValidPositionFindsNothing) {
     // A disk scale length of zero fails for every halo.
-    EXPECT_FALSE(wb::fit::bestFit(Positions{143, -200, -380, 180}, wb::HaloLaw::Isothermal, FreeSliders::Halo).found);
+    EXPECT_FALSE(
+        wb::fit::bestFit(Positions{143, -200, -380, 180}, wb::HaloLaw::Isothermal, FreeSliders::Halo).found);
     // With the disk free the same start finds a fit.
-    EXPECT_TRUE(wb::fit::bestFit(Positions{143, -200, -380, 180}, wb::HaloLaw::Isothermal, FreeSliders::All).found);
+    EXPECT_TRUE(
+        wb::fit::bestFit(Positions{143, -200, -380, 180}, wb::HaloLaw::Isothermal, FreeSliders::All).found);
 }
 
 TEST(Mond, ReferenceValues) {
@@ -241,7 +248,8 @@ TEST(Mond, ReferenceValues) {
     for (const auto& [p, text] : cases) {
         // The halo plays no part: any halo sliders and law give the same.
         for (const bool iso : {true, false}) {
-            const auto s = wb::fit::stateAt(Positions{p[0], p[1], 500, 900}, (iso ? wb::HaloLaw::Isothermal : wb::HaloLaw::Nfw));
+            const auto s = wb::fit::stateAt(Positions{p[0], p[1], 500, 900},
+                                            (iso ? wb::HaloLaw::Isothermal : wb::HaloLaw::Nfw));
             const auto reduced = wb::fit::mondReducedChiSquare(s);
             ASSERT_TRUE(reduced.has_value()) << describe(p, iso);
             EXPECT_EQ(display.fixed(*reduced, 9, 2), text) << describe(p, iso);
@@ -249,7 +257,8 @@ TEST(Mond, ReferenceValues) {
             EXPECT_EQ(wb::fit::readout(s, true).mondReducedChiSquare, reduced) << describe(p, iso);
         }
     }
-    EXPECT_FALSE(wb::fit::readout(wb::fit::stateAt(IsoExample, wb::HaloLaw::Isothermal)).mondReducedChiSquare.has_value());
+    EXPECT_FALSE(wb::fit::readout(wb::fit::stateAt(IsoExample, wb::HaloLaw::Isothermal))
+                     .mondReducedChiSquare.has_value());
 }
 
 TEST(Mond, LawAsStated) {
@@ -274,11 +283,15 @@ TEST(Mond, LawAsStated) {
 }
 
 TEST(Mond, FaultsOnlyWhereTheDiskFaults) {
-    EXPECT_FALSE(wb::fit::mondReducedChiSquare(wb::fit::stateAt(Positions{143, -200, -380, 180}, wb::HaloLaw::Isothermal)));
-    EXPECT_FALSE(wb::fit::mondReducedChiSquare(wb::fit::stateAt(Positions{143, -220, -380, 180}, wb::HaloLaw::Isothermal)));
+    EXPECT_FALSE(wb::fit::mondReducedChiSquare(
+        wb::fit::stateAt(Positions{143, -200, -380, 180}, wb::HaloLaw::Isothermal)));
+    EXPECT_FALSE(wb::fit::mondReducedChiSquare(
+        wb::fit::stateAt(Positions{143, -220, -380, 180}, wb::HaloLaw::Isothermal)));
     // A halo that faults does not matter.
-    EXPECT_TRUE(wb::fit::mondReducedChiSquare(wb::fit::stateAt(Positions{143, 44, -380, -500}, wb::HaloLaw::Isothermal)));
-    EXPECT_TRUE(wb::fit::mondReducedChiSquare(wb::fit::stateAt(Positions{143, 44, -380, -550}, wb::HaloLaw::Nfw)));
+    EXPECT_TRUE(wb::fit::mondReducedChiSquare(
+        wb::fit::stateAt(Positions{143, 44, -380, -500}, wb::HaloLaw::Isothermal)));
+    EXPECT_TRUE(
+        wb::fit::mondReducedChiSquare(wb::fit::stateAt(Positions{143, 44, -380, -550}, wb::HaloLaw::Nfw)));
 }
 
 TEST(Mond, BestFitReachesTheBestWholePositions) {
@@ -292,7 +305,8 @@ TEST(Mond, BestFitReachesTheBestWholePositions) {
     Positions bestAt{};
     for (int a = 1; a <= 200; a += 1)
         for (int b = -199; b <= 600; b += 1) {
-            const auto chi = wb::fit::mondReducedChiSquare(wb::fit::stateAt(Positions{a, b, 0, 0}, wb::HaloLaw::Isothermal));
+            const auto chi = wb::fit::mondReducedChiSquare(
+                wb::fit::stateAt(Positions{a, b, 0, 0}, wb::HaloLaw::Isothermal));
             if (chi && *chi < best) best = *chi, bestAt = {a, b, 0, 0};
         }
     EXPECT_EQ(bestAt, (Positions{79, 67, 0, 0}));

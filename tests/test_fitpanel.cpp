@@ -81,28 +81,45 @@ private slots:
     void mondCurveFollowsTheLaw();
     void mondFaultShowsADashAndNoSecondBox();
     void mondFitMovesTheDiskOnly();
+    void mondLineHasTheHalosVerdicts();
+    void fitAtASlidersEndSaysWhich_data();
+    void fitAtASlidersEndSaysWhich();
+    void stripShowsItsScale();
+    void mapShowsItsAxes();
+    void crossLeavesTheOutlineVisible();
+    void keptCurveStaysAcrossSlidersAndLaws();
+    void keptCurveLeavesTheLiveCurvesAsTheyAre();
+    void keptCurveGoesWithASecondPressOrClear();
+    void keptCurveOnlyInTheVelocityDiagram();
+    void keptCurveNeedsACompleteCurve();
 };
 
 void FitPanelTest::panelAndControls() {
     Window window;
     QCOMPARE(window->Panel6->parentWidget(), window.form.get());
-    QCOMPARE(window->Panel6->geometry(), QRect(1033, 8, 241, 745));
+    // Taller than its neighbours: the map's axes and "Kurve festhalten" need the room.
+    QCOMPARE(window->Panel6->geometry(), QRect(1033, 8, 241, 805));
     QCOMPARE(window->GroupBox5->title(), QStringLiteral("Anpassung an die Messwerte"));
     QCOMPARE(window->Button8->text(), QStringLiteral("Optimal anpassen"));
     QCOMPARE(window->Button9->text(), QStringLiteral("Maximale Scheibe"));
     QCOMPARE(window->CheckBox1->text(), QStringLiteral("Scheibe mit anpassen"));
     QVERIFY(!window->CheckBox1->isChecked());
+    QCOMPARE(window->Label20->text(), QStringLiteral("mittlere quadratische Abweichung (RMS)"));
+    QCOMPARE(window->Label22->text(), QStringLiteral("Abweichung in Einheiten von σ"));
+    QCOMPARE(window->Button12->text(), QStringLiteral("Kurve festhalten"));
+    QVERIFY(window->Button12->isCheckable());
     QVERIFY(window->Edit9->isReadOnly() && window->Edit10->isReadOnly());
     // What a screen reader calls them: the label beside a field, a button's text.
     const std::pair<QWidget*, const char*> names[] = {
         {window->Edit9, "χ²/Freiheitsgrad"},
-        {window->Edit10, "mittlere Abweichung (km/s)"},
-        {window->PaintBox2, "Abweichung in Fehlerbalken"},
+        {window->Edit10, "mittlere quadratische Abweichung, RMS (km/s)"},
+        {window->PaintBox2, "Abweichung in Einheiten von σ"},
         {window->PaintBox3, "χ²-Landschaft: Scheibe und Halo"},
         {window->Button8, "Optimal anpassen"},
         {window->CheckBox1, "Scheibe mit anpassen"},
         {window->Button9, "Maximale Scheibe"},
         {window->Edit11, "MOND: χ²/Freiheitsgrad"},
+        {window->Button12, "Kurve festhalten"},
     };
     for (const auto& [widget, name] : names)
         QCOMPARE(QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name),
@@ -293,7 +310,8 @@ void FitPanelTest::bestFitFromTheDesignPositionsFitsWithinTheErrors() {
         window->Button8->click();
         QCOMPARE(window->Label18->text(), QStringLiteral("passt im Rahmen der Messfehler"));
         // The disk sliders move only when they are free.
-        QCOMPARE(sliderPositions(window.form.get())[0] != 120 || sliderPositions(window.form.get())[1] != 34, disk);
+        QCOMPARE(sliderPositions(window.form.get())[0] != 120 || sliderPositions(window.form.get())[1] != 34,
+                 disk);
     }
     QVERIFY(window.faults.isEmpty());
 }
@@ -318,7 +336,8 @@ void FitPanelTest::maximumDisk() {
     QCOMPARE(window->ScrollBar1->value(), 167);
     QCOMPARE(window->ScrollBar2->value(), 44);
     // The halo was fitted to the maximum disk: no halo-only fit from here improves it.
-    const auto best = fit::bestFit(sliderPositions(window.form.get()), wb::HaloLaw::Isothermal, fit::FreeSliders::Halo);
+    const auto best =
+        fit::bestFit(sliderPositions(window.form.get()), wb::HaloLaw::Isothermal, fit::FreeSliders::Halo);
     QCOMPARE(best.positions, sliderPositions(window.form.get()));
     QVERIFY(window.faults.isEmpty());
 }
@@ -337,23 +356,27 @@ void FitPanelTest::mapClickSetsTwoSlidersWithOneUpdate() {
     Window window;
     window->Button3->click();
     const int updates = window->updateCount();
+    // The map lies inside the margin of its axes.
+    const QPoint corner = M::mapArea().topLeft();
     // Near the top left corner: hardly any disk, the densest halo. Pixel 1 has
     // its centre at 1.5: 1 + 1 x 199/208 and 2000 - 1 x 3000/208, rounded.
-    QTest::mouseClick(window->PaintBox3, Qt::LeftButton, {}, QPoint(1, 1));
+    QTest::mouseClick(window->PaintBox3, Qt::LeftButton, {}, corner + QPoint(1, 1));
     QCOMPARE(window->updateCount(), updates + 1);
     QCOMPARE(window->ScrollBar1->value(), 2);
     QCOMPARE(window->ScrollBar3->value(), 1986);
     // The bottom right corner: the ends of both ranges.
-    QTest::mouseClick(window->PaintBox3, Qt::LeftButton, {}, QPoint(M::Size - 1, M::Size - 1));
+    QTest::mouseClick(window->PaintBox3, Qt::LeftButton, {}, corner + QPoint(M::Size - 1, M::Size - 1));
     QCOMPARE(window->ScrollBar1->value(), 200);
     QCOMPARE(window->ScrollBar3->value(), -1000);
     // The middle, and the two sliders not on the map stay.
-    QTest::mouseClick(window->PaintBox3, Qt::LeftButton, {}, QPoint(104, 104));
+    QTest::mouseClick(window->PaintBox3, Qt::LeftButton, {}, corner + QPoint(104, 104));
     QCOMPARE(sliderPositions(window.form.get()),
              (Positions{M::diskDensityAt(104.5), 44, M::haloDensityAt(104.5), 180}));
     QCOMPARE(window->updateCount(), updates + 3);
-    // The legend beneath is no part of the map.
-    QTest::mouseClick(window->PaintBox3, Qt::LeftButton, {}, QPoint(100, M::Size + 10));
+    // The axes and the legend around it are no part of the map.
+    for (const QPoint outside : {corner + QPoint(100, M::Size + 10), corner + QPoint(-5, 100),
+                                 corner + QPoint(100, -3), corner + QPoint(M::Size + 3, 100)})
+        QTest::mouseClick(window->PaintBox3, Qt::LeftButton, {}, outside);
     QCOMPARE(window->updateCount(), updates + 3);
     QCOMPARE(window->Edit1->text(), QString::fromStdString(window->numberDisplay().fixed(
                                         diskDensityFromSlider(window->ScrollBar1->value()), 3, 2)));
@@ -364,31 +387,34 @@ void FitPanelTest::mapDragFollowsTheMouseAlongTheEdge() {
     Window window;
     window->Button3->click();
     int updates = window->updateCount();
-    QTest::mousePress(window->PaintBox3, Qt::LeftButton, {}, QPoint(100, 100));
+    const QPointF corner = M::mapArea().topLeft();
+    QTest::mousePress(window->PaintBox3, Qt::LeftButton, {}, (corner + QPointF(100, 100)).toPoint());
     QCOMPARE(window->updateCount(), updates + 1);
     // One update for each new pair of positions, none for a move within the cell.
-    QMouseEvent within(QEvent::MouseMove, QPointF(100.01, 100.01),
-                       window->PaintBox3->mapToGlobal(QPointF(100.01, 100.01)), Qt::NoButton, Qt::LeftButton,
-                       {});
+    const QPointF inCell = corner + QPointF(100.01, 100.01);
+    QMouseEvent within(QEvent::MouseMove, inCell, window->PaintBox3->mapToGlobal(inCell), Qt::NoButton,
+                       Qt::LeftButton, {});
     QApplication::sendEvent(window->PaintBox3, &within);
     QCOMPARE(window->updateCount(), updates + 1);
-    QMouseEvent along(QEvent::MouseMove, QPointF(150, 40), window->PaintBox3->mapToGlobal(QPointF(150, 40)),
-                      Qt::NoButton, Qt::LeftButton, {});
+    const QPointF there = corner + QPointF(150, 40);
+    QMouseEvent along(QEvent::MouseMove, there, window->PaintBox3->mapToGlobal(there), Qt::NoButton,
+                      Qt::LeftButton, {});
     QApplication::sendEvent(window->PaintBox3, &along);
     QCOMPARE(window->updateCount(), updates + 2);
     QCOMPARE(window->ScrollBar1->value(), M::diskDensityAt(150.5));
     QCOMPARE(window->ScrollBar3->value(), M::haloDensityAt(40.5));
     // Past the left and top edges the drag stays on the edge: the smallest
     // disk density, the largest halo density.
-    QMouseEvent beyond(QEvent::MouseMove, QPointF(-30, -50),
-                       window->PaintBox3->mapToGlobal(QPointF(-30, -50)), Qt::NoButton, Qt::LeftButton, {});
+    const QPointF past = corner + QPointF(-30, -50);
+    QMouseEvent beyond(QEvent::MouseMove, past, window->PaintBox3->mapToGlobal(past), Qt::NoButton,
+                       Qt::LeftButton, {});
     QApplication::sendEvent(window->PaintBox3, &beyond);
     QCOMPARE(window->ScrollBar1->value(), 1);
     QCOMPARE(window->ScrollBar3->value(), 2000);
-    QTest::mouseRelease(window->PaintBox3, Qt::LeftButton, {}, QPoint(1, 1));
+    QTest::mouseRelease(window->PaintBox3, Qt::LeftButton, {}, (corner + QPointF(1, 1)).toPoint());
     // Without the button, moving does nothing.
     updates = window->updateCount();
-    QTest::mouseMove(window->PaintBox3, QPoint(50, 50));
+    QTest::mouseMove(window->PaintBox3, (corner + QPointF(50, 50)).toPoint());
     QCOMPARE(window->updateCount(), updates);
     QVERIFY(window.faults.isEmpty());
 }
@@ -433,7 +459,8 @@ void FitPanelTest::mapFollowsADragOffTheEventThread() {
     window.settleMap();
     QVERIFY(window->PaintBox3->computations() > computed);
     const fitpictures::MapKey last{60, 250, HaloLaw::Isothermal};
-    const QImage expected = fitpictures::chiSquareMap(last, window->devicePixelRatioF());
+    const QImage expected =
+        fitpictures::chiSquareMap(last, window->devicePixelRatioF(), window->PaintBox3->decimalSeparator());
     QCOMPARE(window->PaintBox3->picture(), expected);
     QVERIFY(window.faults.isEmpty());
 }
@@ -443,21 +470,28 @@ void FitPanelTest::mapShowsFaultsInDarkGrey() {
     const QImage valid = fitpictures::chiSquareMap({44, 180, HaloLaw::Isothermal}, 1.0);
     const QImage zeroDisk = fitpictures::chiSquareMap({-200, 180, HaloLaw::Isothermal}, 1.0);
     const QImage negativeNfw = fitpictures::chiSquareMap({44, -550, HaloLaw::Nfw}, 1.0);
-    QCOMPARE(valid.size(), QSize(M::Size, M::Size + M::LegendHeight));
+    QCOMPARE(valid.size(), QSize(M::Width, M::Height));
+    QCOMPARE(M::Width, M::Left + M::Size + M::Right);
+    QCOMPARE(M::Height, M::Top + M::Size + M::AxisHeight + M::LegendHeight);
+    const QPoint corner = M::mapArea().topLeft();
     const QRgb grey = qRgb(48, 48, 48);
     for (const QPoint p : {QPoint(0, 0), QPoint(104, 104), QPoint(M::Size - 1, M::Size - 1)}) {
-        QCOMPARE(zeroDisk.pixel(p), grey);
-        QCOMPARE(negativeNfw.pixel(p), grey);
-        QVERIFY(valid.pixel(p) != grey);
+        QCOMPARE(zeroDisk.pixel(corner + p), grey);
+        QCOMPARE(negativeNfw.pixel(corner + p), grey);
+        QVERIFY(valid.pixel(corner + p) != grey);
     }
+    // Above and right of the map the panel's grey.
+    QCOMPARE(valid.pixel(corner + QPoint(M::Size / 2, -3)), qRgb(93, 93, 93));
+    QCOMPARE(valid.pixel(corner + QPoint(M::Size + 2, 2)), qRgb(93, 93, 93));
     // A cell away from the contour has the colour of the chi^2/nu at its
     // positions, with the example's scale lengths.
     const QPoint cell(103, 173);
-    const auto r = fit::readout(fit::stateAt(
-        Positions{M::diskDensityAt(cell.x() + 0.5), 44, M::haloDensityAt(cell.y() + 0.5), 180}, wb::HaloLaw::Isothermal));
+    const auto r = fit::readout(
+        fit::stateAt(Positions{M::diskDensityAt(cell.x() + 0.5), 44, M::haloDensityAt(cell.y() + 0.5), 180},
+                     wb::HaloLaw::Isothermal));
     const double t = (std::log10(static_cast<double>(r.reducedChiSquare)) + 0.30103) / 3.30103;
     const QRgb expected = fitpictures::viridis(t);
-    const QRgb shown = valid.pixel(cell);
+    const QRgb shown = valid.pixel(corner + cell);
     QVERIFY2(qAbs(qRed(shown) - qRed(expected)) <= 1 && qAbs(qGreen(shown) - qGreen(expected)) <= 1 &&
                  qAbs(qBlue(shown) - qBlue(expected)) <= 1,
              qPrintable(QString::number(shown, 16) + " vs " + QString::number(expected, 16)));
@@ -469,7 +503,7 @@ void FitPanelTest::mapShowsFaultsInDarkGrey() {
     int contour = 0;
     for (int y = 0; y < M::Size; ++y)
         for (int x = 0; x < M::Size; ++x)
-            contour += valid.pixel(x, y) == qRgb(255, 255, 255);
+            contour += valid.pixel(corner + QPoint(x, y)) == qRgb(255, 255, 255);
     QVERIFY(contour > 0);
 }
 
@@ -606,6 +640,317 @@ void FitPanelTest::mondFitMovesTheDiskOnly() {
     QVERIFY(window.faults.isEmpty());
     window->CheckBox2->click();
     QVERIFY(window->CheckBox1->isEnabled());
+}
+
+namespace {
+
+// The verdict colours of the panel, readable on its dark grey.
+const QColor WithinErrorsColour(128, 255, 128), RoughlyColour(255, 208, 96), NoFitColour(255, 144, 144);
+
+QColor textColour(const QLabel* label) {
+    return label->palette().color(QPalette::WindowText);
+}
+
+// The kept curve's pen.
+constexpr QRgb KeptGrey = qRgb(105, 105, 105);
+
+// Grey pixels drawn over the chart (whose text has a few of that grey of its own).
+int keptPixels(const Window& window) {
+    const QImage chart = window->PaintBox1->canvas().chart();
+    int count = 0;
+    for (int y = 0; y < 520; ++y)
+        for (int x = 0; x < 770; ++x)
+            count += window.curvePixel(x, y) == KeptGrey && chart.pixel(x, y) != KeptGrey;
+    return count;
+}
+
+// The row of the total velocity at a radius step, computed by the fit's own law.
+int totalRow(const Positions& positions, HaloLaw law, int step) {
+    const ModelState s = fit::stateAt(positions, law);
+    return static_cast<int>(DiagramMapping::y(fit::modelVelocity(s, DiagramMapping::radiusAtStep(step)),
+                                              DiagramMapping::VelocityScale));
+}
+
+bool keptNear(const Window& window, int step, int row) {
+    for (int dy = -1; dy <= 1; ++dy)
+        if (window.curvePixel(41 + step, row + dy) == KeptGrey) return true;
+    return false;
+}
+
+} // namespace
+
+void FitPanelTest::mondLineHasTheHalosVerdicts() {
+    Window window;
+    window->Button3->click();
+    QCOMPARE(textColour(window->Label18), WithinErrorsColour);
+    window->CheckBox2->click();
+    QVERIFY(window->Label31->isVisible());
+    QCOMPARE(window->Edit11->text(), QStringLiteral("95,07"));
+    QCOMPARE(window->Label31->text(), QStringLiteral("passt nicht"));
+    QCOMPARE(textColour(window->Label31), NoFitColour);
+    // The best disk for MOND: 2,29, "roughly", as the halo's would be.
+    window->Button8->click();
+    QCOMPARE(window->Edit11->text(), QStringLiteral("2,29"));
+    QCOMPARE(window->Label31->text(), QStringLiteral("passt ungefähr"));
+    QCOMPARE(textColour(window->Label31), RoughlyColour);
+    // A disk fault: no value, no verdict.
+    drag(window->ScrollBar2, -200);
+    QCOMPARE(window->Edit11->text(), QStringLiteral("–"));
+    QCOMPARE(window->Label31->text(), QString());
+    window->CheckBox2->click();
+    QVERIFY(!window->Label31->isVisible());
+}
+
+void FitPanelTest::fitAtASlidersEndSaysWhich_data() {
+    QTest::addColumn<Positions>("start");
+    QTest::addColumn<bool>("nfw");
+    QTest::addColumn<QString>("command"); // the button
+    QTest::addColumn<bool>("mond");
+    QTest::addColumn<QList<int>>("free"); // the sliders the command moves, 0 .. 3
+    QTest::newRow("Start under NFW") << StartPreset << true << "Button8" << false << QList<int>{2, 3};
+    QTest::newRow("a light disk") << Positions{10, 44, -380, 180} << false << "Button8" << false
+                                  << QList<int>{2, 3};
+    QTest::newRow("a wide disk") << Positions{143, 600, -380, 180} << false << "Button8" << false
+                                 << QList<int>{2, 3};
+    QTest::newRow("ISO example") << IsoExample << false << "Button8" << false << QList<int>{2, 3};
+    QTest::newRow("MOND") << IsoExample << false << "Button8" << true << QList<int>{0, 1};
+    QTest::newRow("maximum disk") << IsoExample << false << "Button9" << false << QList<int>{0, 2, 3};
+}
+
+// The line under the verdict names exactly the free sliders that the command
+// left at an end of their ranges, and goes with the next change.
+void FitPanelTest::fitAtASlidersEndSaysWhich() {
+    QFETCH(Positions, start);
+    QFETCH(bool, nfw);
+    QFETCH(QString, command);
+    QFETCH(bool, mond);
+    QFETCH(QList<int>, free);
+    static const char* const names[] = {"Anfangsflächendichte der Scheibe", "Skalenlänge der Scheibe",
+                                        "Anfangsdichte des Halos", "Skalenlänge des Halos"};
+    Window window;
+    if (mond) window->CheckBox2->click();
+    window->setWithOneUpdate(start, nfw ? HaloLaw::Nfw : HaloLaw::Isothermal);
+    QCOMPARE(window->Label30->text(), QString());
+    window->findChild<QPushButton*>(command)->click();
+    QVERIFY(window.faults.isEmpty());
+    const Positions now = sliderPositions(window.form.get());
+    QStringList atEnd;
+    for (const int slider : free)
+        if (now[slider] == sliders::Ranges[slider].minimum || now[slider] == sliders::Ranges[slider].maximum)
+            atEnd << QString::fromUtf8(names[slider]);
+    const QString note = window->Label30->text();
+    QCOMPARE(note.isEmpty(), atEnd.isEmpty());
+    if (!atEnd.isEmpty()) {
+        QVERIFY2(note.endsWith(QStringLiteral(" am Reglerende")), qPrintable(note));
+        for (const QString& name : atEnd)
+            QVERIFY2(note.contains(name), qPrintable(note));
+        QCOMPARE(note.count(QStringLiteral(" des ")) + note.count(QStringLiteral(" der ")), atEnd.size());
+    }
+    if (QByteArray(QTest::currentDataTag()) == "Start under NFW") {
+        // The halo's scale length runs to its end, 31,8 kpc: the issue's own example.
+        QCOMPARE(now[3], 2500);
+        QCOMPARE(note, QStringLiteral("Skalenlänge des Halos am Reglerende"));
+        QCOMPARE(window->Label18->text(), QStringLiteral("passt nicht"));
+    }
+    drag(window->ScrollBar1, now[0] == 100 ? 101 : 100);
+    QCOMPARE(window->Label30->text(), QString());
+}
+
+void FitPanelTest::stripShowsItsScale() {
+    using M = fitpictures::StripMapping;
+    const QImage strip = fitpictures::residualStrip(fit::Readout{}, 1.0);
+    const QRgb white = qRgb(255, 255, 255), grey = qRgb(93, 93, 93);
+    // Left of the framed plot, on the panel's grey: a tick at 0, +-1 and +-5
+    // sigma and a label beside each.
+    QCOMPARE(strip.pixel(M::PlotLeft, 30) | 0xff000000u, Black);
+    QCOMPARE(strip.pixel(M::PlotLeft + 3, 30) | 0xff000000u, white);
+    QCOMPARE(strip.pixel(2, 30) | 0xff000000u, grey);
+    for (const int row : {0, 44, 55, 66, 109}) {
+        QCOMPARE(strip.pixel(M::PlotLeft - 2, row) | 0xff000000u, white);
+        int ink = 0;
+        for (int y = std::max(0, row - 5); y <= std::min(M::Height - 1, row + 5); ++y)
+            for (int x = 0; x < M::PlotLeft - 4; ++x)
+                ink += qGray(strip.pixel(x, y)) > 160;
+        QVERIFY2(ink > 5, qPrintable(QString::number(row)));
+    }
+    // Between the labels the margin is bare.
+    for (int x = 0; x < M::PlotLeft; ++x)
+        QCOMPARE(strip.pixel(x, 28) | 0xff000000u, grey);
+    // The bars start right of the scale.
+    QVERIFY(M::x(0.69L) - 2 > M::PlotLeft);
+}
+
+void FitPanelTest::mapShowsItsAxes() {
+    using M = fitpictures::MapMapping;
+    const QImage map = fitpictures::chiSquareMap({44, 180, HaloLaw::Isothermal}, 1.0, QStringLiteral(","));
+    const QRect area = M::mapArea();
+    const auto inkIn = [&](const QRect& box) {
+        int ink = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                ink += qGray(map.pixel(x, y)) > 160;
+        return ink;
+    };
+    // The halo density up the left side, the disk density beneath, each with
+    // its ends' values (left and right, bottom and top) and its name between.
+    const QRect left(0, area.top(), M::Left - 2, area.height());
+    const QRect below(area.left(), area.bottom() + 2, area.width(), M::AxisHeight - 2);
+    for (const QRect& part :
+         {left.adjusted(0, area.height() - 20, 0, 0), left.adjusted(0, 0, 0, -(area.height() - 50)),
+          left.adjusted(0, 70, 0, -70), below.adjusted(0, 0, -(area.width() - 22), 0),
+          below.adjusted(area.width() - 22, 0, 0, 0), below.adjusted(60, 0, -60, 0)})
+        QVERIFY2(inkIn(part) > 10, qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                  .arg(part.x())
+                                                  .arg(part.y())
+                                                  .arg(part.width())
+                                                  .arg(part.height())));
+    // The ticks at the end cells.
+    const QRgb white = qRgb(255, 255, 255);
+    QCOMPARE(map.pixel(area.left(), area.bottom() + 2), white);
+    QCOMPARE(map.pixel(area.right(), area.bottom() + 2), white);
+    QCOMPARE(map.pixel(area.left() - 2, area.top()), white);
+    QCOMPARE(map.pixel(area.left() - 2, area.bottom()), white);
+    // The separator follows the window's.
+    QVERIFY(fitpictures::chiSquareMap({44, 180, HaloLaw::Isothermal}, 1.0, QStringLiteral(".")) != map);
+}
+
+// The current positions' cross keeps its middle open, so that the outline
+// chi^2/nu = 1.5 beside it shows; at the map's edge it stands whole in the margin.
+void FitPanelTest::crossLeavesTheOutlineVisible() {
+    using M = fitpictures::MapMapping;
+    const QRgb crossColour = qRgb(255, 96, 96);
+    Window window;
+    window->Button3->click();
+    for (const Positions& at : {IsoExample, Positions{1, 44, 2000, 180}, Positions{200, 44, -1000, 180}}) {
+        window->setWithOneUpdate(at);
+        window.settleMap();
+        QCoreApplication::processEvents();
+        const QImage shown = window->PaintBox3->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage& map = window->PaintBox3->picture();
+        const QPointF centre = M::pointOf(at[0], at[2]);
+        const QPoint cell = QPoint(qFloor(centre.x()), qFloor(centre.y())) + M::mapArea().topLeft();
+        // The middle and its neighbours: the map.
+        for (const QPoint d : {QPoint(0, 0), QPoint(1, 0), QPoint(0, -1), QPoint(-1, 1)})
+            QCOMPARE(shown.pixel(cell + d), map.pixel(cell + d) | 0xff000000u);
+        // The arms, also where they leave the map.
+        for (const QPoint d : {QPoint(5, 0), QPoint(-5, 0), QPoint(0, 5), QPoint(0, -5)})
+            QVERIFY2(shown.pixel(cell + d) == crossColour,
+                     qPrintable(
+                         QStringLiteral("%1,%2 + %3,%4").arg(cell.x()).arg(cell.y()).arg(d.x()).arg(d.y())));
+    }
+}
+
+void FitPanelTest::keptCurveStaysAcrossSlidersAndLaws() {
+    Window window;
+    window->Button3->click();
+    QCOMPARE(keptPixels(window), 0);
+    QVERIFY(!window->Label32->isVisible());
+    QVERIFY(window->Button12->isEnabled() && !window->Button12->isChecked());
+    window->Button12->click();
+    QVERIFY(window->keptVelocityCurve().has_value());
+    QVERIFY(window->Button12->isChecked());
+    QVERIFY(window->keepCurveAction()->isChecked());
+    QVERIFY(window->Label32->isVisible());
+    QCOMPARE(window->Label32->text(), QStringLiteral("Festgehalten = grau\nχ²/ν = 0,73"));
+    QCOMPARE(window->Label32->pos(), QPoint(646, 83)); // in the MOND line's place
+    // Changes of the halo law, the sliders and MOND: the grey curve stays
+    // where the example's total curve was, dashed (six steps drawn, four left out).
+    window->RadioButton5->click();
+    drag(window->ScrollBar3, 300);
+    drag(window->ScrollBar2, 60);
+    window->CheckBox2->click();
+    QVERIFY(window.faults.isEmpty());
+    QCOMPARE(window->Label32->pos(), QPoint(646, 100)); // below the MOND line
+    QVERIFY(window->Label32->isVisible());
+    for (const int step : {103, 304, 484, 705}) // steps 1-6 drawn, 7-10 left out, ...
+        QVERIFY2(keptNear(window, step, totalRow(IsoExample, HaloLaw::Isothermal, step)),
+                 qPrintable(QString::number(step)));
+    for (int y = 0; y < 520; ++y)
+        QVERIFY(window.curvePixel(41 + 8, y) != KeptGrey);
+    // The window's description tells of it.
+    QVERIFY(window->PaintBox1->accessibleDescription().contains(QStringLiteral("festgehaltene Gesamtkurve")));
+}
+
+// Under the kept curve, every pixel of the live curves is the one drawn without it.
+void FitPanelTest::keptCurveLeavesTheLiveCurvesAsTheyAre() {
+    Window kept, plain;
+    for (Window* window : {&kept, &plain}) {
+        (*window)->Button3->click();
+        if (window == &kept) kept->Button12->click();
+        (*window)->RadioButton5->click();
+    }
+    const QImage chart = plain->Image1->picture().convertToFormat(QImage::Format_RGB32);
+    int live = 0;
+    for (int y = 0; y < 520; ++y)
+        for (int x = 0; x < 770; ++x) {
+            const QRgb pixel = plain.curvePixel(x, y);
+            if (pixel == (chart.pixel(x, y) | 0xff000000u)) continue;
+            ++live;
+            QCOMPARE(kept.curvePixel(x, y), pixel);
+        }
+    QVERIFY(live > 2000);
+    QVERIFY(keptPixels(kept) > 300);
+}
+
+void FitPanelTest::keptCurveGoesWithASecondPressOrClear() {
+    Window window;
+    window->Button3->click();
+    window->Button12->click();
+    drag(window->ScrollBar3, 0);
+    QVERIFY(keptPixels(window) > 300);
+    int updates = window->updateCount();
+    window->Button12->click(); // again: gone, at once
+    QCOMPARE(window->updateCount(), updates + 1);
+    QVERIFY(!window->keptVelocityCurve());
+    QCOMPARE(keptPixels(window), 0);
+    QVERIFY(!window->Button12->isChecked() && !window->Label32->isVisible());
+
+    // Through the diagram's menu, and away with "Löschen".
+    window->keepCurveAction()->trigger();
+    QVERIFY(window->Button12->isChecked());
+    window->Button4->click();
+    QVERIFY(!window->keptVelocityCurve());
+    QVERIFY(!window->Button12->isChecked() && !window->keepCurveAction()->isChecked());
+    QVERIFY(!window->Label32->isVisible());
+    drag(window->ScrollBar3, 100);
+    QCOMPARE(keptPixels(window), 0);
+    QVERIFY(window.faults.isEmpty());
+}
+
+void FitPanelTest::keptCurveOnlyInTheVelocityDiagram() {
+    Window window;
+    window->Button3->click();
+    window->Button12->click();
+    QVERIFY(keptPixels(window) < 20); // under the same black curve
+    drag(window->ScrollBar3, 300);
+    QVERIFY(keptPixels(window) > 300);
+    for (QRadioButton* diagram : {window->RadioButton3, window->RadioButton2}) {
+        diagram->click();
+        QCOMPARE(keptPixels(window), 0);
+        QVERIFY(!window->Label32->isVisible());
+        QVERIFY(window->keptVelocityCurve().has_value());
+    }
+    window->RadioButton1->click();
+    QVERIFY(keptPixels(window) > 300);
+    QVERIFY(window->Label32->isVisible());
+}
+
+// Only a curve the last update drew whole can be kept; a kept one can always be let go.
+void FitPanelTest::keptCurveNeedsACompleteCurve() {
+    Window window;
+    QVERIFY(!window->Button12->isEnabled()); // nothing computed yet
+    QVERIFY(!window->keepCurveAction()->isEnabled());
+    window->Button3->click();
+    QVERIFY(window->Button12->isEnabled());
+    drag(window->ScrollBar2, -198); // the curves overflow further out
+    QCOMPARE(window.faults.size(), 1);
+    QVERIFY(!window->Button12->isEnabled());
+    drag(window->ScrollBar2, 44);
+    window->Button12->click();
+    drag(window->ScrollBar2, -200);
+    QCOMPARE(window.faults.size(), 2);
+    QVERIFY(window->Button12->isEnabled() && window->Button12->isChecked());
+    QVERIFY(window->keptVelocityCurve().has_value());
 }
 
 QTEST_MAIN(FitPanelTest)

@@ -64,7 +64,7 @@ void FitRangesTest::labelsBeneathTheSliders() {
         QCOMPARE(label->y(), slider->geometry().bottom() + 3);
         QVERIFY(label->parentWidget()->rect().contains(label->geometry()));
         QCOMPARE(label->font().pixelSize(), 11);
-        QVERIFY(label->toolTip().contains(QStringLiteral("68 %")));
+        QVERIFY(label->toolTip().contains(QStringLiteral("68\u00a0%")));
     }
     // Clear of the label of the next slider.
     QVERIFY(window->Label26->geometry().bottom() < window->Label5->y());
@@ -180,7 +180,7 @@ void FitRangesTest::mapOutlinesTheRegionOfSixtyEightPercent() {
     QList<QPoint> orange;
     for (int y = 0; y < M::Size; ++y)
         for (int x = 0; x < M::Size; ++x)
-            if (map.pixel(x, y) == fitpictures::ConfidenceOrange) orange << QPoint(x, y);
+            if (map.pixel(M::Left + x, M::Top + y) == fitpictures::ConfidenceOrange) orange << QPoint(x, y);
     QVERIFY(!orange.isEmpty());
     // A window of cells around them holds the map's least value.
     QRect around;
@@ -203,17 +203,19 @@ void FitRangesTest::mapOutlinesTheRegionOfSixtyEightPercent() {
             const bool inside = reduced(x, y) <= level;
             const bool outsideBeside = reduced(x - 1, y) > level || reduced(x + 1, y) > level ||
                                        reduced(x, y - 1) > level || reduced(x, y + 1) > level;
-            QCOMPARE(map.pixel(x, y) == fitpictures::ConfidenceOrange, inside && outsideBeside);
+            QCOMPARE(map.pixel(M::Left + x, M::Top + y) == fitpictures::ConfidenceOrange, inside && outsideBeside);
         }
 }
 
 void FitRangesTest::mapOutlineWithTheGasAndWhereTheModelFails() {
     using M = fitpictures::MapMapping;
     const auto orangeCells = [](const QImage& map) {
-        const int side = qRound(M::Size * map.devicePixelRatio());
+        const qreal ratio = map.devicePixelRatio();
+        const QRect area(qRound(M::Left * ratio), qRound(M::Top * ratio), qRound(M::Size * ratio),
+                         qRound(M::Size * ratio));
         int count = 0;
-        for (int y = 0; y < side; ++y)
-            for (int x = 0; x < side; ++x)
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
                 count += map.pixel(x, y) == fitpictures::ConfidenceOrange;
         return count;
     };
@@ -235,7 +237,7 @@ void FitRangesTest::mapTellsWhatTheOutlineMeans() {
             orange = picture.pixel(x, y) == fitpictures::ConfidenceOrange;
     QVERIFY(orange);
     const QString tip = window->PaintBox3->toolTip();
-    for (const char* part : {"Orange umrandet", "χ²min + 2,30", "68 %"})
+    for (const char* part : {"Orange umrandet", "χ²min + 2,30", "68\u00a0%"})
         QVERIFY2(tip.contains(QString::fromUtf8(part)), qPrintable(tip));
 }
 

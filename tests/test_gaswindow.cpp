@@ -226,9 +226,10 @@ void GasWindowTest::mapCountsTheGas() {
     QVERIFY(window->PaintBox3->isStale());
     window.settleMap();
     const fitpictures::MapKey key{44, 180, HaloLaw::Isothermal, true};
-    QCOMPARE(window->PaintBox3->picture(), fitpictures::chiSquareMap(key, window->devicePixelRatioF()));
+    const QString separator = window->PaintBox3->decimalSeparator();
+    QCOMPARE(window->PaintBox3->picture(), fitpictures::chiSquareMap(key, window->devicePixelRatioF(), separator));
     QVERIFY(window->PaintBox3->picture() !=
-            fitpictures::chiSquareMap({44, 180, HaloLaw::Isothermal}, window->devicePixelRatioF()));
+            fitpictures::chiSquareMap({44, 180, HaloLaw::Isothermal}, window->devicePixelRatioF(), separator));
 }
 
 // A fault stops the update as without the gas: one box, and the gas's

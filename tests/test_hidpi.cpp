@@ -7,6 +7,7 @@
 #include "windowfixture.h"
 
 #include "ui/diagramexport.h"
+#include "ui/formscroller.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -98,6 +99,12 @@ private slots:
     void picturesAreNotDoubled();
     void surfaceAndExportShowTheCanvas();
     void picturesFollowTheScreen();
+    void zoomedPicturesHaveTheirResolution_data();
+    void zoomedPicturesHaveTheirResolution();
+    void zoomedCurvesAndLines_data();
+    void zoomedCurvesAndLines();
+    void zoomedPicturesAreDrawnNotScaled_data();
+    void zoomedPicturesAreDrawnNotScaled();
 };
 
 void HiDpiTest::screenScales() {
@@ -141,7 +148,7 @@ void HiDpiTest::controlsKeepTheirLogicalPlaces_data() {
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QRgb>("inside"); // three pixels in from the top left corner
     QTest::newRow("Panel1") << QStringLiteral("Panel1") << QRect(8, 536, 769, 217) << PanelGrey;
-    QTest::newRow("Panel6") << QStringLiteral("Panel6") << QRect(1033, 8, 241, 745) << PanelGrey;
+    QTest::newRow("Panel6") << QStringLiteral("Panel6") << QRect(1033, 8, 241, 805) << PanelGrey;
     QTest::newRow("PaintBox1") << QStringLiteral("PaintBox1") << QRect(8, 8, 770, 520) << White;
 }
 
@@ -300,6 +307,164 @@ void HiDpiTest::picturesFollowTheScreen() {
     QTRY_COMPARE(window->devicePixelRatioF(), expectedRatio());
     window.screen(); // paints what is stale
     QCOMPARE(canvas.image(), curves);
+}
+
+namespace {
+
+// The window's content zoomed by a factor, all of it in view.
+struct ZoomedWindow : Window {
+    qreal factor;
+    explicit ZoomedWindow(qreal zoom) : factor(zoom) {
+        form->scroller().setZoom(zoom);
+        form->resize(int(std::floor(1282 * zoom + 0.5)), int(std::floor(761 * zoom + 0.5)));
+        QApplication::processEvents();
+    }
+    // Device pixels per design pixel.
+    qreal scale() const { return expectedRatio() * factor; }
+    // The device pixel of the window where a design pixel of the plot
+    // surface begins.
+    QPoint surface(qreal x, qreal y) const {
+        const QPoint origin = form->PaintBox1->mapTo(form.get(), QPoint(0, 0));
+        return {int(std::floor(origin.x() * expectedRatio() + 0.5)) + int(std::floor(x * scale() + 0.5)),
+                int(std::floor(origin.y() * expectedRatio() + 0.5)) + int(std::floor(y * scale() + 0.5))};
+    }
+};
+
+int zoomedDevicePixels(int logical, qreal scale) {
+    return int(std::floor(logical * scale + 0.5));
+}
+
+// Whether the colour is at the device pixel or a neighbour of it.
+bool near(const QImage& shot, QPoint p, QRgb colour) {
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (at(shot, p + QPoint(dx, dy)) == colour) return true;
+    return false;
+}
+
+void addZoomFactors() {
+    QTest::addColumn<qreal>("factor");
+    for (const qreal factor : {0.75, 1.5, 2.0})
+        QTest::addRow("zoom %g", factor) << factor;
+}
+
+} // namespace
+
+void HiDpiTest::zoomedPicturesHaveTheirResolution_data() {
+    addZoomFactors();
+}
+
+void HiDpiTest::zoomedPicturesHaveTheirResolution() {
+    QFETCH(qreal, factor);
+    ZoomedWindow window(factor);
+    const qreal scale = window.scale();
+    const struct {
+        const char* name;
+        QSize design;
+    } pictures[] = {{"Image1", {770, 520}}, {"Image3", {770, 520}},  {"Image4", {241, 125}},
+                    {"Image6", {418, 134}}, {"Image7", {1017, 680}}, {"Image8", {1017, 680}}};
+    for (const auto& p : pictures) {
+        const auto* box = window->findChild<PictureBox*>(QString::fromLatin1(p.name));
+        QVERIFY(box);
+        QCOMPARE(box->picture().devicePixelRatio(), scale);
+        QCOMPARE(box->picture().size(), QSize(zoomedDevicePixels(p.design.width(), scale),
+                                              zoomedDevicePixels(p.design.height(), scale)));
+    }
+    const PlotCanvas& canvas = window->PaintBox1->canvas();
+    QCOMPARE(canvas.devicePixelRatio(), scale);
+    QCOMPARE(canvas.image().size(), QSize(zoomedDevicePixels(770, scale), zoomedDevicePixels(520, scale)));
+    QVERIFY(canvas.hasChart());
+    QCOMPARE(window->PaintBox2->picture().devicePixelRatio(), scale);
+    QCOMPARE(window->PaintBox3->picture().devicePixelRatio(), scale);
+    // Back at 100 %, the screen's own resolution again.
+    window->scroller().setZoom(1);
+    QCOMPARE(window->Image1->picture().devicePixelRatio(), expectedRatio());
+    QCOMPARE(canvas.devicePixelRatio(), expectedRatio());
+}
+
+void HiDpiTest::zoomedCurvesAndLines_data() {
+    addZoomFactors();
+}
+
+void HiDpiTest::zoomedCurvesAndLines() {
+    QFETCH(qreal, factor);
+    ZoomedWindow window(factor);
+    // A measured velocity on the start screen, the chart's at its design place.
+    QVERIFY(near(window.screen(), window.surface(192, 114), qRgb(0, 0, 132)));
+    QTest::mouseClick(window->Button3, Qt::LeftButton); // "Beispiel: ISO"
+    const QImage shot = window.screen();
+    // The ISO example at 30 kpc, through the device pixels of the design's points.
+    QVERIFY(near(shot, window.surface(525, 132), Black));
+    QVERIFY(near(shot, window.surface(525, 325), Red));
+    QVERIFY(near(shot, window.surface(525, 171), Blue));
+
+    // One design pixel is round(factor x ratio) device pixels, wherever it lies:
+    // the chart's frame at its top row, the total curve's pen of two.
+    const int thin = std::max(1, int(std::floor(window.scale() + 0.5)));
+    // Where a widget's edge falls between device pixels, the window system
+    // rounds it: the run is looked for a pixel either side.
+    const auto runNear = [&](QPoint p, QRgb colour) {
+        for (const int dy : {0, -1, 1})
+            if (const int run = verticalRun(shot, p.x(), p.y() + dy, colour)) return run;
+        return 0;
+    };
+    for (const int x : {100, 300, 500, 700})
+        QCOMPARE(runNear(window.surface(x + 0.5, 12), Black), thin);
+    int thinnest = INT_MAX;
+    for (int x = 600; x < 740; x += 3) {
+        const QPoint p = window.surface(x + 0.5, 100);
+        int row = p.y();
+        while (row < window.surface(0, 160).y() && at(shot, {p.x(), row}) != Black)
+            ++row;
+        thinnest = std::min(thinnest, verticalRun(shot, p.x(), row, Black));
+    }
+    QCOMPARE(thinnest, std::max(1, int(std::floor(2 * window.scale() + 0.5))));
+
+    // The slider panel's lowered bevel, shadow at the top.
+    const QPoint panel = window->Panel1->mapTo(window.form.get(), QPoint(0, 0));
+    const int column = int(std::floor((panel.x() + 100.5) * expectedRatio()));
+    QCOMPARE(runNear({column, int(std::floor(panel.y() * expectedRatio() + 0.5))}, qRgb(160, 160, 160)),
+             thin);
+}
+
+void HiDpiTest::zoomedPicturesAreDrawnNotScaled_data() {
+    QTest::addColumn<qreal>("factor");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QRect>("area");  // design pixels of the plot surface
+    QTest::addColumn<int>("atLeast"); // blocks of one design pixel that are not of one colour
+    for (const qreal factor : {1.5, 2.0}) {
+        QTest::addRow("legend at %g", factor) << factor << "ISO" << QRect(638, 24, 110, 50) << 300;
+        QTest::addRow("value labels at %g", factor) << factor << "ISO" << QRect(5, 100, 30, 300) << 300;
+        QTest::addRow("source note at %g", factor) << factor << "" << QRect(346, 230, 390, 110) << 2000;
+    }
+}
+
+void HiDpiTest::zoomedPicturesAreDrawnNotScaled() {
+    QFETCH(qreal, factor);
+    QFETCH(QString, page);
+    QFETCH(QRect, area);
+    QFETCH(int, atLeast);
+    ZoomedWindow window(factor);
+    const qreal scale = window.scale();
+    const int block = int(scale);
+    if (block != scale)
+        QSKIP("whole blocks of device pixels only where a design pixel is a whole number of them");
+    if (page == QLatin1String("ISO")) QTest::mouseClick(window->Button3, Qt::LeftButton);
+    const QImage shot = window.screen();
+    // A picture drawn at 100 % and scaled up would fill every design pixel
+    // with one colour.
+    int mixed = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QPoint corner = window.surface(x, y);
+            const QRgb first = shot.pixel(corner);
+            bool one = true;
+            for (int dy = 0; dy < block && one; ++dy)
+                for (int dx = 0; dx < block && one; ++dx)
+                    one = shot.pixel(corner + QPoint(dx, dy)) == first;
+            mixed += !one;
+        }
+    QVERIFY2(mixed >= atLeast, qPrintable(QString::number(mixed)));
 }
 
 int main(int argc, char* argv[]) {

@@ -5,6 +5,7 @@
 #include "ui/appidentity.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -91,14 +92,66 @@ void IdentityTest::commandLine_data() {
         << QStringLiteral("^Wirbelbahn " WIRBELBAHN_EXPECTED_VERSION "\n$") << QString();
     QTest::newRow("-v") << QStringList{"-v"} << false << 0
                         << QStringLiteral("^Wirbelbahn " WIRBELBAHN_EXPECTED_VERSION "\n$") << QString();
+    // In German, Qt's own lines too.
     QTest::newRow("--help without a display")
         << QStringList{"--help"} << false << 0
-        << QStringLiteral("Usage: .*wirbelbahn \\[options\\]\n(.|\n)*NGC 3198(.|\n)*--help(.|\n)*--version")
+        << QStringLiteral(
+               "^Aufruf: .*wirbelbahn \\[Optionen\\] \\[Arbeit\\]\n(.|\n)*NGC 3198(.|\n)*Optionen:\n(.|\n)*"
+               "Zeigt Hilfe(.|\n)*--version(.|\n)*--sheet <Datei>(.|\n)*--positions(.|\n)*--law <iso\\|nfw>"
+               "(.|\n)*--mond(.|\n)*Arbeit +Eine gespeicherte Arbeit \\(\\.wirbelbahn\\)")
         << QString();
-    QTest::newRow("unknown option") << QStringList{"--frobnicate"} << true << 1 << QString()
-                                    << QStringLiteral("Unknown option 'frobnicate'");
-    QTest::newRow("argument") << QStringList{"galaxy.txt"} << true << 1 << QString()
-                              << QStringLiteral("unexpected argument 'galaxy.txt'");
+    // A wrong command line is told in German and ends with status 2, with a
+    // display or without (where a GUI application would abort).
+    const auto usage = [](const char* problem) {
+        return QLatin1Char('^') +
+               QRegularExpression::escape(
+                   QStringLiteral("wirbelbahn: %1\nAufruf: wirbelbahn [--help] [--version] [--sheet ")
+                       .arg(QString::fromUtf8(problem)));
+    };
+    for (const bool display : {true, false}) {
+        const char* const where = display ? "" : " without a display";
+        QTest::addRow("unknown option%s", where)
+            << QStringList{"--bogus"} << display << 2 << "^$" << usage("unbekannte Option „--bogus“");
+        QTest::addRow("unknown short option%s", where)
+            << QStringList{"-x"} << display << 2 << "^$" << usage("unbekannte Option „-x“");
+        QTest::addRow("two arguments%s", where) << QStringList{"a.wirbelbahn", "galaxy.txt"} << display << 2
+                                                << "^$" << usage("unerwartetes Argument „galaxy.txt“");
+        QTest::addRow("missing value%s", where)
+            << QStringList{"-style"} << display << 2 << "^$" << usage("nach „-style“ fehlt ein Wert");
+    }
+    // Qt's own options are no strangers, and the version still answers after them.
+    QTest::newRow("Qt's options") << QStringList{"-reverse", "-style=fusion", "-platform", "offscreen",
+                                                 "--version"}
+                                  << false << 0
+                                  << QStringLiteral("^Wirbelbahn " WIRBELBAHN_EXPECTED_VERSION "\n$")
+                                  << QString();
+    // The sheet's options, judged without a display as well.
+    QTest::newRow("sheet options without --sheet")
+        << QStringList{"--positions", "143,44,-380,180"} << true << 2 << QString()
+        << QStringLiteral("--positions, --law und --mond gelten nur zusammen mit --sheet.");
+    QTest::newRow("three positions") << QStringList{"--sheet", "/tmp/x.pdf", "--positions", "143,44,-380"}
+                                     << false << 2 << QString()
+                                     << QStringLiteral("--positions braucht vier Reglerstellungen");
+    QTest::newRow("position out of range")
+        << QStringList{"--sheet", "/tmp/x.pdf", "--positions", "201,44,-380,180"} << false << 2 << QString()
+        << QStringLiteral("Regler 1 reicht von 1 bis 200, nicht bis 201.");
+    QTest::newRow("position not a number")
+        << QStringList{"--sheet", "/tmp/x.pdf", "--positions", "143,44,x,180"} << false << 2 << QString()
+        << QStringLiteral("„x“ ist keine ganze Zahl.");
+    QTest::newRow("unknown law") << QStringList{"--sheet", "/tmp/x.pdf", "--law", "burkert"} << false << 2
+                                 << QString() << QStringLiteral("„burkert“ ist keine Dichtefunktion");
+    QTest::newRow("--sheet without a file") << QStringList{"--sheet"} << false << 2 << QString()
+                                            << QStringLiteral("nach „--sheet“ fehlt ein Wert");
+    // A sheet that cannot be made or written ends with status 1; no display is needed.
+    QTest::newRow("sheet into a missing folder")
+        << QStringList{"--sheet", "/nonexistent-wirbelbahn/Ergebnis.pdf"} << false << 1 << QString()
+        << QStringLiteral(
+               "Das Ergebnis wurde nicht als „/nonexistent-wirbelbahn/Ergebnis.pdf“ gespeichert.\nDen "
+               "Ordner „/nonexistent-wirbelbahn“ gibt es nicht.");
+    QTest::newRow("sheet of a model that faults")
+        << QStringList{"--sheet", "/tmp/wirbelbahn-never-written.pdf", "--positions", "143,-200,-380,180"}
+        << false << 1 << QString()
+        << QStringLiteral("lässt sich das Modell nicht berechnen (Gleitkommadivision durch Null.)");
 }
 
 void IdentityTest::commandLine() {
@@ -122,7 +175,13 @@ void IdentityTest::commandLine() {
     QVERIFY2(program.exitCode() == exitCode,
              qPrintable(QStringLiteral("exit %1: %2").arg(program.exitCode()).arg(err)));
     if (!output.isEmpty()) QVERIFY2(QRegularExpression(output).match(out).hasMatch(), qPrintable(out));
-    if (!errors.isEmpty()) QVERIFY2(err.contains(errors), qPrintable(err));
+    // Expected errors beginning with ^ are patterns, the others texts the output contains.
+    if (!errors.isEmpty())
+        QVERIFY2(errors.startsWith(QLatin1Char('^')) ? QRegularExpression(errors).match(err).hasMatch()
+                                                     : err.contains(errors),
+                 qPrintable(err));
+    if (exitCode != 0) QVERIFY2(out.isEmpty(), qPrintable(out));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/wirbelbahn-never-written.pdf")));
 }
 
 QTEST_MAIN(IdentityTest)

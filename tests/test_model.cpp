@@ -255,10 +255,10 @@ TEST(Laws, EnclosedDiskMassIsZeroAtTheCentre) {
 }
 
 TEST(Laws, EmptyHaloAddsNothingUnderEitherLaw) {
-    for (const bool isothermal : {true, false}) {
-        const ModelState s = stateAt({143, 44, -1000, 180}, (isothermal ? wb::HaloLaw::Isothermal : wb::HaloLaw::Nfw));
+    for (const wb::HaloLaw law : wb::AllHaloLaws) {
+        const ModelState s = stateAt({143, 44, -1000, 180}, law);
         for (const long double r : {stepRadius(1), stepRadius(100), ThirtyKpc, stepRadius(718)}) {
-            SCOPED_TRACE(std::string(isothermal ? "isothermal" : "NFW") + " at r = " + show(r));
+            SCOPED_TRACE(std::string(wb::haloLawName(law)) + " at r = " + show(r));
             EXPECT_EQ(wb::HaloMass(s, r), 0.0L);
             EXPECT_EQ(wb::HaloVelocity(r, wb::HaloMass(s, r)), 0.0L);
             EXPECT_EQ(wb::HaloDensity(s, r), 0.0L);
@@ -399,7 +399,8 @@ TEST(LawFaults, HaloScaleLengthAtAndBelowZero) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const ModelState s = stateAt({143, 44, c.haloDensity, c.haloScale}, (c.isothermal ? wb::HaloLaw::Isothermal : wb::HaloLaw::Nfw));
+        const ModelState s = stateAt({143, 44, c.haloDensity, c.haloScale},
+                                     (c.isothermal ? wb::HaloLaw::Isothermal : wb::HaloLaw::Nfw));
         if (c.fails)
             EXPECT_TRUE(raises([&] { wb::HaloMass(s, c.radius); }, c.fault));
         else

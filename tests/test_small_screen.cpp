@@ -47,6 +47,8 @@ private slots:
     void smallWindowScrolls();
     void keyboardFocusScrollsIntoView();
     void wheelScrollsWhereNoControlTakesIt();
+    void informationPageCanBeReadWhole_data();
+    void informationPageCanBeReadWhole();
     void fitIntoScreen_data();
     void fitIntoScreen();
     void placedOnItsScreen();
@@ -54,20 +56,21 @@ private slots:
 
 void SmallScreenTest::designSizeIsTheControlsAndTheirMargin() {
     Window window;
-    QCOMPARE(window->scroller().designSize(), QSize(1282, 761));
+    // The fit panel, the tallest, ends at 813.
+    QCOMPARE(window->scroller().designSize(), QSize(1282, 821));
     // A further panel right of the others widens it.
     auto* panel = new QWidget(window.form.get());
     panel->setGeometry(1282, 8, 100, 745);
-    QCOMPARE(window->scroller().designSize(), QSize(1390, 761));
+    QCOMPARE(window->scroller().designSize(), QSize(1390, 821));
 }
 
 void SmallScreenTest::atTheDesignSizeNothingMoves() {
     Window large;
     QTest::mouseClick(large->Button3, Qt::LeftButton);
-    const QImage reference = large.screen().copy(0, 0, 1282, 761);
+    const QImage reference = large.screen().copy(0, 0, 1282, 821);
 
     Window exact;
-    exact->resize(1282, 761);
+    exact->resize(1282, 821);
     QTest::mouseClick(exact->Button3, Qt::LeftButton);
     QApplication::processEvents();
     for (Window* window : {&large, &exact}) {
@@ -81,7 +84,7 @@ void SmallScreenTest::atTheDesignSizeNothingMoves() {
     // Back from a small size, everything is where it was.
     exact->resize(500, 400);
     exact->scroller().verticalBar()->setValue(200);
-    exact->resize(1282, 761);
+    exact->resize(1282, 821);
     QCOMPARE(exact->Panel1->geometry(), QRect(8, 536, 769, 217));
     QCOMPARE(exact->children().last(), exact->Panel2);
     QCOMPARE(exact.screen(), reference);
@@ -97,8 +100,9 @@ void SmallScreenTest::smallWindowScrolls_data() {
     QTest::newRow("1040 x 755") << QSize(1040, 755) << true << true; // the vertical bar takes the width
     QTest::newRow("600 x 400") << QSize(600, 400) << true << true;
     QTest::newRow("1033 x 700") << QSize(1033, 700) << true << true;
-    QTest::newRow("1100 x 761") << QSize(1100, 761) << true << true; // the horizontal bar takes the height
-    QTest::newRow("1300 x 761") << QSize(1300, 761) << false << false;
+    QTest::newRow("1100 x 821") << QSize(1100, 821) << true << true; // the horizontal bar takes the height
+    QTest::newRow("1300 x 821") << QSize(1300, 821) << false << false;
+    QTest::newRow("1300 x 761") << QSize(1300, 761) << false << true; // the fit panel reaches lower
 }
 
 void SmallScreenTest::smallWindowScrolls() {
@@ -115,7 +119,7 @@ void SmallScreenTest::smallWindowScrolls() {
     // Scrolled to the end, the controls at the bottom right are in view, whole.
     scroller.horizontalBar()->setValue(scroller.horizontalBar()->maximum());
     scroller.verticalBar()->setValue(scroller.verticalBar()->maximum());
-    for (QWidget* control : std::initializer_list<QWidget*>{window->Edit6, window->Button9})
+    for (QWidget* control : std::initializer_list<QWidget*>{window->Edit6, window->Button12})
         QVERIFY2(view(window.form.get()).contains(inWindow(window.form.get(), control)),
                  qPrintable(control->objectName()));
     // The controls moved together and keep their places among themselves.
@@ -170,6 +174,62 @@ void SmallScreenTest::wheelScrollsWhereNoControlTakesIt() {
     window->resize(1300, 997);
     wheel(window.form.get(), -120);
     QCOMPARE(window->scroller().offset(), QPoint());
+}
+
+void SmallScreenTest::informationPageCanBeReadWhole_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1090 x 589") << QSize(1090, 589); // a 1366 x 768 laptop at 125 %
+    QTest::newRow("600 x 400") << QSize(600, 400);
+}
+
+void SmallScreenTest::informationPageCanBeReadWhole() {
+    QFETCH(QSize, size);
+    Window window;
+    window->resize(size);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.form.get()));
+    FormScroller& scroller = window->scroller();
+    QTest::mouseClick(window->Button5, Qt::LeftButton); // "INFO"
+    QVERIFY(window->Panel2->isVisible());
+    // It opens at its top left, though the focus is on its back button.
+    const QRect page = inWindow(window.form.get(), window->Panel2);
+    QVERIFY(view(window.form.get()).contains(page.topLeft()));
+    QCOMPARE(QApplication::focusWidget(), window->Button7);
+
+    // The window's bars and the wheel bring every part of both pages into view.
+    QScrollBar* down = scroller.verticalBar();
+    QTest::mouseClick(down, Qt::LeftButton, {}, QPoint(down->width() / 2, down->height() - 4)); // its arrow
+    QCOMPARE(scroller.offset().y(), 20 + 4); // the page's top was 4 pixels from the window's
+    for (int turn = 0; turn < 20; ++turn)
+        wheel(window.form.get(), -120 * 5); // where a turn over the page arrives
+    QCOMPARE(down->value(), down->maximum());
+    QScrollBar* across = scroller.horizontalBar();
+    QTest::mouseClick(across, Qt::LeftButton, {}, QPoint(across->width() - 4, across->height() / 2));
+    QVERIFY(across->value() > 0);
+    // Both pages, each corner in turn.
+    for (PictureBox* page : {window->Image7, window->Image8}) {
+        if (page == window->Image8) QTest::mouseClick(window->Button10, Qt::LeftButton);
+        QVERIFY(page->isVisible());
+        const auto shown = [&](QPoint point) {
+            return view(window.form.get()).contains(page->mapTo(window.form.get(), point));
+        };
+        across->setValue(across->maximum());
+        down->setValue(down->maximum());
+        QVERIFY(shown(QPoint(page->width() - 1, page->height() - 1)));
+        QVERIFY(view(window.form.get()).contains(inWindow(window.form.get(), window->Button10)));
+        across->setValue(0);
+        QVERIFY(shown(QPoint(0, page->height() - 1)));
+        down->setValue(0);
+        QVERIFY(shown(QPoint(0, 0)));
+        across->setValue(across->maximum());
+        QVERIFY(shown(QPoint(page->width() - 1, 0)));
+        down->setValue(down->maximum());
+    }
+    for (int turn = 0; turn < 20; ++turn)
+        wheel(window.form.get(), 120 * 5);
+    QCOMPARE(down->value(), 0);
+    QVERIFY(window->Panel2->isVisible());
+    QVERIFY(window.faults.isEmpty());
 }
 
 void SmallScreenTest::fitIntoScreen_data() {

@@ -9,11 +9,19 @@
 #include <QAccessibleValueInterface>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
+#include <QToolTip>
 
 using namespace wb;
 using namespace wb::testing;
@@ -70,18 +78,42 @@ class AccessTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { prepareApplication(); }
+    // First: it needs a process in which no window has been made yet.
+    void slidersSpeakTheirValueWithAScreenReaderFromTheStart();
     void everyTabStopHasAUniqueName();
     void namesAreTheLabelsBeside_data();
     void namesAreTheLabelsBeside();
     void slidersReportTheirFieldsValue();
     void valueFollowsEveryStep();
     void diagramDescriptionFollowsTheUpdates();
+    void picturesAreReadInWords_data();
+    void picturesAreReadInWords();
+    void verdictIsRead();
+    void residualStripSaysWhatItShows();
+    void mapSaysWhatItShows();
     void focusRingShowsOnlyForTheKeyboard();
     void informationPageKeepsTheKeyboard_data();
     void informationPageKeepsTheKeyboard();
     void escapeGoesBackAsTheButtonDoes();
     void nothingBesideThePageTakesInput();
+    void nothingBehindAMessageBoxActs_data();
+    void nothingBehindAMessageBoxActs();
+    void everyControlHasAToolTip();
+    void slidersToolTipsGiveRangeAndUnit_data();
+    void slidersToolTipsGiveRangeAndUnit();
+    void toolTipShowsOnRequest();
 };
+
+void AccessTest::slidersSpeakTheirValueWithAScreenReaderFromTheStart() {
+    // A screen reader that runs before the window exists.
+    QAccessible::setActive(true);
+    const auto inactive = qScopeGuard([] { QAccessible::setActive(false); });
+    Window window;
+    QTest::mouseClick(window->Button3, Qt::LeftButton); // "Beispiel: ISO"
+    QCOMPARE(accessible(window->ScrollBar1)->text(QAccessible::Value), QStringLiteral("1,43 kg/m²"));
+    QCOMPARE(accessible(window->ScrollBar3)->text(QAccessible::Value), QStringLiteral("6,26E-22 kg/m³"));
+    QCOMPARE(accessible(window->ScrollBar4)->valueInterface()->currentValue().toInt(), 180);
+}
 
 void AccessTest::everyTabStopHasAUniqueName() {
     Window window;
@@ -107,9 +139,9 @@ void AccessTest::everyTabStopHasAUniqueName() {
         QSet<QWidget*> stops;
         for (QWidget* widget : window->findChildren<QWidget*>())
             if (widget->focusPolicy() & Qt::TabFocus) stops << widget;
-        // With the fit panel, the information page's second button, Burkert's
-        // law, the gas box and the gas's two budget fields.
-        QCOMPARE(stops.size(), 36);
+        // With the fit panel, "Kurve festhalten", the information page's second button, the task sheet,
+        // Burkert's law, the gas box and the gas's two budget fields.
+        QCOMPARE(stops.size(), 57);
         QCOMPARE(reached, stops);
     }
 }
@@ -199,6 +231,118 @@ void AccessTest::diagramDescriptionFollowsTheUpdates() {
     QTest::mouseClick(window->Button4, Qt::LeftButton); // "Löschen"
     QVERIFY(description().contains(QStringLiteral("Keine Kurven")));
     QVERIFY(description().contains(QStringLiteral("Scheibe 32,1"))); // the fields keep their values
+}
+
+void AccessTest::picturesAreReadInWords_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("description"); // parts of it
+    QTest::newRow("Image1") << "Diagramm Rotationsgeschwindigkeit: Achsen und Messwerte"
+                            << QStringList{"0 bis 45 kpc", "0 bis 200 km/s",
+                                           "28 gemessenen Geschwindigkeiten",
+                                           "0,69 kpc: 54,9 km/s (46,8 bis 62,9);", "Gesamt = schwarz"};
+    QTest::newRow("Image6") << "Hinweis zu den Messwerten"
+                            << QStringList{"Rotationsgeschwindigkeiten der Galaxie NGC 3198", "Westerbork",
+                                           "van Albada", "S. 305–313."};
+    QTest::newRow("Image7") << "Informationsseite zur Physik und zu den Formeln des Modells"
+                            << QStringList{"Die Wirbelbahn der Galaxie NGC3198", "Die Rotationskurve",
+                                           "Dunkle Materie", "Die Scheibe"};
+    QTest::newRow("Image8") << "Informationsseite: Wie gut passt das Modell?"
+                            << QStringList{"Wie gut passt das Modell? Und ohne Dunkle Materie?",
+                                           "Das Maß der Abweichung: χ²", "Jeder der 28 Messpunkte"};
+    QTest::newRow("FormScrollerHorizontal") << "Fensterinhalt waagerecht verschieben" << QStringList();
+    QTest::newRow("FormScrollerVertical") << "Fensterinhalt senkrecht verschieben" << QStringList();
+}
+
+void AccessTest::picturesAreReadInWords() {
+    QFETCH(QString, name);
+    QFETCH(QStringList, description);
+    Window window;
+    auto* control = window->findChild<QWidget*>(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(control);
+    QCOMPARE(accessible(control)->text(QAccessible::Name), name);
+    const QString text = accessible(control)->text(QAccessible::Description);
+    for (const QString& part : description)
+        QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral(" in: ") + text));
+    if (qobject_cast<PictureBox*>(control)) QCOMPARE(accessible(control)->role(), QAccessible::Graphic);
+}
+
+void AccessTest::verdictIsRead() {
+    Window window;
+    const auto name = [&] { return accessible(window->Label18)->text(QAccessible::Name); };
+    QCOMPARE(name(), QStringLiteral("Urteil über die Anpassung"));
+    QTest::mouseClick(window->Button3, Qt::LeftButton); // "Beispiel: ISO"
+    QVERIFY(!window->Label18->text().isEmpty());
+    QCOMPARE(name(), QStringLiteral("Urteil über die Anpassung: ") + window->Label18->text());
+    QTest::mouseClick(window->Button1, Qt::LeftButton); // "Start": the disk alone fits worse
+    QCOMPARE(name(), QStringLiteral("Urteil über die Anpassung: ") + window->Label18->text());
+    // A fault leaves no verdict.
+    window->setErrorPresenter([](const QString&, const QString&) {});
+    placeSliders(window.form.get(), {143, -199, -380, 180});
+    window->ScrollBar2->setFocus();
+    QTest::keyClick(window->ScrollBar2, Qt::Key_Left);
+    QCOMPARE(window->Label18->text(), QString());
+    QCOMPARE(name(), QStringLiteral("Urteil über die Anpassung"));
+}
+
+void AccessTest::residualStripSaysWhatItShows() {
+    Window window;
+    const auto description = [&] { return accessible(window->PaintBox2)->text(QAccessible::Description); };
+    QCOMPARE(accessible(window->PaintBox2)->role(), QAccessible::Chart);
+    for (QPushButton* example : {window->Button3, window->Button1}) {
+        QTest::mouseClick(example, Qt::LeftButton);
+        const QRegularExpression pattern(QStringLiteral(
+            "^Abweichung des Modells von den 28 Messwerten in Fehlerbalken, .*: (\\d+) innerhalb eines "
+            "Fehlerbalkens, (\\d+) zwischen einem und drei, (\\d+) weiter entfernt. Das Modell liegt bei "
+            "(\\d+) "
+            "Messwerten darüber und bei (\\d+) darunter. Die größte Abweichung: (\\d+,\\d) Fehlerbalken "
+            "(darüber|darunter), bei (\\d+,\\d) kpc.$"));
+        const QRegularExpressionMatch match = pattern.match(description());
+        QVERIFY2(match.hasMatch(), qPrintable(description()));
+        QCOMPARE(match.captured(1).toInt() + match.captured(2).toInt() + match.captured(3).toInt(), 28);
+        QCOMPARE(match.captured(4).toInt() + match.captured(5).toInt(), 28);
+        // The largest deviation is the largest bar of the strip.
+        const fit::Readout& readout = window->PaintBox2->readout();
+        long double largest = 0;
+        for (const long double r : readout.residuals)
+            if (std::fabs(r) > std::fabs(largest)) largest = r;
+        QCOMPARE(match.captured(6),
+                 QString::fromStdString(window->numberDisplay().fixed(std::fabs(largest), 4, 1)));
+        QCOMPARE(match.captured(7), largest > 0 ? QStringLiteral("darüber") : QStringLiteral("darunter"));
+    }
+    // "Start" leaves the disk alone, which falls below the measured points outside.
+    QVERIFY2(description().contains(QStringLiteral("darunter, bei")), qPrintable(description()));
+
+    window->setErrorPresenter([](const QString&, const QString&) {});
+    placeSliders(window.form.get(), {143, -199, -380, 180});
+    window->ScrollBar2->setFocus();
+    QTest::keyClick(window->ScrollBar2, Qt::Key_Left);
+    QCOMPARE(description(),
+             QStringLiteral("Keine Abweichungen: das Modell lässt sich mit diesen Werten nicht "
+                            "berechnen."));
+}
+
+void AccessTest::mapSaysWhatItShows() {
+    Window window;
+    const auto description = [&] { return accessible(window->PaintBox3)->text(QAccessible::Description); };
+    QTest::mouseClick(window->Button3, Qt::LeftButton); // "Beispiel: ISO"
+    window.settleMap();
+    for (const char* part :
+         {"χ²-Landschaft für die Dichtefunktion einer isothermen Gaskugel,",
+          "bei den Skalenlängen 2,68 kpc (Scheibe) und 7,21 kpc (Halo).",
+          "Anfangsflächendichte der Scheibe von 0,01 bis 2,00 kg/m²",
+          "Anfangsdichte des Halos von 0,00E+00 kg/m³ unten bis 3,03E-21 kg/m³ oben", "unter 1,5 liegt",
+          "Das Kreuz steht bei den Reglern: 1,43 kg/m² und 6,26E-22 kg/m³."})
+        QVERIFY2(description().contains(QString::fromUtf8(part)), qPrintable(description()));
+    QVERIFY(!description().contains(QStringLiteral("berechnet")));
+
+    QTest::mouseClick(window->Button6, Qt::LeftButton); // "Beispiel: NFW": another key, a new map
+    for (const char* part : {"für die Dichtefunktion nach Navarro-Frenk-White,",
+                             "bei den Skalenlängen 2,66 kpc (Scheibe) und 25,97 kpc (Halo).",
+                             "Das Kreuz steht bei den Reglern: 1,15 kg/m² und 1,72E-22 kg/m³."})
+        QVERIFY2(description().contains(QString::fromUtf8(part)), qPrintable(description()));
+    if (window->PaintBox3->isStale())
+        QVERIFY(description().endsWith(
+            QStringLiteral("Die Landschaft zu den neuen Werten wird gerade berechnet.")));
 }
 
 void AccessTest::focusRingShowsOnlyForTheKeyboard() {
@@ -332,6 +476,130 @@ void AccessTest::nothingBesideThePageTakesInput() {
     QCOMPARE(besideClicks, 1);
     QTest::keyClick(window->Button1, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(chosen, 1);
+}
+
+void AccessTest::nothingBehindAMessageBoxActs_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("input"); // an accessible action, "value" or a direct mouse click or key
+    QTest::newRow("press MOND-Vergleich") << "CheckBox2" << QAccessibleActionInterface::pressAction();
+    QTest::newRow("toggle MOND-Vergleich") << "CheckBox2" << QAccessibleActionInterface::toggleAction();
+    QTest::newRow("press Optimal anpassen") << "Button8" << QAccessibleActionInterface::pressAction();
+    QTest::newRow("press Beispiel: NFW") << "Button6" << QAccessibleActionInterface::pressAction();
+    QTest::newRow("press NFW law") << "RadioButton5" << QAccessibleActionInterface::pressAction();
+    QTest::newRow("press Dichtefunktionen") << "RadioButton2" << QAccessibleActionInterface::pressAction();
+    QTest::newRow("value of the halo density") << "ScrollBar3"
+                                               << "value";
+    QTest::newRow("click Optimal anpassen") << "Button8"
+                                            << "click";
+    QTest::newRow("Space on MOND-Vergleich") << "CheckBox2"
+                                             << "Space";
+}
+
+void AccessTest::nothingBehindAMessageBoxActs() {
+    QFETCH(QString, control);
+    QFETCH(QString, input);
+    ActiveWindow window;
+    auto* target = window->findChild<QWidget*>(control);
+    QVERIFY(target);
+    // The program's own box, with its own event loop; while it is open the
+    // input arrives, as a screen reader or a switch sends it.
+    int boxes = 0;
+    window->setErrorPresenter([&](const QString& title, const QString& text) {
+        if (++boxes > 1) return; // a second box would be a fault of its own
+        QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, window.form.get());
+        QTimer::singleShot(20, [&] {
+            [&] { QCOMPARE(QApplication::activeModalWidget(), &box); }();
+            if (input == QLatin1String("value"))
+                accessible(target)->valueInterface()->setCurrentValue(500);
+            else if (input == QLatin1String("click"))
+                QTest::mouseClick(target, Qt::LeftButton);
+            else if (input == QLatin1String("Space"))
+                QTest::keyClick(target, Qt::Key_Space);
+            else
+                accessible(target)->actionInterface()->doAction(input);
+        });
+        // A press clicks 100 ms after it comes.
+        QTimer::singleShot(400, &box, [&] { box.done(QMessageBox::Ok); });
+        box.exec();
+        window.faults << Fault{title, text};
+    });
+    placeSliders(window.form.get(), {143, -199, -380, 180}); // one step left divides by zero
+    window->ScrollBar2->setFocus();
+    QTest::keyClick(window->ScrollBar2, Qt::Key_Left);
+    QCOMPARE(boxes, 1);
+    QCOMPARE(window.faults.size(), 1);
+
+    // Nothing changed behind the box, and no second box came.
+    QCOMPARE(window->updateCount(), 1);
+    QVERIFY(!window->CheckBox2->isChecked());
+    QVERIFY(window->RadioButton4->isChecked());
+    QVERIFY(window->RadioButton1->isChecked());
+    const Positions after{window->ScrollBar1->value(), window->ScrollBar2->value(),
+                          window->ScrollBar3->value(), window->ScrollBar4->value()};
+    QCOMPARE(after, (Positions{143, -200, -380, 180}));
+
+    // Closed, the same input acts again.
+    if (input == QLatin1String("value") || input == QLatin1String("click") || input == QLatin1String("Space"))
+        return;
+    window->setErrorPresenter([&](const QString&, const QString&) { ++boxes; });
+    placeSliders(window.form.get(), {143, 44, -380, 180});
+    accessible(target)->actionInterface()->doAction(input);
+    QTRY_VERIFY(window->updateCount() > 1);
+}
+
+// Every control of the window explains itself, but for the plain panels and
+// the information pages, which are read, not used.
+void AccessTest::everyControlHasAToolTip() {
+    Window window;
+    const QRegularExpression control(QStringLiteral(
+        "^(Image|PaintBox|Button|GroupBox|Label|RadioButton|ScrollBar|Edit|Shape|CheckBox|Panel)\\d+$"));
+    const QStringList without{QStringLiteral("Panel1"), QStringLiteral("Panel2"), QStringLiteral("Panel3"),
+                              QStringLiteral("Panel4"), QStringLiteral("Panel6"), QStringLiteral("Image7"),
+                              QStringLiteral("Image8")};
+    int controls = 0;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!control.match(widget->objectName()).hasMatch() || without.contains(widget->objectName()))
+            continue;
+        ++controls;
+        QVERIFY2(!widget->toolTip().trimmed().isEmpty(), qPrintable(widget->objectName()));
+        // Numbers and their units stay together.
+        QVERIFY2(
+            !QRegularExpression(QStringLiteral("\\d (kg|kpc|km/s|%)")).match(widget->toolTip()).hasMatch(),
+            qPrintable(widget->objectName() + QStringLiteral(": ") + widget->toolTip()));
+    }
+    QVERIFY(controls > 70); // the names matched the window's controls
+    // A label beside a slider says what the slider says.
+    QCOMPARE(window->Label2->toolTip(), window->ScrollBar1->toolTip());
+    QCOMPARE(window->Label7->toolTip(), window->ScrollBar4->toolTip());
+}
+
+void AccessTest::slidersToolTipsGiveRangeAndUnit_data() {
+    QTest::addColumn<QString>("range");
+    const QString space(QChar(0x00a0));
+    // The ranges of the four sliders, in their fields' units.
+    QTest::newRow("ScrollBar1") << QStringLiteral("0,01 bis 2,00") + space + QStringLiteral("kg/m²");
+    QTest::newRow("ScrollBar2") << QStringLiteral("−0,44 bis 8,80") + space + QStringLiteral("kpc");
+    QTest::newRow("ScrollBar3") << QStringLiteral("0 bis 3,03E-21") + space + QStringLiteral("kg/m³");
+    QTest::newRow("ScrollBar4") << QStringLiteral("−1,06 bis 31,80") + space + QStringLiteral("kpc");
+}
+
+void AccessTest::slidersToolTipsGiveRangeAndUnit() {
+    QFETCH(QString, range);
+    Window window;
+    auto* slider = window->findChild<QWidget*>(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(slider);
+    QVERIFY2(slider->toolTip().contains(range), qPrintable(slider->toolTip()));
+}
+
+void AccessTest::toolTipShowsOnRequest() {
+    Window window;
+    QWidget* button = window->Button12;
+    QHelpEvent request(QEvent::ToolTip, QPoint(10, 10), button->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(button, &request);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), button->toolTip());
+    QVERIFY(QToolTip::text().contains(QStringLiteral("grau")));
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(AccessTest)

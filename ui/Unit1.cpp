@@ -3,13 +3,20 @@
 
 #include "diagrams/chartpictures.h"
 #include "ui/accessibility.h"
+#include "ui/appidentity.h"
 #include "ui/controltable.h"
 #include "ui/diagramexport.h"
 #include "ui/errorreport.h"
 #include "ui/focusoutline.h"
 #include "ui/formscroller.h"
+#include "ui/formzoom.h"
 #include "ui/infopage.h"
+#include "ui/resultexport.h"
+#include "ui/tooltips.h"
+#include "ui/tasksheetpanel.h"
+#include "ui/worksession.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
@@ -17,14 +24,16 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QStyleFactory>
+#include <QTextBrowser>
 
 wb::TForm1* Form1 = nullptr;
 
@@ -53,11 +62,14 @@ void prepareApplication() {
                              ":/fonts/LiberationSerif-Regular.ttf", ":/fonts/LiberationSerif-Bold.ttf",
                              ":/fonts/LiberationSerif-Italic.ttf"})
         QFontDatabase::addApplicationFont(QString::fromLatin1(file));
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(createZoomingStyle());
     QApplication::setFont(pixelFont(11, false));
+    accessibility::installInterfaces();
+    installGermanTranslations();
 }
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+    accessibility::installInterfaces(); // before the first control
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Die Wirbelbahn der Galaxie NGC3198"));
     setGeometry(114, 212, 1290, 997); // wide enough for the fit panel
@@ -76,10 +88,27 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     scroller_ = std::make_unique<FormScroller>(this);
     focusOutline_ = std::make_unique<FocusOutline>(this);
     infoPage_ = std::make_unique<InfoPageGuard>(Panel2, Button7);
-    diagramExport_ = std::make_unique<DiagramExport>(
-        this, PaintBox1, [this](const QString& title, const QString& text) { presentError(title, text); });
+    const auto presentFailure = [this](const QString& title, const QString& text) {
+        presentError(title, text);
+    };
+    diagramExport_ = std::make_unique<DiagramExport>(this, PaintBox1, presentFailure);
+    resultExport_ = std::make_unique<ResultExport>(
+        this, [this] { return resultSheet(); }, presentFailure);
+    keepCurveAction_ = std::make_unique<QAction>(QStringLiteral("Kurve festhalten"));
+    keepCurveAction_->setObjectName(QStringLiteral("KeepCurveAction"));
+    keepCurveAction_->setCheckable(true);
+    connect(keepCurveAction_.get(), &QAction::triggered, this,
+            [this] { runGuarded(&TForm1::Button12Click); });
+    // The window's zoom last.
+    QList<QAction*> more{
+        nullptr, keepCurveAction_.get(), nullptr, resultExport_->saveAction(), resultExport_->printAction(),
+        nullptr};
+    diagramExport_->setMoreActions(more + scroller_->zoomActions());
+    showKeptCurve();
     accessibility::describeControls(this);
+    setToolTips(this);
     describeDiagram(false);
+    wireTaskSheet();
     FormCreate();
 }
 
@@ -94,6 +123,7 @@ void TForm1::createControls() {
     WB_BIND(Panel1), WB_BIND(Panel2), WB_BIND(Panel3), WB_BIND(Panel4), WB_BIND(Panel5), WB_BIND(Panel6);
     WB_BIND(Button1), WB_BIND(Button2), WB_BIND(Button3), WB_BIND(Button4), WB_BIND(Button5);
     WB_BIND(Button6), WB_BIND(Button7), WB_BIND(Button8), WB_BIND(Button9), WB_BIND(Button10);
+    WB_BIND(Button12);
     WB_BIND(GroupBox1), WB_BIND(GroupBox2), WB_BIND(GroupBox3), WB_BIND(GroupBox4), WB_BIND(GroupBox5);
     WB_BIND(Label1), WB_BIND(Label2), WB_BIND(Label4), WB_BIND(Label5), WB_BIND(Label6), WB_BIND(Label7);
     WB_BIND(Label8), WB_BIND(Label9), WB_BIND(Label10), WB_BIND(Label12), WB_BIND(Label13);
@@ -103,6 +133,7 @@ void TForm1::createControls() {
     WB_BIND(Label25), WB_BIND(Label26), WB_BIND(Label27), WB_BIND(Label28), WB_BIND(Label29);
     WB_BIND(Label60), WB_BIND(Label61), WB_BIND(Label62), WB_BIND(Label63);
     WB_BIND(Label64);
+    WB_BIND(Label30), WB_BIND(Label31), WB_BIND(Label32);
     WB_BIND(RadioButton1), WB_BIND(RadioButton2), WB_BIND(RadioButton3), WB_BIND(RadioButton4);
     WB_BIND(RadioButton5), WB_BIND(RadioButton6);
     WB_BIND(ScrollBar1), WB_BIND(ScrollBar2), WB_BIND(ScrollBar3), WB_BIND(ScrollBar4);
@@ -111,6 +142,13 @@ void TForm1::createControls() {
     WB_BIND(Edit12), WB_BIND(Edit13);
     WB_BIND(Shape1), WB_BIND(Shape2), WB_BIND(Shape3);
     WB_BIND(PaintBox2), WB_BIND(PaintBox3), WB_BIND(CheckBox1), WB_BIND(CheckBox2), WB_BIND(CheckBox3);
+    WB_BIND(Button11), WB_BIND(Button13), WB_BIND(Button14), WB_BIND(Button15), WB_BIND(Button16);
+    WB_BIND(Button17), WB_BIND(Button18), WB_BIND(Button19), WB_BIND(Panel9), WB_BIND(GroupBox6);
+    WB_BIND(GroupBox7), WB_BIND(Label40), WB_BIND(Label41), WB_BIND(Label42), WB_BIND(Label43);
+    WB_BIND(Label44), WB_BIND(Label45), WB_BIND(Label46), WB_BIND(Label47), WB_BIND(Label48);
+    WB_BIND(Label49), WB_BIND(Edit16), WB_BIND(Edit17), WB_BIND(Edit18), WB_BIND(RadioButton7);
+    WB_BIND(RadioButton8), WB_BIND(RadioButton9), WB_BIND(RadioButton10), WB_BIND(RadioButton11);
+    WB_BIND(RadioButton12), WB_BIND(Memo1), WB_BIND(Memo2), WB_BIND(ListBox1);
 #undef WB_BIND
     // The surface keeps its curves, so it must lie over every chart that can
     // be shown beneath it, not only over the first.
@@ -125,6 +163,11 @@ void TForm1::showPictures() {
     Image3->setPictureSource(&charts::massChart);
     Image4->setPictureSource(&charts::galaxyPhoto);
     Image6->setPictureSource(&charts::sourceNote);
+    // On a PDF page or paper, the charts and the note stay lines and text.
+    Image1->setVectorSource(&charts::paintVelocityChart);
+    Image2->setVectorSource(&charts::paintDensityChart);
+    Image3->setVectorSource(&charts::paintMassChart);
+    Image6->setVectorSource(&charts::paintSourceNote);
     Image7->setPictureSource(&charts::informationPage);
     Image8->setPictureSource(&charts::fittingPage);
 }
@@ -143,6 +186,7 @@ TForm1::Handler TForm1::handlerOf(QObject* control) const {
         {"PaintBox3", &TForm1::PaintBox3MouseDown},   {"Button10", &TForm1::Button10Click},
         {"CheckBox2", &TForm1::CheckBox2Click},       {"RadioButton6", &TForm1::RadioButton6Click},
         {"CheckBox3", &TForm1::CheckBox3Click},
+        {"Button12", &TForm1::Button12Click},
     };
     for (const auto& [name, handler] : handlers)
         if (control->objectName() == QLatin1String(name)) return handler;
@@ -152,8 +196,8 @@ TForm1::Handler TForm1::handlerOf(QObject* control) const {
 void TForm1::wireEvents() {
     for (FormScrollBar* bar : {ScrollBar1, ScrollBar2, ScrollBar3, ScrollBar4})
         connect(bar, &QScrollBar::valueChanged, this, [this, h = handlerOf(bar)] { runGuarded(h); });
-    for (QPushButton* button :
-         {Button1, Button2, Button3, Button4, Button5, Button6, Button7, Button8, Button9, Button10})
+    for (QPushButton* button : {Button1, Button2, Button3, Button4, Button5, Button6, Button7, Button8,
+                                Button9, Button10, Button12})
         connect(button, &QPushButton::clicked, this, [this, h = handlerOf(button)] { runGuarded(h); });
     // A radio button's click fires when it becomes checked, whoever checks it.
     for (QRadioButton* button :
@@ -166,6 +210,9 @@ void TForm1::wireEvents() {
 }
 
 void TForm1::runGuarded(Handler handler) {
+    // While a box is open over the window nothing behind it acts, whatever
+    // way a press took (a screen reader's action runs inside the box's loop).
+    if (presenting_ > 0 || blockedByModalWindow(this)) return;
     // The boundary where a user's event enters the program: no exception may
     // travel on into the toolkit.
     try {
@@ -185,6 +232,9 @@ void TForm1::reportFault(const std::exception& fault) {
 }
 
 void TForm1::presentError(const QString& title, const QString& text) {
+    ++presenting_;
+    const auto done = qScopeGuard([this] { --presenting_; });
+    const InputBlocker blocker(this);
     if (presentError_) {
         presentError_(title, text);
         return;
@@ -205,6 +255,7 @@ void TForm1::describeDiagram(bool curves) {
     summary.diskShare = Edit7->text();
     summary.haloShare = Edit6->text();
     summary.mond = CheckBox2->isChecked();
+    if (kept_) summary.kept = keptReducedChiSquare_;
     if (gasIncluded()) {
         summary.gas = true;
         summary.gasMass = Edit12->text();
@@ -236,6 +287,7 @@ void TForm1::readDecimalSeparator() {
     // The first character, a surrogate pair kept whole.
     const qsizetype length = point.size() > 1 && point.at(0).isHighSurrogate() ? 2 : 1;
     display_.setSeparator(point.isEmpty() ? std::string(".") : point.left(length).toStdString());
+    PaintBox3->setDecimalSeparator(QString::fromStdString(display_.separator()));
 }
 
 void TForm1::changeEvent(QEvent* event) {
@@ -261,20 +313,24 @@ void TForm1::RunUpdate() {
     const auto repaint = qScopeGuard([this] {
         PaintBox1->showChanges();
         describeDiagram(true);
+        if (taskSheet_) taskSheet_->checkLive(); // the open task's conditions, live
     });
     showMapKey();
     showGasLegend();
     showFitRanges();
+    showFitEndNote();
     try {
         UpdateModel();
         DrawDiagrams();
     } catch (...) {
         showFitFault();
         showMondReadout();
+        showKeptCurve();
         throw;
     }
     showFitReadout();
     showMondReadout();
+    showKeptCurve();
 }
 
 void TForm1::ScrollBar1Change() {
@@ -323,15 +379,19 @@ void TForm1::Button6Click() {
     setWithOneUpdate(sliders::NfwExample, HaloLaw::Nfw);
 }
 
+// "Löschen" also lets a kept curve go: nothing of the comparison stays.
 void TForm1::Button4Click() {
     Image6->hide();
     PaintBox1->canvas().refresh();
     PaintBox1->showChanges();
+    releaseKeptCurve();
     describeDiagram(false);
 }
 
 void TForm1::Button5Click() {
     Panel2->show();
+    // In a small window the page is read from its top.
+    scroller_->ensureVisible(Panel2);
 }
 
 void TForm1::Button7Click() {

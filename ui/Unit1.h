@@ -3,9 +3,12 @@
 
 #include "diagrams/drawdiagrams.h"
 #include "diagrams/plotsurface.h"
+#include "diagrams/resultsheet.h"
 #include "model/modelstate.h"
+#include "model/quantities.h"
 #include "model/sliders.h"
 #include "model/numberdisplay.h"
+#include "model/sliders.h"
 #include "model/update.h"
 #include "ui/fitwidgets.h"
 #include "ui/widgets.h"
@@ -17,12 +20,16 @@
 #include <memory>
 #include <optional>
 
+class QAction;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QTextBrowser;
 
 namespace wb {
 
@@ -30,6 +37,9 @@ class DiagramExport;
 class FocusOutline;
 class FormScroller;
 class InfoPageGuard;
+class ResultExport;
+class TaskSheetPanel;
+class WorkSession;
 
 // The one window of the program: the chart with its curves, the four
 // parameter sliders, the mass budget at 30 kpc and the commands.
@@ -44,12 +54,12 @@ public:
     PlotSurface* PaintBox1;
     BevelPanel *Panel1, *Panel2, *Panel3, *Panel4, *Panel5, *Panel6;
     QPushButton *Button1, *Button2, *Button3, *Button4, *Button5, *Button6, *Button7, *Button8, *Button9,
-        *Button10;
+        *Button10, *Button12;
     QGroupBox *GroupBox1, *GroupBox2, *GroupBox3, *GroupBox4, *GroupBox5;
     QLabel *Label1, *Label2, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9, *Label10, *Label12,
         *Label13, *Label14, *Label15, *Label16, *Label17, *Label18, *Label19, *Label20, *Label21, *Label22,
-        *Label23, *Label24, *Label25, *Label26, *Label27, *Label28, *Label29, *Label60, *Label61, *Label62,
-        *Label63, *Label64;
+        *Label23, *Label24, *Label25, *Label26, *Label27, *Label28, *Label29, *Label30, *Label31, *Label32,
+        *Label60, *Label61, *Label62, *Label63, *Label64;
     QRadioButton *RadioButton1, *RadioButton2, *RadioButton3, *RadioButton4, *RadioButton5, *RadioButton6;
     FormScrollBar *ScrollBar1, *ScrollBar2, *ScrollBar3, *ScrollBar4;
     QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9, *Edit10, *Edit11,
@@ -58,6 +68,16 @@ public:
     ResidualStrip* PaintBox2;
     ChiSquareMap* PaintBox3;
     QCheckBox *CheckBox1, *CheckBox2, *CheckBox3;
+    // The task sheet.
+    QPushButton *Button11, *Button13, *Button14, *Button15, *Button16, *Button17, *Button18, *Button19;
+    BevelPanel* Panel9;
+    QGroupBox *GroupBox6, *GroupBox7;
+    QLabel *Label40, *Label41, *Label42, *Label43, *Label44, *Label45, *Label46, *Label47, *Label48, *Label49;
+    QLineEdit *Edit16, *Edit17, *Edit18;
+    QRadioButton *RadioButton7, *RadioButton8, *RadioButton9, *RadioButton10, *RadioButton11, *RadioButton12;
+    QPlainTextEdit* Memo1;
+    QTextBrowser* Memo2;
+    QListWidget* ListBox1;
 
     // Program state for the whole run.
     ModelState Model;
@@ -91,6 +111,16 @@ public:
     void PaintBox3MouseDown();
     void CheckBox2Click();
     void CheckBox3Click();
+    void Button12Click();
+    void Button11Click(); // "Aufgaben": shows or hides the task sheet
+    void Button13Click(); // "Aufgabenblatt öffnen …"
+    void Button14Click(); // "Arbeit öffnen …"
+    void Button15Click(); // "Arbeit speichern …"
+    void Button16Click(); // the prediction
+    void Button17Click(); // "Prüfen"
+    void Button18Click(); // the task before
+    void Button19Click(); // the next task
+    void ListBox1Click();
 
     // The two halves of an update, and the update itself.
     void UpdateModel();
@@ -106,6 +136,7 @@ public:
     int updateCount() const { return updateCount_; }
 
     NumberDisplay& numberDisplay() { return display_; }
+    const NumberDisplay& numberDisplay() const { return display_; }
 
     // Shows a fault to the user; by default a modal message box.
     using ErrorPresenter = std::function<void(const QString& title, const QString& text)>;
@@ -119,26 +150,59 @@ public:
     FocusOutline& focusOutline() { return *focusOutline_; }
     InfoPageGuard& infoPageGuard() { return *infoPage_; }
     DiagramExport& diagramExport() { return *diagramExport_; }
+    // Saving and printing the result sheet.
+    ResultExport& resultExport() { return *resultExport_; }
+
+    // The result sheet of what the window shows now, with further sections
+    // after the result; without the name and the time, which the export adds.
+    sheet::Contents resultSheet(const QList<sheet::Section>& sections = {}) const;
+
+    // The total velocity curve kept by "Kurve festhalten", if one is.
+    const std::optional<KeptCurve>& keptVelocityCurve() const { return kept_; }
+    QAction* keepCurveAction() const { return keepCurveAction_.get(); }
 
     // Sets a slider or checks a radio button from code and runs its handler
     // before returning, so a fault there ends the calling command too.
     void setSliderPosition(FormScrollBar* bar, int position);
     void checkRadioButton(QRadioButton* button);
     void setSliderPositions(const std::array<int, 4>& positions);
+    // Sets the sliders (and the halo law) as the worked examples do: one
+    // update at the end.
+    void setWithOneUpdate(const std::array<int, 4>& positions, std::optional<HaloLaw> law = std::nullopt);
+
+    // The task sheet beside the diagram and the student's work as files.
+    TaskSheetPanel& taskSheet() { return *taskSheet_; }
+    WorkSession& workSession() { return *work_; }
+    // What the controls hold, as the task sheet's quantities read it and a
+    // work file keeps it.
+    lesson::Settings currentSettings() const;
+    bool fitWithDisk() const;
+    // Sets every control of a work file with a single update at the end.
+    void applySettings(const lesson::Settings& settings, bool fitWithDisk);
+    // Shows or hides the sheet's panel; the window's design widens by it.
+    void showTaskSheet(bool shown);
+    // The tasks with predictions, answers and what was checked, as lines of
+    // plain text for the result sheet; empty while no sheet is in use.
+    QStringList taskReportLines() const;
+    // At start, once the window is shown: opens the work file given on the
+    // command line, or else offers the work of a session that crashed.
+    void startWork(const QString& file);
+    // Runs code that may raise a model fault as a user's event does.
+    void runGuardedCall(const std::function<void()>& code);
 
 protected:
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     using Handler = void (TForm1::*)();
 
     void createControls();
     void showPictures();
-    // Sets the sliders (and the halo law) as the worked examples do: one update at the end.
-    void setWithOneUpdate(const std::array<int, 4>& positions, std::optional<HaloLaw> law = std::nullopt);
     void wireEvents();
     void readDecimalSeparator();
     void wireFitPanel();
+    void wireTaskSheet();
     void showFitReadout();
     void showFitFault();
     void showMondReadout();
@@ -146,6 +210,10 @@ private:
     // The gas disk: the budget's third part and the gas curve's legend line.
     void layOutBudget(bool withGas);
     void showGasLegend();
+    const KeptCurve* keptCurve() const override;
+    void showKeptCurve();
+    void releaseKeptCurve();
+    void showFitEndNote();
     void showMapKey();
     // The ranges of the last "Optimal anpassen" beneath its sliders, while
     // the sliders and the model are those it fitted.
@@ -170,6 +238,7 @@ private:
     NumberDisplay display_;
     ErrorPresenter presentError_;
     int updateCount_ = 0;
+    int presenting_ = 0; // message boxes open over the window
     fit::Readout fitReadout_;
     std::array<int, 2> pickedPositions_{}; // ScrollBar1 and ScrollBar3 picked in the map
     std::vector<std::pair<QWidget*, QRect>> budgetDesign_; // the budget's controls without the gas
@@ -180,11 +249,21 @@ private:
         std::vector<fit::ConfidenceRange> ranges;
     };
     std::optional<FitRanges> fitRanges_;
+    std::optional<KeptCurve> kept_;
+    QString keptReducedChiSquare_; // as Edit9 showed it when the curve was kept
+    std::unique_ptr<QAction>
+        keepCurveAction_; // in the diagram's menu; no child of the window, whose children are its controls
+    QString fitEndNote_;  // for the update that a fit command runs
     // Not children of the window: its children are its controls.
     std::unique_ptr<FormScroller> scroller_;
     std::unique_ptr<FocusOutline> focusOutline_;
     std::unique_ptr<InfoPageGuard> infoPage_;
     std::unique_ptr<DiagramExport> diagramExport_;
+    std::unique_ptr<ResultExport> resultExport_;
+    std::unique_ptr<TaskSheetPanel> taskSheet_;
+    std::unique_ptr<WorkSession> work_;
+    std::optional<QRect> geometryBeforeSheet_; // the window's, where showing the sheet widened it
+    QRect widenedGeometry_;
 };
 
 // Loads the bundled fonts and sets the style every window of the program uses.

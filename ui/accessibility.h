@@ -2,6 +2,9 @@
 #pragma once
 
 #include "diagrams/drawdiagrams.h"
+#include "diagrams/fitpictures.h"
+#include "model/fit.h"
+#include "model/numberdisplay.h"
 
 #include <QString>
 
@@ -9,10 +12,39 @@ class QWidget;
 
 namespace wb::accessibility {
 
+// Installs the program's own accessible interfaces: the sliders speak their
+// field's value, and neither they nor the buttons act while a box is open
+// over the window. Qt keeps the interface it first made for a control, and
+// with a screen reader running it makes one as soon as a slider is given its
+// position: so this runs before the first control exists. Once is enough.
+void installInterfaces();
+
 // Gives the window's controls the names a screen reader announces (the label
-// beside each control) and the sliders a value in the units their field
-// shows. Controls the window does not have are left out.
+// beside each control), the pictures their content in words, and the sliders
+// a value in the units their field shows. Controls the window does not have
+// are left out.
 void describeControls(QWidget* form);
+
+// The verdict of the fit panel as a screen reader names it.
+QString verdictName(const QString& verdict);
+
+// What the velocity chart shows beneath the curves: its axes, the 28 measured
+// velocities with their error bars, and its legend.
+QString velocityChartDescription(const NumberDisplay& display);
+
+// What the residual strip shows now.
+QString residualDescription(const fit::Readout& readout, const NumberDisplay& display);
+
+// What the chi^2 map shows now: for which law and scale lengths, its axes and
+// colours, and where the cross stands.
+struct MapSummary {
+    fitpictures::MapKey key;
+    QString law;         // the halo law's name as its radio button says it
+    int diskDensity = 0; // the cross: ScrollBar1 and ScrollBar3 positions
+    int haloDensity = 0;
+    bool stale = false; // a newer map is being computed
+};
+QString mapDescription(const MapSummary& summary, const NumberDisplay& display);
 
 // The value a slider announces: its field's text and unit ("6,26E-22 kg/m³"),
 // empty while the field is.
@@ -28,6 +60,7 @@ struct DiagramSummary {
     bool mond = false;            // the MOND comparison's curve in the velocity diagram
     bool gas = false;             // the gas disk: its curve and its part of the budget
     QString gasMass, gasShare;
+    QString kept;                 // chi^2/nu of a kept curve in the velocity diagram; empty: none
 };
 QString diagramDescription(const DiagramSummary& summary);
 

@@ -5,9 +5,13 @@
 
 #include <QGuiApplication>
 #include <QIconEngine>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPointer>
+#include <QTranslator>
 
 #include <algorithm>
 
@@ -24,6 +28,24 @@ void describeApplication() {
     QCoreApplication::setApplicationName(QStringLiteral("Wirbelbahn"));
     QCoreApplication::setApplicationVersion(QStringLiteral(WIRBELBAHN_VERSION));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(ApplicationId));
+}
+
+bool installGermanTranslations() {
+    auto* const application = QCoreApplication::instance();
+    if (!application) return false;
+    // One translator per application object, which owns it: the console one
+    // of --help and the GUI one come one after the other.
+    static QPointer<QTranslator> installed;
+    if (installed && installed->parent() == application) return true;
+    auto* translator = new QTranslator(application);
+    if (!translator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    installed = translator;
+    return true;
 }
 
 QList<int> applicationIconSizes() {

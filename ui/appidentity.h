@@ -15,6 +15,13 @@ inline constexpr const char* ApplicationId = "io.github.wirbelbahn.Wirbelbahn";
 // QApplication exists.
 void describeApplication();
 
+// Installs Qt's own German texts (the qtbase catalogue of the system's Qt
+// translations) for dialogs, menus, message box buttons, shortcut names and
+// the command line's help: the program speaks German whatever the user's
+// language. Once per application; false where the catalogue is missing,
+// and Qt's texts then stay English.
+bool installGermanTranslations();
+
 // The sizes at which the icon is drawn and installed (hicolor theme).
 QList<int> applicationIconSizes();
 

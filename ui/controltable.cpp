@@ -12,8 +12,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextBrowser>
 
 namespace wb {
 namespace {
@@ -33,7 +36,10 @@ enum class Kind {
     Shape,
     CheckBox,
     ResidualStrip,
-    ChiSquareMap
+    ChiSquareMap,
+    Memo,     // multi-line text the user types
+    TextView, // multi-line rich text to read
+    ListBox
 };
 
 enum Flags : unsigned {
@@ -45,11 +51,13 @@ enum Flags : unsigned {
     Lowered = 16,
     Raised = 32,
     WordWrap = 64,
+    Checkable = 128,
 };
 
 constexpr QRgb NoColor = 0; // a real colour always has full alpha
 using palette::Black;
 using palette::GasViolet;
+using palette::KeptGrey;
 using palette::MondGreen;
 using palette::PanelGrey;
 using palette::White;
@@ -152,28 +160,71 @@ const ControlRow Controls[] = {
     {"Label61",      Kind::Label,       "Panel3",    {14, 85, 53, 16},           "Gas", Large, White, NoColor, Hidden},
     {"Edit12",       Kind::Edit,        "Panel3",    {112, 84, 49, 22},          "", Large, Black, NoColor, ReadOnly | Bold | Hidden},
     // The fit panel right of Panel4.
-    {"Panel6",       Kind::Panel,       nullptr,     {1033, 8, 241, 745},        "", 0, NoColor, PanelGrey, Lowered},
-    {"GroupBox5",    Kind::GroupBox,    "Panel6",    {8, 8, 225, 157},           "Anpassung an die Messwerte", Large, Yellow, GroupGrey, Bold},
+    {"Panel6",       Kind::Panel,       nullptr,     {1033, 8, 241, 805},        "", 0, NoColor, PanelGrey, Lowered},
+    {"GroupBox5",    Kind::GroupBox,    "Panel6",    {8, 8, 225, 224},           "Anpassung an die Messwerte", Large, Yellow, GroupGrey, Bold},
     {"Label19",      Kind::Label,       "GroupBox5", {14, 32, 118, 16},          "χ²/Freiheitsgrad", Large, White, NoColor, NoFlags},
     {"Edit9",        Kind::Edit,        "GroupBox5", {140, 29, 69, 22},          "", Large, Black, NoColor, ReadOnly | Bold},
-    {"Label20",      Kind::Label,       "GroupBox5", {14, 62, 124, 16},          "mittlere Abweichung", Large, White, NoColor, NoFlags},
-    {"Edit10",       Kind::Edit,        "GroupBox5", {140, 59, 41, 22},          "", Large, Black, NoColor, ReadOnly | Bold},
-    {"Label21",      Kind::Label,       "GroupBox5", {185, 62, 30, 16},          "km/s", Large, White, NoColor, NoFlags},
-    {"Label18",      Kind::Label,       "GroupBox5", {14, 88, 197, 34},          "", Large, White, NoColor, Bold | WordWrap},
-    {"Label22",      Kind::Label,       "Panel6",    {16, 174, 209, 16},         "Abweichung in Fehlerbalken", Large, White, NoColor, NoFlags},
-    {"PaintBox2",    Kind::ResidualStrip, "Panel6",  {16, 192, 209, 110},        "", 0, NoColor, NoColor, NoFlags},
-    {"Label23",      Kind::Label,       "Panel6",    {16, 312, 209, 16},         "χ²-Landschaft: Scheibe und Halo", Large, White, NoColor, NoFlags},
-    {"PaintBox3",    Kind::ChiSquareMap, "Panel6",   {16, 330, 209, 237},        "", 0, NoColor, NoColor, NoFlags},
-    {"Button8",      Kind::Button,      "Panel6",    {16, 578, 209, 25},         "Optimal anpassen", Large, Black, NoColor, Bold},
-    {"CheckBox1",    Kind::CheckBox,    "Panel6",    {16, 610, 209, 17},         "Scheibe mit anpassen", Large, White, NoColor, NoFlags},
-    {"Button9",      Kind::Button,      "Panel6",    {16, 636, 209, 25},         "Maximale Scheibe", Large, Black, NoColor, Bold},
-    {"CheckBox2",    Kind::CheckBox,    "Panel6",    {16, 678, 209, 17},         "MOND-Vergleich (ohne Halo)", Large, White, NoColor, NoFlags},
-    {"Label24",      Kind::Label,       "GroupBox5", {14, 128, 142, 16},         "MOND: χ²/Freiheitsgrad", Large, White, NoColor, Hidden},
-    {"Edit11",       Kind::Edit,        "GroupBox5", {158, 125, 51, 22},         "", Large, Black, NoColor, ReadOnly | Bold | Hidden},
+    {"Label20",      Kind::Label,       "GroupBox5", {14, 56, 124, 32},          "mittlere quadratische Abweichung (RMS)", Large, White, NoColor, WordWrap},
+    {"Edit10",       Kind::Edit,        "GroupBox5", {140, 61, 41, 22},          "", Large, Black, NoColor, ReadOnly | Bold},
+    {"Label21",      Kind::Label,       "GroupBox5", {185, 64, 30, 16},          "km/s", Large, White, NoColor, NoFlags},
+    {"Label18",      Kind::Label,       "GroupBox5", {14, 94, 197, 34},          "", Large, White, NoColor, Bold | WordWrap},
+    // Under the verdict: which sliders a fit left at an end of their range.
+    {"Label30",      Kind::Label,       "GroupBox5", {14, 128, 197, 28},         "", Small, White, NoColor, WordWrap},
+    {"Label22",      Kind::Label,       "Panel6",    {16, 240, 209, 16},         "Abweichung in Einheiten von σ", Large, White, NoColor, NoFlags},
+    {"PaintBox2",    Kind::ResidualStrip, "Panel6",  {16, 258, 209, 110},        "", 0, NoColor, NoColor, NoFlags},
+    {"Label23",      Kind::Label,       "Panel6",    {16, 376, 209, 16},         "χ²-Landschaft: Scheibe und Halo", Large, White, NoColor, NoFlags},
+    {"PaintBox3",    Kind::ChiSquareMap, "Panel6",   {5, 394, 230, 258},         "", 0, NoColor, NoColor, NoFlags},
+    {"Button8",      Kind::Button,      "Panel6",    {16, 660, 209, 25},         "Optimal anpassen", Large, Black, NoColor, Bold},
+    {"CheckBox1",    Kind::CheckBox,    "Panel6",    {16, 690, 209, 17},         "Scheibe mit anpassen", Large, White, NoColor, NoFlags},
+    {"Button9",      Kind::Button,      "Panel6",    {16, 714, 209, 25},         "Maximale Scheibe", Large, Black, NoColor, Bold},
+    {"CheckBox2",    Kind::CheckBox,    "Panel6",    {16, 748, 209, 17},         "MOND-Vergleich (ohne Halo)", Large, White, NoColor, NoFlags},
+    {"Label24",      Kind::Label,       "GroupBox5", {14, 162, 142, 16},         "MOND: χ²/Freiheitsgrad", Large, White, NoColor, Hidden},
+    {"Edit11",       Kind::Edit,        "GroupBox5", {158, 159, 51, 22},         "", Large, Black, NoColor, ReadOnly | Bold | Hidden},
+    // The MOND line's verdict, in the words and colours of the halo's.
+    {"Label31",      Kind::Label,       "GroupBox5", {14, 184, 197, 34},         "", Large, White, NoColor, Bold | WordWrap | Hidden},
+    // Keeps the total velocity curve as a grey reference; pressed again, lets it go.
+    {"Button12",     Kind::Button,      "Panel6",    {16, 772, 209, 25},         "Kurve festhalten", Large, Black, NoColor, Bold | Checkable},
     // The MOND curve's line in the velocity chart's legend, below its three.
     {"Label25",      Kind::Label,       nullptr,     {646, 83, 100, 16},         "MOND = grün", Large, MondGreen, NoColor, Hidden},
     // The gas curve's line in the legend of the chart shown (placed per chart).
     {"Label60",      Kind::Label,       nullptr,     {646, 83, 100, 16},         "Gas = violett", Large, GasViolet, NoColor, Hidden},
+    // The kept curve's line, below the MOND line or in its place.
+    {"Label32",      Kind::Label,       nullptr,     {646, 100, 118, 32},        "", Large, KeptGrey, NoColor, Hidden},
+    // The task sheet: its button under the mass budget, and its panel right
+    // of the fit panel, shown on demand (the window's design widens then).
+    {"Button11",     Kind::Button,      "Panel4",    {8, 717, 225, 24},          "Aufgaben", Large, Black, NoColor, Bold},
+    {"Panel9",       Kind::Panel,       nullptr,     {1282, 8, 433, 745},        "", 0, NoColor, PanelGrey, Lowered | Hidden},
+    {"Label40",      Kind::Label,       "Panel9",    {8, 8, 417, 18},            "Aufgaben", Large, Yellow, NoColor, Bold},
+    {"Label41",      Kind::Label,       "Panel9",    {8, 35, 44, 16},            "Name", Large, White, NoColor, NoFlags},
+    {"Edit16",       Kind::Edit,        "Panel9",    {56, 32, 369, 22},          "", Large, Black, NoColor, NoFlags},
+    {"Button13",     Kind::Button,      "Panel9",    {8, 62, 157, 25},           "Aufgabenblatt öffnen …", Small, Black, NoColor, Bold},
+    {"Button14",     Kind::Button,      "Panel9",    {169, 62, 123, 25},         "Arbeit öffnen …", Small, Black, NoColor, Bold},
+    {"Button15",     Kind::Button,      "Panel9",    {296, 62, 129, 25},         "Arbeit speichern …", Small, Black, NoColor, Bold},
+    {"ListBox1",     Kind::ListBox,     "Panel9",    {8, 94, 417, 110},          "", Large, Black, NoColor, NoFlags},
+    {"Memo2",        Kind::TextView,    "Panel9",    {8, 210, 417, 318},         "", Large, Black, NoColor, ReadOnly},
+    {"GroupBox6",    Kind::GroupBox,    "Panel9",    {8, 534, 417, 170},         "Vorhersage", Large, Yellow, GroupGrey, Bold},
+    {"RadioButton7", Kind::RadioButton, "GroupBox6", {12, 24, 393, 17},          "Auswahl 1", Large, White, NoColor, NoFlags},
+    {"RadioButton8", Kind::RadioButton, "GroupBox6", {12, 43, 393, 17},          "Auswahl 2", Large, White, NoColor, NoFlags},
+    {"RadioButton9", Kind::RadioButton, "GroupBox6", {12, 62, 393, 17},          "Auswahl 3", Large, White, NoColor, NoFlags},
+    {"RadioButton10", Kind::RadioButton, "GroupBox6", {12, 81, 393, 17},         "Auswahl 4", Large, White, NoColor, NoFlags},
+    {"RadioButton11", Kind::RadioButton, "GroupBox6", {12, 100, 393, 17},        "Auswahl 5", Large, White, NoColor, NoFlags},
+    {"RadioButton12", Kind::RadioButton, "GroupBox6", {12, 119, 393, 17},        "Auswahl 6", Large, White, NoColor, NoFlags},
+    {"Label42",      Kind::Label,       "GroupBox6", {12, 29, 60, 16},           "Zahl:", Large, White, NoColor, Hidden},
+    {"Edit17",       Kind::Edit,        "GroupBox6", {76, 26, 100, 22},          "", Large, Black, NoColor, Hidden},
+    {"Label43",      Kind::Label,       "GroupBox6", {182, 29, 223, 16},         "", Large, White, NoColor, Hidden},
+    {"Button16",     Kind::Button,      "GroupBox6", {12, 138, 180, 25},         "Vorhersage abgeben", Large, Black, NoColor, Bold},
+    {"Label44",      Kind::Label,       "GroupBox6", {200, 136, 205, 30},        "", Small, qRgb(255, 144, 144), NoColor, Bold | WordWrap},
+    {"GroupBox7",    Kind::GroupBox,    "Panel9",    {8, 534, 417, 170},         "Deine Arbeit", Large, Yellow, GroupGrey, Bold | Hidden},
+    {"Label45",      Kind::Label,       "GroupBox7", {12, 27, 250, 16},          "", Large, White, NoColor, NoFlags},
+    {"Edit18",       Kind::Edit,        "GroupBox7", {266, 24, 80, 22},          "", Large, Black, NoColor, NoFlags},
+    {"Label46",      Kind::Label,       "GroupBox7", {352, 27, 55, 16},          "", Large, White, NoColor, NoFlags},
+    {"Label47",      Kind::Label,       "GroupBox7", {12, 52, 393, 16},          "Deine Antwort auf die Frage:", Large, White, NoColor, NoFlags},
+    {"Memo1",        Kind::Memo,        "GroupBox7", {12, 70, 393, 64},          "", Large, Black, NoColor, NoFlags},
+    {"Button17",     Kind::Button,      "GroupBox7", {12, 139, 110, 25},         "Prüfen", Large, Black, NoColor, Bold},
+    {"Label48",      Kind::Label,       "GroupBox7", {130, 137, 275, 30},        "", Small, White, NoColor, Bold | WordWrap},
+    {"Button18",     Kind::Button,      "Panel9",    {8, 712, 100, 25},          "‹ Zurück", Large, Black, NoColor, Bold},
+    {"Label49",      Kind::Label,       "Panel9",    {112, 716, 209, 16},        "", Large, White, NoColor, NoFlags},
+    {"Button19",     Kind::Button,      "Panel9",    {325, 712, 100, 25},        "Weiter ›", Large, Black, NoColor, Bold},
     {"Panel2",       Kind::Panel,       nullptr,     {8, 8, 1017, 745},          "", Small, Black, qRgb(193, 193, 193), Raised | Hidden | Bold},
     {"Image7",       Kind::Picture,     "Panel2",    {0, 24, 1017, 680},         "", 0, NoColor, NoColor, NoFlags},
     {"Button7",      Kind::Button,      "Panel2",    {400, 712, 217, 25},        "Zurück", Small, Black, NoColor, Bold},
@@ -191,10 +242,18 @@ const char* const TabOrder[] = {
     "Edit1",        "ScrollBar2", "Edit2",      "Button6", "RadioButton1", "RadioButton2",
     "RadioButton3", "Edit7",      "Edit6",      "Edit5",   "Edit8",        "Button7",
     "Button10",     "Edit9",      "Edit10",     "Button8", "CheckBox1",    "Button9",
-    "CheckBox2",    "Edit11",
+    "CheckBox2",    "Edit11",     "Button12",
     // Added later, after the order above: the third halo law, the gas and
     // its budget fields.
     "RadioButton6", "CheckBox3", "Edit12", "Edit13",
+};
+
+// After the fit panel: the task sheet's button, then its panel from the top.
+const char* const TaskSheetTabOrder[] = {
+    "Button11",      "Edit16",        "Button13",      "Button14",     "Button15",
+    "ListBox1",      "Memo2",         "RadioButton7",  "RadioButton8", "RadioButton9",
+    "RadioButton10", "RadioButton11", "RadioButton12", "Edit17",       "Button16",
+    "Edit18",        "Memo1",         "Button17",      "Button18",     "Button19",
 };
 
 } // namespace
@@ -225,9 +284,12 @@ QWidget* createControl(const ControlRow& row, QWidget* parent) {
                                                      : BevelPanel::Bevel::None,
                                 parent);
         break;
-    case Kind::Button:
-        widget = new QPushButton(text, parent);
+    case Kind::Button: {
+        auto* button = new QPushButton(text, parent);
+        button->setCheckable(row.flags & Checkable);
+        widget = button;
         break;
+    }
     case Kind::GroupBox: {
         auto* box = new QGroupBox(text, parent);
         box->setAutoFillBackground(true);
@@ -283,9 +345,27 @@ QWidget* createControl(const ControlRow& row, QWidget* parent) {
     case Kind::ChiSquareMap:
         widget = new ChiSquareMap(parent);
         break;
+    case Kind::Memo: {
+        auto* memo = new QPlainTextEdit(parent);
+        memo->setTabChangesFocus(true); // Tab leaves it, as in every other field
+        widget = memo;
+        break;
+    }
+    case Kind::TextView: {
+        auto* view = new QTextBrowser(parent);
+        view->setOpenLinks(false);
+        view->setTabChangesFocus(true);
+        widget = view;
+        break;
+    }
+    case Kind::ListBox:
+        widget = new QListWidget(parent);
+        break;
     }
     widget->setObjectName(QString::fromLatin1(row.name));
     widget->setGeometry(row.geometry);
+    if (auto* bar = qobject_cast<BarShape*>(widget))
+        bar->setBarHeight(row.geometry.height()); // its design height
     if (row.fontPixels > 0) widget->setFont(pixelFont(row.fontPixels, row.flags & Bold));
     QPalette palette = widget->palette();
     if (row.textColor != NoColor) {
@@ -312,12 +392,16 @@ void createControls(QWidget* form) {
 
 void setKeyboardOrder(QWidget* form) {
     QWidget* previous = nullptr;
-    for (const char* name : TabOrder) {
-        auto* widget = form->findChild<QWidget*>(QString::fromLatin1(name));
-        Q_ASSERT(widget);
-        if (previous) QWidget::setTabOrder(previous, widget);
-        previous = widget;
-    }
+    const auto follow = [&previous, form](const auto& names) {
+        for (const char* name : names) {
+            auto* widget = form->findChild<QWidget*>(QString::fromLatin1(name));
+            Q_ASSERT(widget);
+            if (previous) QWidget::setTabOrder(previous, widget);
+            previous = widget;
+        }
+    };
+    follow(TabOrder);
+    follow(TaskSheetTabOrder);
 }
 
 } // namespace wb

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/diagramexport.h"
 
+#include "diagrams/drawingscale.h"
+#include "diagrams/plotsurface.h"
 #include "ui/formscroller.h"
+#include "ui/wholefile.h"
+#include "ui/widgets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,7 +19,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QWidget>
 
@@ -27,41 +30,6 @@ const char* const PdfFilter = "PDF-Dokument (*.pdf)";
 
 bool isPdf(const QString& path) {
     return path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
-}
-
-// One page of the picture's size, the picture on it pixel for pixel.
-bool writePdf(const QPixmap& picture, QIODevice* device) {
-    QPdfWriter writer(device);
-    writer.setCreator(QStringLiteral("Wirbelbahn"));
-    writer.setTitle(QStringLiteral("Die Wirbelbahn der Galaxie NGC3198"));
-    const qreal ratio = picture.devicePixelRatio();
-    writer.setResolution(qRound(96 * ratio));
-    const QSizeF points = picture.deviceIndependentSize() * 72.0 / 96.0;
-    writer.setPageSize(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch));
-    writer.setPageMargins(QMarginsF());
-    QPainter painter;
-    if (!painter.begin(&writer)) return false;
-    painter.drawImage(QRect(QPoint(0, 0), picture.size()), picture.toImage());
-    return painter.end();
-}
-
-QString quoted(const QString& path) {
-    return QStringLiteral("„%1“").arg(QDir::toNativeSeparators(path));
-}
-
-// Why a file cannot be created there, as far as one can tell from outside.
-QString openFailureReason(const QString& path) {
-    const QFileInfo target(path);
-    const QFileInfo directory(target.absolutePath());
-    if (!directory.exists())
-        return QStringLiteral("Den Ordner %1 gibt es nicht.").arg(quoted(directory.filePath()));
-    if (!directory.isDir()) return QStringLiteral("%1 ist kein Ordner.").arg(quoted(directory.filePath()));
-    if (!directory.isWritable())
-        return QStringLiteral("In den Ordner %1 darf nicht geschrieben werden.")
-            .arg(quoted(directory.filePath()));
-    if (target.exists() && !target.isWritable())
-        return QStringLiteral("Die Datei %1 ist schreibgeschützt.").arg(quoted(path));
-    return QStringLiteral("Die Datei lässt sich dort nicht anlegen.");
 }
 
 QString askForFile(QWidget* parent, const QString& suggestedPath) {
@@ -76,7 +44,11 @@ QString askForFile(QWidget* parent, const QString& suggestedPath) {
         &dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString& filter) {
             dialog.setDefaultSuffix(filter == filters[1] ? QStringLiteral("pdf") : QStringLiteral("png"));
         });
-    dialog.selectFile(suggestedPath);
+    // The folder and the name apart: given whole, the dialog shows a path
+    // whose folder it cannot enter without its leading "/".
+    const QFileInfo suggested(suggestedPath);
+    dialog.setDirectory(suggested.absolutePath());
+    dialog.selectFile(suggested.fileName());
     if (dialog.exec() != QDialog::Accepted) return {};
     return dialog.selectedFiles().value(0);
 }
@@ -87,6 +59,8 @@ DiagramExport::DiagramExport(QWidget* form, QWidget* surface, FailurePresenter p
     : form_(form), surface_(surface), copy_(new QAction(QStringLiteral("Diagramm kopieren"), this)),
       save_(new QAction(QStringLiteral("Diagramm speichern …"), this)), chooseFile_(askForFile),
       presentFailure_(std::move(presentFailure)) {
+    copy_->setObjectName(QStringLiteral("CopyDiagramAction"));
+    save_->setObjectName(QStringLiteral("SaveDiagramAction"));
     copy_->setShortcut(QKeySequence::Copy);
     save_->setShortcut(QKeySequence::Save);
     for (QAction* action : {copy_, save_}) {
@@ -116,7 +90,58 @@ QPixmap DiagramExport::picture() const {
         if (!layer->geometry().intersects(area)) continue;
         layer->render(&painter, layer->pos() - area.topLeft(), QRegion(), QWidget::DrawChildren);
     }
+    painter.end();
+    picture.setDevicePixelRatio(ratio * zoomOf(form_));
     return picture;
+}
+
+void DiagramExport::paintDiagram(QPainter& painter) const {
+    const QRect area = surface_->geometry();
+    const qreal zoom = zoomOf(form_);
+    painter.save();
+    // The window's pixels, zoomed, back to the design's; the pictures and
+    // the curves draw in the design's pixels themselves.
+    if (zoom != 1) painter.scale(1 / zoom, 1 / zoom);
+    painter.setClipRect(QRect(QPoint(0, 0), area.size()), Qt::IntersectClip);
+    painter.fillRect(QRect(QPoint(0, 0), area.size()), form_->palette().color(QPalette::Window));
+    // The layers as picture() takes them. The charts and the curves draw
+    // themselves as lines and text; the plot surface's own picture is the
+    // chart beneath with the curves, of which only the curves are needed.
+    for (QObject* child : form_->children()) {
+        auto* layer = qobject_cast<QWidget*>(child);
+        if (!layer || layer->isWindow() || layer->isHidden() || FormScroller::isDecoration(layer)) continue;
+        if (!layer->geometry().intersects(area)) continue;
+        const QPoint at = layer->pos() - area.topLeft();
+        painter.save();
+        painter.translate(at);
+        if (auto* picture = qobject_cast<PictureBox*>(layer)) {
+            if (zoom != 1) painter.scale(zoom, zoom);
+            picture->paintOnPage(painter);
+        } else if (auto* surface = qobject_cast<PlotSurface*>(layer)) {
+            if (zoom != 1) painter.scale(zoom, zoom);
+            surface->canvas().paintCurves(painter);
+        } else {
+            layer->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        }
+        painter.restore();
+    }
+    painter.restore();
+}
+
+// One page of the diagram's size, 96 logical pixels to the inch.
+bool DiagramExport::writePdf(QIODevice* device) const {
+    QPdfWriter writer(device);
+    writer.setCreator(QStringLiteral("Wirbelbahn"));
+    writer.setTitle(QStringLiteral("Die Wirbelbahn der Galaxie NGC3198"));
+    const QSizeF points = QSizeF(surface_->size()) / zoomOf(form_) * 72.0 / 96.0;
+    writer.setPageSize(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch));
+    writer.setPageMargins(QMarginsF());
+    writer.setResolution(1200);
+    QPainter painter;
+    if (!painter.begin(&writer)) return false;
+    painter.scale(writer.resolution() / 96.0, writer.resolution() / 96.0);
+    paintDiagram(painter);
+    return painter.end();
 }
 
 void DiagramExport::copyToClipboard() {
@@ -124,17 +149,25 @@ void DiagramExport::copyToClipboard() {
 }
 
 QString DiagramExport::suggestedPath() const {
-    QString directory = lastDirectory_;
-    if (directory.isEmpty()) directory = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    if (directory.isEmpty()) directory = QDir::homePath();
+    // The folder of the last save, else the first of the usual folders that
+    // exists: a folder the dialog can open, so that Enter saves there.
+    const QStringList candidates{
+        lastDirectory_, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QDir::homePath()};
+    QString directory = QDir::rootPath();
+    for (const QString& candidate : candidates)
+        if (!candidate.isEmpty() && QFileInfo(candidate).isDir()) {
+            directory = QFileInfo(candidate).absoluteFilePath();
+            break;
+        }
     return QDir(directory).filePath(QStringLiteral("NGC3198-Diagramm.png"));
 }
 
 void DiagramExport::save() {
     const QString path = chooseFile_(form_, suggestedPath());
     if (path.isEmpty()) return;
-    lastDirectory_ = QFileInfo(path).absolutePath();
-    saveTo(path);
+    // A folder where saving failed is not offered again.
+    if (saveTo(path)) lastDirectory_ = QFileInfo(path).absolutePath();
 }
 
 bool DiagramExport::saveTo(const QString& path) {
@@ -142,28 +175,12 @@ bool DiagramExport::saveTo(const QString& path) {
     // can cut a file short without any write reporting it.
     QBuffer encoded;
     encoded.open(QIODevice::WriteOnly);
-    if (!(isPdf(path) ? writePdf(picture(), &encoded) : picture().toImage().save(&encoded, "PNG"))) {
+    if (!(isPdf(path) ? writePdf(&encoded) : picture().toImage().save(&encoded, "PNG"))) {
         reportFailure(path, QStringLiteral("Das Bild ließ sich nicht umwandeln."), QString());
         return false;
     }
-    const QByteArray& bytes = encoded.data();
-
-    // Written beside the target and renamed onto it only when complete.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) { // a short write shows at once
-        reportFailure(path, openFailureReason(path), file.errorString());
-        return false;
-    }
-    const QString fullDisk = QStringLiteral("Die Datei ließ sich nicht ganz schreiben; vielleicht ist der "
-                                            "Datenträger voll.");
-    if (file.write(bytes) != bytes.size()) {
-        const QString detail = file.errorString();
-        file.cancelWriting();
-        reportFailure(path, fullDisk, detail);
-        return false;
-    }
-    if (!file.commit()) {
-        reportFailure(path, fullDisk, file.errorString());
+    if (const auto failure = writeWholeFile(path, encoded.data())) {
+        reportFailure(path, failure->reason, failure->detail);
         return false;
     }
     return true;
@@ -171,19 +188,39 @@ bool DiagramExport::saveTo(const QString& path) {
 
 void DiagramExport::reportFailure(const QString& path, const QString& reason, const QString& detail) {
     QString text =
-        QStringLiteral("Das Diagramm wurde nicht als %1 gespeichert.\n%2").arg(quoted(path), reason);
+        QStringLiteral("Das Diagramm wurde nicht als %1 gespeichert.\n%2").arg(quotedPath(path), reason);
     if (!detail.isEmpty()) text += QStringLiteral("\n\nMeldung des Systems: %1").arg(detail);
     presentFailure_(QStringLiteral("Diagramm speichern"), text);
+}
+
+QList<QAction*> DiagramExport::menuActions() const {
+    return QList<QAction*>{copy_, save_} + moreActions_;
+}
+
+void DiagramExport::openMenu(const QPoint& globalPosition) {
+    QMenu menu(form_);
+    menu.setObjectName(QStringLiteral("DiagramMenu"));
+    for (QAction* action : menuActions()) {
+        if (action)
+            menu.addAction(action);
+        else
+            menu.addSeparator();
+    }
+    menu.exec(globalPosition);
 }
 
 bool DiagramExport::eventFilter(QObject* watched, QEvent* event) {
     if (watched != form_ || event->type() != QEvent::ContextMenu) return false;
     const auto* request = static_cast<QContextMenuEvent*>(event);
-    if (surface_->isHidden() || !surface_->geometry().contains(request->pos())) return false;
-    QMenu menu(form_);
-    menu.addAction(copy_);
-    menu.addAction(save_);
-    menu.exec(request->globalPos());
+    if (surface_->isHidden()) return false;
+    // The menu key (or Shift+F10) on a control that has no menu of its own
+    // reaches the window: the diagram's menu then opens over the diagram.
+    if (request->reason() == QContextMenuEvent::Keyboard) {
+        openMenu(surface_->mapToGlobal(QPoint(surface_->width() / 3, surface_->height() / 3)));
+        return true;
+    }
+    if (!surface_->geometry().contains(request->pos())) return false;
+    openMenu(request->globalPos());
     return true;
 }
 

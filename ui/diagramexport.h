@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPixmap>
 #include <QString>
@@ -8,14 +9,17 @@
 #include <functional>
 
 class QAction;
+class QIODevice;
+class QPainter;
 class QWidget;
 
 namespace wb {
 
 // Copying and saving the diagram as the window shows it: the chart with its
-// curves (and whatever lies over them on the screen) at the device's
-// resolution. Offered in a context menu on the diagram and as the window's
-// shortcuts Ctrl+C and Ctrl+S.
+// curves (and whatever lies over them on the screen), as a picture at the
+// device's resolution or as a PDF page of lines and text. Offered in a
+// context menu on the diagram, which the keyboard's menu key opens too, and
+// as the window's shortcuts Ctrl+C and Ctrl+S.
 class DiagramExport : public QObject {
     Q_OBJECT
 public:
@@ -30,8 +34,19 @@ public:
     QAction* saveAction() const { return save_; }
     void setFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
 
-    // The diagram as shown, in device pixels.
+    // Further commands of the diagram's context menu, after its own; a null
+    // action stands for a separator.
+    void setMoreActions(QList<QAction*> actions) { moreActions_ = std::move(actions); }
+    // The context menu, as it opens.
+    QList<QAction*> menuActions() const;
+
+    // The diagram as shown, in device pixels: zoomed, the picture has the
+    // design's size at a device pixel ratio of the screen's times the zoom.
     QPixmap picture() const;
+    // The same on a painter in the diagram's logical pixels (the design's,
+    // whatever the zoom), as lines and text where the window's pieces can
+    // draw themselves so.
+    void paintDiagram(QPainter& painter) const;
 
     void copyToClipboard();
     // Asks for a file and writes the diagram into it.
@@ -45,7 +60,9 @@ protected:
 
 private:
     QString suggestedPath() const;
+    bool writePdf(QIODevice* device) const;
     void reportFailure(const QString& path, const QString& reason, const QString& detail);
+    void openMenu(const QPoint& globalPosition);
 
     QWidget* form_;
     QWidget* surface_;
@@ -54,6 +71,7 @@ private:
     FileChooser chooseFile_;
     FailurePresenter presentFailure_;
     QString lastDirectory_;
+    QList<QAction*> moreActions_;
 };
 
 } // namespace wb

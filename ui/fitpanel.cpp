@@ -4,12 +4,17 @@
 #include "ui/Unit1.h"
 
 #include "model/constants.h"
+#include "ui/formscroller.h"
+#include "ui/formzoom.h"
+
+#include "ui/accessibility.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 
 namespace wb {
 namespace {
@@ -93,21 +98,41 @@ QString rangeText(const NumberDisplay& display, const fit::ConfidenceRange& rang
     return QStringLiteral("%1 (%2 … %3) %4").arg(shown(values[0]), low, high, unit);
 }
 
+// Shows a verdict in its words and colour; nothing without one.
+void showVerdict(QLabel* label, std::optional<fit::Verdict> verdict) {
+    const QString text = verdict ? QString::fromUtf8(fit::verdictText(*verdict)) : QString();
+    // A new palette re-polishes the label: only when the verdict changes.
+    if (label->text() == text) return;
+    if (verdict) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, verdictColor(*verdict));
+        label->setPalette(palette);
+    }
+    label->setText(text);
+    label->setAccessibleName(accessibility::verdictName(text));
+}
+
+// The sliders a fit was free to move that it left at an end of their range,
+// named as their labels name them.
+QString sliderEndNote(const fit::Positions& positions, std::initializer_list<int> moved) {
+    static const char* const names[] = {"Anfangsflächendichte der Scheibe", "Skalenlänge der Scheibe",
+                                        "Anfangsdichte des Halos", "Skalenlänge des Halos"};
+    QStringList atEnd;
+    for (const int slider : moved) {
+        const sliders::SliderRange& range = sliders::Ranges[static_cast<std::size_t>(slider)];
+        const int position = positions[static_cast<std::size_t>(slider)];
+        if (position == range.minimum || position == range.maximum) atEnd << QString::fromUtf8(names[slider]);
+    }
+    if (atEnd.isEmpty()) return {};
+    QString joined = atEnd.takeLast();
+    if (!atEnd.isEmpty()) joined = atEnd.join(QStringLiteral(", ")) + QStringLiteral(" und ") + joined;
+    return joined + QStringLiteral(" am Reglerende");
+}
+
 } // namespace
 
 void TForm1::wireFitPanel() {
     showMapKey();
-    PaintBox3->setToolTip(QStringLiteral(
-        "χ²/ν für alle Anfangsdichten von Scheibe (nach rechts) und Halo (nach oben) bei den "
-        "eingestellten Skalenlängen. Weiß umrandet: χ²/ν ≤ 1,5. Orange umrandet: χ² ≤ χ²min + 2,30 – "
-        "dort liegen die beiden Anfangsdichten mit 68 % Wahrscheinlichkeit, wenn die Skalenlängen "
-        "fest sind. Ein Klick stellt die beiden Regler ein."));
-    const QString rangeTip = QStringLiteral(
-        "Nach „Optimal anpassen“: der angepasste Wert und in Klammern der Bereich, in dem χ² höchstens "
-        "um 1 über dem kleinsten Wert liegt, wenn die anderen angepassten Regler jeweils neu angepasst "
-        "werden (68 % für diesen einen Wert).");
-    for (QLabel* label : {Label26, Label27, Label28, Label29})
-        label->setToolTip(rangeTip);
     PaintBox3->onPick = [this](int diskDensity, int haloDensity) {
         pickedPositions_ = {diskDensity, haloDensity};
         runGuarded(&TForm1::PaintBox3MouseDown);
@@ -129,15 +154,7 @@ void TForm1::showFitReadout() {
     setTextIfChanged(Edit9, QString::fromStdString(display_.fixed(fitReadout_.reducedChiSquare, 9, 2)));
     setTextIfChanged(Edit10,
                      QString::fromStdString(display_.fixed(fitReadout_.rmsDeviation / 1000.0L, 6, 1)));
-    const fit::Verdict verdict = fit::verdictOf(fitReadout_.reducedChiSquare);
-    const QString text = QString::fromUtf8(fit::verdictText(verdict));
-    // A new palette re-polishes the label: only when the verdict changes.
-    if (Label18->text() != text) {
-        QPalette palette = Label18->palette();
-        palette.setColor(QPalette::WindowText, verdictColor(verdict));
-        Label18->setPalette(palette);
-        Label18->setText(text);
-    }
+    showVerdict(Label18, fit::verdictOf(fitReadout_.reducedChiSquare));
     PaintBox2->setReadout(fitReadout_);
 }
 
@@ -145,7 +162,10 @@ void TForm1::showFitFault() {
     fitReadout_ = fit::Readout{};
     setTextIfChanged(Edit9, NoValue);
     setTextIfChanged(Edit10, NoValue);
-    Label18->clear();
+    if (!Label18->text().isEmpty()) {
+        Label18->clear();
+        Label18->setAccessibleName(accessibility::verdictName(QString()));
+    }
     PaintBox2->setReadout(fitReadout_);
 }
 
@@ -159,6 +179,7 @@ void TForm1::showMondReadout() {
     const auto reduced =
         fitReadout_.valid ? fitReadout_.mondReducedChiSquare : fit::mondReducedChiSquare(Model);
     setTextIfChanged(Edit11, reduced ? QString::fromStdString(display_.fixed(*reduced, 9, 2)) : NoValue);
+    showVerdict(Label31, reduced ? std::optional(fit::verdictOf(*reduced)) : std::nullopt);
 }
 
 bool TForm1::mondComparisonShown() const {
@@ -168,6 +189,7 @@ bool TForm1::mondComparisonShown() const {
 void TForm1::CheckBox2Click() {
     Label24->setVisible(CheckBox2->isChecked());
     Edit11->setVisible(CheckBox2->isChecked());
+    Label31->setVisible(CheckBox2->isChecked());
     // The MOND fit moves the disk only: there is no halo to fit with it.
     CheckBox1->setEnabled(!CheckBox2->isChecked());
     RunUpdate();
@@ -207,6 +229,9 @@ void TForm1::Button8Click() {
     fitRanges_ = FitRanges{result.positions, law, gas, mond,
                            mond ? fit::mondConfidenceRanges(result, gas)
                                 : fit::confidenceRanges(result, law, free, gas)};
+    fitEndNote_ = mond                           ? sliderEndNote(result.positions, {0, 1})
+                  : free == fit::FreeSliders::All ? sliderEndNote(result.positions, {0, 1, 2, 3})
+                                                  : sliderEndNote(result.positions, {2, 3});
     setWithOneUpdate(result.positions);
 }
 
@@ -217,11 +242,94 @@ void TForm1::Button9Click() {
     fit::Positions positions{*disk, ScrollBar2->value(), ScrollBar3->value(), ScrollBar4->value()};
     const auto halo = fit::bestFit(positions, haloLawChecked(), fit::FreeSliders::Halo, gasIncluded());
     if (halo.found) positions = halo.positions;
+    fitEndNote_ = sliderEndNote(positions, {0, 2, 3});
     setWithOneUpdate(positions);
+}
+
+// The note stands under the verdict of the fit's own update only: the next
+// change of a slider is no longer the fit's result.
+void TForm1::showFitEndNote() {
+    if (Label30->text() != fitEndNote_) Label30->setText(fitEndNote_);
+    fitEndNote_.clear();
 }
 
 void TForm1::PaintBox3MouseDown() {
     setWithOneUpdate({pickedPositions_[0], ScrollBar2->value(), pickedPositions_[1], ScrollBar4->value()});
+}
+
+// Keeps the total velocity curve of the last update, or lets a kept one go.
+// Either way the diagram is drawn again, with or without it.
+void TForm1::Button12Click() {
+    const auto show = qScopeGuard([this] { showKeptCurve(); });
+    if (kept_) {
+        kept_.reset();
+        keptReducedChiSquare_.clear();
+    } else {
+        if (!fitReadout_.valid) return; // no complete curve to keep
+        kept_ = totalVelocityCurve(Model);
+        keptReducedChiSquare_ = Edit9->text();
+    }
+    RunUpdate();
+}
+
+void TForm1::releaseKeptCurve() {
+    kept_.reset();
+    keptReducedChiSquare_.clear();
+    showKeptCurve();
+}
+
+const KeptCurve* TForm1::keptCurve() const {
+    return kept_ ? &*kept_ : nullptr;
+}
+
+// The button, the menu's command and the legend line follow the kept curve.
+// There is something to keep after an update that drew everything.
+void TForm1::showKeptCurve() {
+    const bool kept = kept_.has_value();
+    Button12->setChecked(kept);
+    Button12->setEnabled(kept || fitReadout_.valid);
+    keepCurveAction_->setChecked(kept);
+    keepCurveAction_->setEnabled(Button12->isEnabled());
+    Label32->setText(kept ? QStringLiteral("Festgehalten = grau\nχ²/ν = %1").arg(keptReducedChiSquare_)
+                          : QString());
+    // Below the MOND line, or in its place (design pixels, at any zoom).
+    const QRect placed = designGeometry(Label32, scroller_->zoom(), scroller_->offset());
+    QRect line = placed;
+    line.moveTop(Label25->isVisibleTo(this) ? 100 : 83);
+    if (line != placed) setDesignGeometry(Label32, line);
+    Label32->setVisible(kept && RadioButton1->isChecked());
+}
+
+// The sheet takes the texts of the fields, so that it says what the window says.
+sheet::Contents TForm1::resultSheet(const QList<sheet::Section>& sections) const {
+    sheet::Contents c;
+    c.model = Model;
+    c.curves = updateCount_ > 0;
+    c.mond = CheckBox2->isChecked();
+    c.kept = kept_;
+    c.keptReducedChiSquare = keptReducedChiSquare_;
+    c.diskDensity = Edit1->text();
+    c.diskScale = Edit2->text();
+    c.haloDensity = Edit3->text();
+    c.haloScale = Edit4->text();
+    c.haloLaw = haloLawButton(haloLawChecked())->text().simplified();
+    c.diskMass = Edit5->text();
+    c.haloMass = Edit8->text();
+    c.diskShare = Edit7->text();
+    c.haloShare = Edit6->text();
+    c.reducedChiSquare = Edit9->text();
+    c.rms = Edit10->text();
+    c.verdict = Label18->text();
+    if (fitReadout_.valid) c.verdictKind = fit::verdictOf(fitReadout_.reducedChiSquare);
+    c.endNote = Label30->text();
+    c.mondReducedChiSquare = Edit11->text();
+    c.mondVerdict = Label31->text();
+    if (c.mond && !c.mondVerdict.isEmpty())
+        if (const auto reduced = fit::mondReducedChiSquare(Model))
+            c.mondVerdictKind = fit::verdictOf(*reduced);
+    c.readout = fitReadout_;
+    c.sections = sections;
+    return c;
 }
 
 } // namespace wb

@@ -2,37 +2,32 @@
 #include "ui/fitwidgets.h"
 
 #include "diagrams/chartpictures.h"
+#include "diagrams/drawingscale.h"
 #include "diagrams/palette.h"
 #include "model/measurements.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QThreadPool>
-#include <QCoreApplication>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <functional>
+#include <numeric>
+
 #ifdef __linux__
 #include <sys/resource.h>
 #include <unistd.h>
 #endif
-#include <numeric>
 
 namespace wb {
 
 using fitpictures::MapMapping;
 
 namespace {
-
-// Copies the part of a picture under `area` (logical pixels): the device
-// pixels beneath it.
-void copyPicture(QPainter& painter, const QImage& picture, const QRect& area) {
-    const qreal ratio = picture.devicePixelRatio();
-    painter.drawImage(QRectF(area), picture, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
-}
 
 // On two cores a drag of a scale length keeps the map's thread busy, and
 // whatever else runs then must take its core rather than the event thread's:
@@ -55,7 +50,7 @@ ResidualStrip::ResidualStrip(QWidget* parent) : QWidget(parent) {
 void ResidualStrip::setReadout(const fit::Readout& readout) {
     // During a drag most bars move by less than a pixel: draw and repaint only
     // the pixels of the bars that end on another device pixel.
-    const qreal ratio = devicePixelRatioF();
+    const qreal ratio = drawingScale(this);
     std::vector<fitpictures::StripBar> bars = fitpictures::stripBars(readout, ratio);
     readout_ = readout;
     if (bars == bars_) return;
@@ -79,9 +74,10 @@ void ResidualStrip::setReadout(const fit::Readout& readout) {
         const QRect area = fitpictures::stripBarChange(static_cast<int>(i), bars_[i], bars[i], ratio);
         if (!many) fitpictures::drawResidualStrip(picture_, readout_, area);
         device |= area;
+        const qreal widget = devicePixelRatioF(); // device pixels per widget pixel
         changed |=
-            QRect(QPoint(qFloor(area.left() / ratio), qFloor(area.top() / ratio)),
-                  QPoint(qCeil((area.right() + 1) / ratio) - 1, qCeil((area.bottom() + 1) / ratio) - 1));
+            QRect(QPoint(qFloor(area.left() / widget), qFloor(area.top() / widget)),
+                  QPoint(qCeil((area.right() + 1) / widget) - 1, qCeil((area.bottom() + 1) / widget) - 1));
     }
     if (many) fitpictures::drawResidualStrip(picture_, readout_, device);
     bars_ = std::move(bars);
@@ -89,14 +85,23 @@ void ResidualStrip::setReadout(const fit::Readout& readout) {
 }
 
 void ResidualStrip::redraw() {
-    picture_ = fitpictures::residualStrip(readout_, devicePixelRatioF());
+    picture_ = fitpictures::residualStrip(readout_, drawingScale(this));
+    bars_ = fitpictures::stripBars(readout_, drawingScale(this));
+}
+
+bool ResidualStrip::event(QEvent* event) {
+    if (event->type() == zoomChangeEvent()) {
+        redraw();
+        update();
+    }
+    return QWidget::event(event);
 }
 
 void ResidualStrip::paintEvent(QPaintEvent* event) {
     // Moved to a screen of another scale: the same picture at its resolution.
-    if (picture_.devicePixelRatio() != devicePixelRatioF()) redraw();
+    if (picture_.devicePixelRatio() != drawingScale(this)) redraw();
     QPainter painter(this);
-    copyPicture(painter, picture_, event->rect());
+    paintDevicePixels(painter, picture_, event->rect(), devicePixelRatioF());
 }
 
 ChiSquareMap::ChiSquareMap(QWidget* parent) : QWidget(parent), worker_(new QFutureWatcher<QImage>(this)) {
@@ -137,12 +142,9 @@ void ChiSquareMap::startWorker() {
     cancel_ = std::make_shared<std::atomic<bool>>(false);
     // A pool of its own: the raster engine hands parts of large copies to the
     // global pool and waits for them, which must never wait for a map.
-    static QThreadPool* const pool = [] {
-        auto* own = new QThreadPool(qApp);
-        own->setMaxThreadCount(1);
-        return own;
-    }();
-    worker_->setFuture(QtConcurrent::run(pool, [request = working_, cancel = cancel_] {
+    static QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    worker_->setFuture(QtConcurrent::run(&pool, [request = working_, cancel = cancel_] {
         yieldToTheEventThread();
         return fitpictures::chiSquareCells(request.key, request.ratio, cancel.get());
     }));
@@ -151,7 +153,7 @@ void ChiSquareMap::startWorker() {
 void ChiSquareMap::workerFinished() {
     QImage cells = worker_->result();
     if (!cells.isNull()) {
-        fitpictures::drawMapLegend(cells);
+        fitpictures::drawMapLegend(cells, separator_);
         show(std::move(cells), working_);
     }
     requestPicture();
@@ -167,9 +169,17 @@ void ChiSquareMap::show(QImage picture, const Request& request) {
 const QImage& ChiSquareMap::picture() {
     if (isStale()) {
         if (cancel_) *cancel_ = true; // what the worker computes is no longer needed
-        show(fitpictures::chiSquareMap(key_, devicePixelRatioF()), wanted());
+        show(fitpictures::chiSquareMap(key_, drawingScale(this), separator_), wanted());
     }
     return picture_;
+}
+
+void ChiSquareMap::setDecimalSeparator(const QString& separator) {
+    if (separator == separator_) return;
+    separator_ = separator;
+    if (picture_.isNull()) return;
+    fitpictures::drawMapLegend(picture_, separator_);
+    update();
 }
 
 void ChiSquareMap::setCross(int diskDensity, int haloDensity) {
@@ -179,16 +189,25 @@ void ChiSquareMap::setCross(int diskDensity, int haloDensity) {
     crossHalo_ = haloDensity;
     // Fifteen halo positions share a cell of the map: most steps of a drag
     // leave the cross where it is.
-    if (crossRect() != old) update(old | crossRect());
+    if (crossRect() != old) update(zoomedOutwards(old | crossRect(), zoomOf(this)));
 }
 
+// In the widget, whose map lies inside a margin for its axes.
 QPoint ChiSquareMap::crossCell() const {
     const QPointF centre = MapMapping::pointOf(crossDisk_, crossHalo_);
-    return {qFloor(centre.x()), qFloor(centre.y())};
+    return QPoint(qFloor(centre.x()), qFloor(centre.y())) + MapMapping::mapArea().topLeft();
 }
 
 QRect ChiSquareMap::crossRect() const {
     return QRect(crossCell() - QPoint(7, 7), QSize(15, 15));
+}
+
+bool ChiSquareMap::event(QEvent* event) {
+    if (event->type() == zoomChangeEvent()) {
+        requestPicture();
+        update();
+    }
+    return QWidget::event(event);
 }
 
 void ChiSquareMap::paintEvent(QPaintEvent* event) {
@@ -196,36 +215,49 @@ void ChiSquareMap::paintEvent(QPaintEvent* event) {
     requestPicture(); // a new screen's scale
     if (picture_.isNull()) {
         painter.fillRect(event->rect(), QColor(palette::PanelGrey));
+    } else if (shown_.ratio == drawingScale(this)) {
+        paintDevicePixels(painter, picture_, event->rect(), devicePixelRatioF());
     } else {
-        copyPicture(painter, picture_, event->rect());
+        // Until the map of the new scale is done, the old one stands in.
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.scale(zoomOf(this), zoomOf(this));
+        painter.drawImage(QPointF(), picture_);
+        painter.restore();
     }
 
-    const QRect mapArea(0, 0, MapMapping::Size, MapMapping::Size);
-    painter.setClipRect(mapArea);
+    // The band and the cross in the widget's design pixels, zoomed.
+    if (zoomOf(this) != 1) painter.scale(zoomOf(this), zoomOf(this));
+    const QRect mapArea = MapMapping::mapArea();
     if (isStale()) {
         // The map lags behind the sliders: say so across its top.
-        const QRect band(0, 0, MapMapping::Size, 18);
+        const QRect band(mapArea.topLeft(), QSize(MapMapping::Size, 18));
         painter.fillRect(band, QColor(0, 0, 0, 150));
         painter.setPen(Qt::white);
         painter.setFont(charts::sansFont(11, false));
         painter.drawText(band, Qt::AlignCenter, QStringLiteral("wird berechnet …"));
     }
 
-    // The current positions: a white cross with a dark edge, readable on every colour.
-    // Centred on the cell that shows the positions, and open there: after a
-    // fit the 68 % region's outline, often a few cells small, lies beneath.
+    // The current positions: a light red cross with a dark edge, readable on
+    // every colour of the map and unlike its white outline chi^2/nu = 1.5,
+    // centred on the cell that shows them. Its middle stays open, so that the
+    // outline shows beside it; at the map's edges its arms reach into the
+    // margin rather than being cut.
     const QPointF c = QPointF(crossCell()) + QPointF(0.5, 0.5);
+    constexpr qreal Gap = 2.5, Arm = 7.0;
     for (const auto& [color, width] :
-         {std::pair{QColor(0, 0, 0, 160), 3.0}, std::pair{QColor(Qt::white), 1.0}}) {
-        painter.setPen(QPen(color, width));
-        for (const int side : {-1, 1}) {
-            painter.drawLine(QPointF(c.x() + 3 * side, c.y()), QPointF(c.x() + 6 * side, c.y()));
-            painter.drawLine(QPointF(c.x(), c.y() + 3 * side), QPointF(c.x(), c.y() + 6 * side));
-        }
+         {std::pair{QColor(0, 0, 0, 160), 3.0}, std::pair{QColor(255, 96, 96), 1.0}}) {
+        painter.setPen(QPen(color, width, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(QPointF(c.x() - Arm, c.y()), QPointF(c.x() - Gap, c.y()));
+        painter.drawLine(QPointF(c.x() + Gap, c.y()), QPointF(c.x() + Arm, c.y()));
+        painter.drawLine(QPointF(c.x(), c.y() - Arm), QPointF(c.x(), c.y() - Gap));
+        painter.drawLine(QPointF(c.x(), c.y() + Gap), QPointF(c.x(), c.y() + Arm));
     }
 }
 
 void ChiSquareMap::pick(QPointF point, bool always) {
+    point /= zoomOf(this); // in the widget's design pixels
+    point -= MapMapping::mapArea().topLeft();
     const bool inside =
         point.x() >= 0 && point.y() >= 0 && point.x() < MapMapping::Size && point.y() < MapMapping::Size;
     // A press must hit the map; a drag that leaves it follows along its edge.
@@ -234,7 +266,7 @@ void ChiSquareMap::pick(QPointF point, bool always) {
              std::clamp(point.y(), 0.0, MapMapping::Size - 1.0)};
     // A mouse position names the top left corner of its device pixel; the
     // mapping takes the pixel's centre.
-    const qreal half = 0.5 / devicePixelRatioF();
+    const qreal half = 0.5 / drawingScale(this);
     const int disk = MapMapping::diskDensityAt(point.x() + half);
     const int halo = MapMapping::haloDensityAt(point.y() + half);
     if (!always && disk == lastPickDisk_ && halo == lastPickHalo_) return;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "diagrams/drawingscale.h"
 #include "diagrams/fitpictures.h"
 #include "model/fit.h"
 
@@ -22,9 +23,11 @@ class ResidualStrip : public QWidget {
 public:
     explicit ResidualStrip(QWidget* parent);
     void setReadout(const fit::Readout& readout);
+    const fit::Readout& readout() const { return readout_; }
     const QImage& picture() const { return picture_; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -48,6 +51,12 @@ public:
 
     void setKey(const fitpictures::MapKey& key);
     void setCross(int diskDensity, int haloDensity);
+    const fitpictures::MapKey& key() const { return key_; }
+    // The positions of ScrollBar1 and ScrollBar3 the cross stands at.
+    QPoint cross() const { return {crossDisk_, crossHalo_}; }
+    // The decimal separator of the axes' numbers.
+    void setDecimalSeparator(const QString& separator);
+    const QString& decimalSeparator() const { return separator_; }
 
     // Called with the positions under the mouse on a press, and on a drag
     // whenever they change.
@@ -62,6 +71,7 @@ public:
     bool isStale() const;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -72,7 +82,7 @@ private:
         qreal ratio = 0;
         bool operator==(const Request&) const = default;
     };
-    Request wanted() const { return {key_, devicePixelRatioF()}; }
+    Request wanted() const { return {key_, drawingScale(this)}; }
     void requestPicture();
     void startWorker();
     void workerFinished();
@@ -83,11 +93,12 @@ private:
 
     fitpictures::MapKey key_;
     QImage picture_;
-    Request shown_;                          // what picture_ was computed for
-    QFutureWatcher<QImage>* worker_;         // the one computation under way
-    Request working_;                        // and what it computes
+    Request shown_;                  // what picture_ was computed for
+    QFutureWatcher<QImage>* worker_; // the one computation under way
+    Request working_;                // and what it computes
     std::shared_ptr<std::atomic<bool>> cancel_;
     int computations_ = 0;
+    QString separator_ = QStringLiteral(",");
     int crossDisk_ = 120;
     int crossHalo_ = -1000;
     int lastPickDisk_ = 0;

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/focusoutline.h"
 
+#include "diagrams/drawingscale.h"
 #include "ui/formscroller.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace wb {
 namespace {
@@ -17,13 +20,14 @@ public:
         setFocusPolicy(Qt::NoFocus);
         FormScroller::markAsDecoration(this);
     }
+    int width_ = FocusOutline::Width;
 
 protected:
     void paintEvent(QPaintEvent*) override {
         // Only the ring: what lies inside it shows through.
         QPainter painter(this);
         const QColor color = QColor::fromRgb(FocusOutline::Color);
-        const int w = FocusOutline::Width;
+        const int w = width_;
         painter.fillRect(0, 0, width(), w, color);
         painter.fillRect(0, height() - w, width(), w, color);
         painter.fillRect(0, w, w, height() - 2 * w, color);
@@ -63,7 +67,9 @@ void FocusOutline::follow() {
         ring_ = new Ring(focus->parentWidget());
     else if (ring_->parentWidget() != focus->parentWidget())
         ring_->setParent(focus->parentWidget());
-    const int w = FocusOutline::Width;
+    // As wide as the window's content is zoomed.
+    const int w = std::max(1, qRound(FocusOutline::Width * zoomOf(window_)));
+    static_cast<Ring*>(ring_.data())->width_ = w;
     ring_->setGeometry(focus->geometry().adjusted(-w, -w, w, w));
     ring_->raise();
     ring_->show();

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/formscroller.h"
 
+#include "ui/formzoom.h"
+
+#include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QWheelEvent>
 #include <QWidget>
@@ -51,6 +55,7 @@ FormScroller::FormScroller(QWidget* form)
     }
     horizontal_->setObjectName(QStringLiteral("FormScrollerHorizontal"));
     vertical_->setObjectName(QStringLiteral("FormScrollerVertical"));
+    createActions();
     form_->installEventFilter(this);
     qApp->installEventFilter(this); // focus changes anywhere in the window
     relayout();
@@ -71,42 +76,122 @@ bool FormScroller::isControl(const QObject* child) const {
 
 QSize FormScroller::designSize() const {
     QRect bounds;
-    for (const QObject* child : form_->children())
-        if (isControl(child)) bounds |= static_cast<const QWidget*>(child)->geometry().translated(offset_);
+    // A control hidden on purpose (the task sheet's panel) takes no room
+    // until it is shown.
+    for (const QObject* child : form_->children()) {
+        if (!isControl(child)) continue;
+        const auto* control = static_cast<const QWidget*>(child);
+        if (control->isHidden() && control->testAttribute(Qt::WA_WState_ExplicitShowHide)) continue;
+        bounds |= designGeometry(control, zoom_, offset_);
+    }
     return {bounds.right() + 1 + Margin, bounds.bottom() + 1 + Margin};
 }
 
 void FormScroller::relayout() {
     const QSize design = designSize();
     const QSize area = form_->size();
+    const qreal zoom = fit_ ? fittingZoom(design, area) : fixedZoom_;
+    const QSize content(zoomedEdge(design.width(), zoom), zoomedEdge(design.height(), zoom));
     const int extent = form_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, vertical_);
     // A bar for one direction takes room from the other, which may then need one too.
-    bool horizontal = area.width() < design.width();
-    bool vertical = area.height() < design.height();
-    vertical = vertical || (horizontal && area.height() - extent < design.height());
-    horizontal = horizontal || (vertical && area.width() - extent < design.width());
+    bool horizontal = area.width() < content.width();
+    bool vertical = area.height() < content.height();
+    vertical = vertical || (horizontal && area.height() - extent < content.height());
+    horizontal = horizontal || (vertical && area.width() - extent < content.width());
     const QSize view(area.width() - (vertical ? extent : 0), area.height() - (horizontal ? extent : 0));
 
+    // Zoomed, the design point at the top left of the view stays there.
+    const bool zoomChanges = zoom != zoom_;
+    const QPointF corner = QPointF(std::max(0, offset_.x()), std::max(0, offset_.y())) / zoom_;
+
+    const QSignalBlocker blockHorizontal(horizontal_);
+    const QSignalBlocker blockVertical(vertical_);
     horizontal_->setGeometry(0, view.height(), view.width(), extent);
     horizontal_->setPageStep(std::max(1, view.width()));
-    horizontal_->setRange(0, horizontal ? design.width() - view.width() : 0);
+    horizontal_->setRange(0, horizontal ? content.width() - view.width() : 0);
     vertical_->setGeometry(view.width(), 0, extent, view.height());
     vertical_->setPageStep(std::max(1, view.height()));
-    vertical_->setRange(0, vertical ? design.height() - view.height() : 0);
+    vertical_->setRange(0, vertical ? content.height() - view.height() : 0);
     showBar(horizontal_, horizontal);
     showBar(vertical_, vertical);
-    scrollTo(QPoint(horizontal_->value(), vertical_->value()));
+    if (zoomChanges) {
+        horizontal_->setValue(qRound(corner.x() * zoom));
+        vertical_->setValue(qRound(corner.y() * zoom));
+    }
+
+    // A content fitted to the window lies in its middle; one of a chosen
+    // size at its top left, as the design does.
+    const auto origin = [&](bool scrolls, int value, int room) {
+        return scrolls || !fit_ ? value : -room / 2;
+    };
+    const QPoint offset(origin(horizontal, horizontal_->value(), view.width() - content.width()),
+                        origin(vertical, vertical_->value(), view.height() - content.height()));
+    placeControls(form_, zoom, offset, zoom_, offset_);
+    zoom_ = zoom;
+    offset_ = offset;
+    if (zoomChanges) {
+        showZoomInActions();
+        emit zoomChanged(zoom);
+    }
 }
 
 void FormScroller::scrollTo(QPoint offset) {
-    const QPoint shift = offset_ - offset;
-    if (shift.isNull()) return;
+    if (offset == offset_) return;
+    placeControls(form_, zoom_, offset, zoom_, offset_);
     offset_ = offset;
-    for (QObject* child : form_->children())
-        if (isControl(child)) {
-            auto* control = static_cast<QWidget*>(child);
-            control->move(control->pos() + shift);
-        }
+}
+
+void FormScroller::setZoom(qreal zoom) {
+    fit_ = false;
+    fixedZoom_ = std::clamp(zoom, ZoomSteps.front(), ZoomSteps.back());
+    relayout();
+    showZoomInActions();
+}
+
+void FormScroller::fitToWindow() {
+    fit_ = true;
+    relayout();
+    showZoomInActions();
+}
+
+void FormScroller::zoomIn() {
+    setZoom(nextZoomStep(zoom_));
+}
+
+void FormScroller::zoomOut() {
+    setZoom(previousZoomStep(zoom_));
+}
+
+void FormScroller::createActions() {
+    const auto add = [this](const char* name, const QString& text, QList<QKeySequence> keys, auto slot) {
+        auto* action = new QAction(text, this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        // The information page lets them through: it zooms with the rest.
+        action->setProperty("wbOverInformationPage", true);
+        connect(action, &QAction::triggered, this, slot);
+        form_->addAction(action);
+        actions_ << action;
+        return action;
+    };
+    // Ctrl+= too: on keyboards where "+" needs the shift key, it is the key beside.
+    add("ZoomInAction", QStringLiteral("Vergrößern"),
+        {QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)}, &FormScroller::zoomIn);
+    add("ZoomOutAction", QStringLiteral("Verkleinern"), {QKeySequence(QKeySequence::ZoomOut)},
+        &FormScroller::zoomOut);
+    add("ZoomResetAction", QStringLiteral("Originalgröße (100 %)"), {QKeySequence(Qt::CTRL | Qt::Key_0)},
+        [this] { setZoom(1); });
+    QAction* fit =
+        add("ZoomFitAction", QStringLiteral("An Fenster anpassen"), {}, &FormScroller::fitToWindow);
+    fit->setCheckable(true);
+    showZoomInActions();
+}
+
+void FormScroller::showZoomInActions() {
+    actions_[0]->setEnabled(zoom_ < ZoomSteps.back());
+    actions_[1]->setEnabled(zoom_ > ZoomSteps.front());
+    actions_[3]->setChecked(fit_);
 }
 
 void FormScroller::ensureVisible(const QWidget* control) {
@@ -125,11 +210,36 @@ bool FormScroller::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::Resize:
     case QEvent::Show:
-    case QEvent::ChildAdded:
-    case QEvent::ChildRemoved:
         if (watched == form_) relayout();
         break;
+    case QEvent::ChildAdded:
+    case QEvent::ChildRemoved:
+        // Once the code that adds a control has given it its design geometry.
+        if (watched == form_ && !relayoutPending_) {
+            relayoutPending_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    relayoutPending_ = false;
+                    relayout();
+                },
+                Qt::QueuedConnection);
+        }
+        break;
+    case QEvent::ScreenChangeInternal:
+        // Fonts in points follow the new screen's resolution.
+        if (watched == form_ && zoom_ != 1) {
+            placeControls(form_, zoom_, offset_, zoom_, offset_, true);
+        }
+        break;
     case QEvent::Wheel:
+        // With Ctrl it zooms, as in a browser.
+        if (watched == form_ && (static_cast<QWheelEvent*>(event)->modifiers() & Qt::ControlModifier)) {
+            const int turn = static_cast<QWheelEvent*>(event)->angleDelta().y();
+            if (turn > 0) zoomIn();
+            if (turn < 0) zoomOut();
+            return true;
+        }
         // A wheel turn that no control took scrolls the window, if it can.
         if (watched == form_ && (horizontal_->isVisible() || vertical_->isVisible())) {
             const auto* wheel = static_cast<QWheelEvent*>(event);

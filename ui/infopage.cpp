@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/infopage.h"
 
+#include "ui/formscroller.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -110,6 +112,8 @@ bool InfoPageGuard::filterInput(QObject* receiver, QEvent* event) {
     if (kind == Input::None) return false;
     QWidget* window = page_->window();
     if (kind == Input::Shortcut) {
+        // Zooming works over the page too.
+        if (receiver->property("wbOverInformationPage").toBool()) return false;
         for (QWidget* owner : shortcutOwners(receiver))
             if (owner->window() == window && !onPage(owner)) return true;
         return false;
@@ -130,6 +134,8 @@ bool InfoPageGuard::filterInput(QObject* receiver, QEvent* event) {
         }
     }
     if (onPage(widget)) return false;
+    // The window's own scroll bars bring the rest of the page into view.
+    if (FormScroller::isDecoration(widget)) return false;
     // The window beneath the page may still scroll, but offers nothing else.
     if (widget->isAncestorOf(page_)) return event->type() == QEvent::ContextMenu;
     return true;

@@ -14,7 +14,8 @@ namespace wb {
 // lies over the controls but leaves the window's other widgets beside it in
 // view, so nothing is disabled (which would change their look): instead the
 // mouse, the keys and the shortcuts meant for any widget of the window other
-// than the page and its ancestors are dropped. Tab and Backtab cycle through
+// than the page, its ancestors and the window's scroll bars (which bring the
+// rest of the page into view in a small window) are dropped. Tab and Backtab cycle through
 // the page's own controls, and Escape goes back exactly as the back button
 // does. When the page goes, the focus returns to where it was.
 class InfoPageGuard : public QObject {

@@ -2,6 +2,8 @@
 #include "ui/widgets.h"
 
 #include "diagrams/devicepixels.h"
+#include "diagrams/drawingscale.h"
+#include "ui/formzoom.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -10,6 +12,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace wb {
 
@@ -44,11 +47,10 @@ void keepOpaque(QWidget* widget) {
 
 namespace {
 
-// The logical width of a one-pixel line on a screen that scales: whole
-// device pixels, so that every edge of a frame is equally wide.
+// The logical width of a one-pixel line of the design on a screen that scales
+// or zoomed: whole device pixels, so that every edge of a frame is equally wide.
 qreal lineWidthOn(const QWidget* widget) {
-    const qreal ratio = widget->devicePixelRatioF();
-    return deviceLineWidth(1, ratio) / ratio;
+    return deviceLineWidth(1, drawingScale(widget)) / widget->devicePixelRatioF();
 }
 
 } // namespace
@@ -66,7 +68,7 @@ void BevelPanel::paintEvent(QPaintEvent*) {
     const QColor shadow(160, 160, 160);
     const QColor topLeft = bevel_ == Bevel::Raised ? light : shadow;
     const QColor bottomRight = bevel_ == Bevel::Raised ? shadow : light;
-    if (devicePixelRatioF() != 1) {
+    if (drawingScale(this) != 1) {
         const qreal line = lineWidthOn(this);
         const qreal w = width(), h = height();
         painter.fillRect(QRectF(0, 0, w, line), topLeft);
@@ -93,13 +95,12 @@ void BarShape::setBarHeight(long long height) {
     barHeight_ = height;
     // The widget itself cannot grow without bound; anything past the parent
     // is cut off anyway.
-    const long long shown = std::clamp<long long>(height, 0, QWIDGETSIZE_MAX);
-    resize(width(), static_cast<int>(shown));
+    resize(width(), zoomedHeight(this, height));
 }
 
 void BarShape::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (devicePixelRatioF() != 1) {
+    if (drawingScale(this) != 1) {
         const qreal line = lineWidthOn(this);
         painter.fillRect(rect(), Qt::black);
         const QRectF inside = QRectF(rect()).adjusted(line, line, -line, -line);
@@ -115,32 +116,65 @@ PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {}
 
 void PictureBox::setPicture(QImage picture) {
     picture_ = std::move(picture);
-    // A picture that covers the control hides whatever lies beneath, which
-    // then need not be painted first: that matters on every update of the chart.
-    const QSizeF size = picture_.deviceIndependentSize();
-    const bool covers = !picture_.hasAlphaChannel() && size.width() >= width() && size.height() >= height();
-    setAttribute(Qt::WA_OpaquePaintEvent, covers);
+    showOpaque();
     update();
     emit pictureChanged();
 }
 
+void PictureBox::showOpaque() {
+    // A picture that covers the control hides whatever lies beneath, which
+    // then need not be painted first: that matters on every update of the chart.
+    bool covers = !picture_.isNull() && !picture_.hasAlphaChannel();
+    if (source_) {
+        // Drawn for the control: zoomed, the last device pixel may be left to
+        // rounding, and painting continues the picture into it.
+        const qreal ratio = devicePixelRatioF();
+        const int sliver = drawingScale(this) == 1 ? 0 : 1;
+        covers = covers && picture_.width() + sliver >= std::ceil(width() * ratio - 1e-6) &&
+                 picture_.height() + sliver >= std::ceil(height() * ratio - 1e-6);
+    } else {
+        const QSizeF size = picture_.deviceIndependentSize() * zoomOf(this);
+        covers = covers && size.width() >= width() && size.height() >= height();
+    }
+    setAttribute(Qt::WA_OpaquePaintEvent, covers);
+}
+
 void PictureBox::setPictureSource(Source source) {
     source_ = std::move(source);
-    setPicture(source_(devicePixelRatioF()));
+    setPicture(source_(drawingScale(this)));
 }
 
 bool PictureBox::isStale() const {
-    return source_ && picture_.devicePixelRatio() != devicePixelRatioF();
+    return source_ && (picture_.isNull() || picture_.devicePixelRatio() != drawingScale(this));
 }
 
 const QImage& PictureBox::picture() const {
-    if (isStale()) picture_ = source_(devicePixelRatioF());
+    if (isStale()) picture_ = source_(drawingScale(this));
     return picture_;
 }
 
+void PictureBox::paintOnPage(QPainter& painter) const {
+    painter.save();
+    // In the design's pixels, whatever the window's zoom.
+    painter.setClipRect(QRectF(QPointF(), QSizeF(size()) / zoomOf(this)), Qt::IntersectClip);
+    if (vectorSource_) {
+        vectorSource_(painter);
+    } else if (const QImage& shown = picture(); !shown.isNull()) {
+        painter.drawImage(QPointF(0, 0), shown);
+    }
+    painter.restore();
+}
+
 bool PictureBox::event(QEvent* event) {
-    // Moved to a screen of another scale.
-    if (event->type() == QEvent::ScreenChangeInternal && isStale()) setPicture(source_(devicePixelRatioF()));
+    // Moved to a screen of another scale, or zoomed: drawn again at the new
+    // scale, at once where it is seen; a hidden one only when it is needed.
+    if ((event->type() == QEvent::ScreenChangeInternal || event->type() == zoomChangeEvent()) && isStale()) {
+        if (isVisible())
+            setPicture(source_(drawingScale(this)));
+        else
+            picture_ = QImage();
+    }
+    if (event->type() == QEvent::Resize) showOpaque();
     return QWidget::event(event);
 }
 
@@ -148,15 +182,16 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     const QImage& shown = picture();
     if (shown.isNull()) return;
     QPainter painter(this);
-    const qreal ratio = shown.devicePixelRatio();
-    if (ratio == 1) {
-        painter.drawImage(event->rect(), shown, event->rect());
+    if (!source_ && zoomOf(this) != 1) {
+        // A picture given once cannot be drawn again: it is scaled.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.scale(zoomOf(this), zoomOf(this));
+        painter.drawImage(QPointF(), shown);
         return;
     }
-    const QRect& rect = event->rect();
-    painter.drawImage(
-        QRectF(rect), shown,
-        QRectF(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio));
+    // Drawn at the screen's scale (and the zoom): device pixel for device pixel.
+    paintDevicePixels(painter, shown, event->rect(),
+                      source_ ? devicePixelRatioF() : shown.devicePixelRatio());
 }
 
 FormScrollBar::FormScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {

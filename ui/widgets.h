@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QPainter;
+
 namespace wb {
 
 // A plain panel: one fill colour and an optional one-pixel bevel.
@@ -54,11 +56,20 @@ public:
     explicit PictureBox(QWidget* parent);
     void setPicture(QImage picture);
     // The picture drawn by `source`, at the resolution of the screen that
-    // shows the control, now and whenever that changes.
+    // shows the control times the window's zoom, now and whenever either
+    // changes.
     void setPictureSource(Source source);
-    // Drawn again first if the control's screen has another device pixel
-    // ratio than the picture.
+    // Drawn again first if the control's screen or zoom has changed since.
     const QImage& picture() const;
+
+    // Draws the same picture in logical pixels with any painter, for pages
+    // that keep lines and text as such (PDF, the printer).
+    using VectorSource = std::function<void(QPainter& painter)>;
+    void setVectorSource(VectorSource source) { vectorSource_ = std::move(source); }
+    // Paints what the control shows onto `painter`, its top left corner at the
+    // painter's origin and cut at its edges: from the vector source where
+    // there is one, else the picture.
+    void paintOnPage(QPainter& painter) const;
 
 signals:
     void pictureChanged();
@@ -69,8 +80,10 @@ protected:
 
 private:
     bool isStale() const;
+    void showOpaque();
 
     Source source_;
+    VectorSource vectorSource_;
     mutable QImage picture_;
 };
 

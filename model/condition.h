@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+// The conditions of a task sheet: small expressions over named quantities,
+// such as  chi2nu <= 1.5 and law == "isothermal". Names are checked and
+// types inferred when a sheet is read, so that a mistake is reported to the
+// teacher who wrote it rather than found by a student.
+namespace wb::lesson {
+
+enum class Type { Number, Text, Bool };
+
+// German, for messages: "eine Zahl", "ein Text", "wahr oder falsch".
+const char* typeName(Type type);
+
+// A quantity's value; none (monostate) where it cannot be computed, such as
+// chi^2 at a slider position where the model faults, or the value of a task
+// not yet done.
+using Value = std::variant<std::monostate, double, std::string, bool>;
+
+inline bool isKnown(const Value& value) {
+    return !std::holds_alternative<std::monostate>(value);
+}
+
+struct ExpressionError {
+    std::size_t offset = 0; // characters from the start of the condition
+    std::string message;    // German
+};
+
+class Expression {
+public:
+    // The type of a name, or none with the reason in `why` (German).
+    using Resolver = std::function<std::optional<Type>(const std::string& name, std::string& why)>;
+    using Lookup = std::function<Value(const std::string& name)>;
+
+    static constexpr std::size_t MaxLength = 2000;
+
+    static std::variant<Expression, ExpressionError> parse(std::string_view text, const Resolver& resolve);
+
+    // The result under the given values; none where a value it needs is
+    // unknown or a division has no result. `and` and `or` decide when one
+    // side decides.
+    Value evaluate(const Lookup& lookup) const;
+    // True only when the result is known and true.
+    bool holds(const Lookup& lookup) const;
+
+    Type type() const;
+    const std::string& text() const { return text_; }
+    // Every name the expression reads, each once.
+    const std::vector<std::string>& names() const { return names_; }
+
+    struct Node;
+
+private:
+    std::shared_ptr<const Node> root_;
+    std::string text_;
+    std::vector<std::string> names_;
+};
+
+// Whether a text is a name as the conditions write it: letters, digits and
+// underscores, starting with a letter, parts joined by dots.
+bool isName(std::string_view text);
+// Whether a text is one part of a name (an identifier of a task or a step).
+bool isIdentifier(std::string_view text);
+
+} // namespace wb::lesson

@@ -1,0 +1,787 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Task sheets without a window: the JSON reader, the conditions, the sheet
+// format and its messages, a student's progress, and the built-in sheet's
+// conditions against the model itself.
+#include "model/fit.h"
+#include "model/json.h"
+#include "model/laws.h"
+#include "model/lesson.h"
+#include "model/quantities.h"
+#include "model/tasksheet.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+using namespace wb;
+using namespace wb::lesson;
+
+namespace {
+
+std::string builtinSheetText() {
+    std::ifstream file(WIRBELBAHN_SOURCE_DIR "/assets/sheets/ngc3198.json", std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+Sheet builtinSheet() {
+    auto read = readSheet(builtinSheetText());
+    if (auto* error = std::get_if<SheetError>(&read)) ADD_FAILURE() << error->text();
+    return std::get<Sheet>(read);
+}
+
+json::Value parsed(std::string_view text) {
+    auto result = json::parse(text);
+    if (auto* error = std::get_if<json::ParseError>(&result))
+        ADD_FAILURE() << error->at.line << ":" << error->at.column << " " << error->message;
+    return std::get<json::Value>(result);
+}
+
+// A minimal valid sheet around one task's fields.
+std::string sheetWithTask(const std::string& taskFields) {
+    return R"({"format": "wirbelbahn-aufgabenblatt", "version": 1, "title": "T", "tasks": [
+{"id": "a", "title": "A", "activity": "Tu etwas.", )" +
+           taskFields + "}]}";
+}
+
+} // namespace
+
+// --- JSON -----------------------------------------------------------------
+
+TEST(Json, ReadsValuesWithTheirPlaces) {
+    const json::Value v =
+        parsed("{\n  \"a\": [1, -2.5e3, true, null],\n  \"b\": \"x\\u00e4\\ud83d\\ude00\"\n}");
+    ASSERT_TRUE(v.isObject());
+    const json::Value* a = v.find("a");
+    ASSERT_TRUE(a && a->isArray());
+    EXPECT_EQ(a->at().line, 2);
+    EXPECT_EQ(a->at().column, 8);
+    EXPECT_EQ(a->items()[1].asNumber(), -2500.0);
+    EXPECT_EQ(a->items()[1].at().column, 12);
+    EXPECT_TRUE(a->items()[2].asBool());
+    EXPECT_TRUE(a->items()[3].isNull());
+    EXPECT_EQ(v.find("b")->asString(), "x\xC3\xA4\xF0\x9F\x98\x80");
+    // Columns count characters: the ä is one.
+    const json::Value w = parsed("[\"ä\", 7]");
+    EXPECT_EQ(w.items()[1].at().column, 7);
+}
+
+TEST(Json, WritesWhatItReads) {
+    const std::string text = "{\"n\": [0, 1.5, -3, 1e-300, 123456789012], \"s\": \"a\\\"b\\\\c\\n\\u0001ä\", "
+                             "\"o\": {}, \"l\": [], \"t\": [true, false, null, {\"x\": 1}]}";
+    const json::Value v = parsed(text);
+    const std::string written = json::write(v);
+    EXPECT_EQ(parsed(written), v);
+    EXPECT_NE(written.find("\"a\\\"b\\\\c\\n\\u0001ä\""), std::string::npos);
+    EXPECT_NE(written.find("[0, 1.5, -3, 1e-300, 123456789012]"), std::string::npos);
+}
+
+struct JsonErrorCase {
+    const char* text;
+    int line, column;
+    const char* message; // a part of it
+};
+
+class JsonErrors : public ::testing::TestWithParam<JsonErrorCase> {};
+
+TEST_P(JsonErrors, NameThePlaceAndTheProblem) {
+    const JsonErrorCase& c = GetParam();
+    auto result = json::parse(c.text);
+    ASSERT_TRUE(std::holds_alternative<json::ParseError>(result)) << c.text;
+    const auto& error = std::get<json::ParseError>(result);
+    EXPECT_EQ(error.at.line, c.line) << error.message;
+    EXPECT_EQ(error.at.column, c.column) << error.message;
+    EXPECT_NE(error.message.find(c.message), std::string::npos) << error.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JsonErrors,
+    ::testing::Values(
+        JsonErrorCase{"", 1, 1, "leer"}, JsonErrorCase{"  \n ", 2, 2, "leer"},
+        JsonErrorCase{"{\"a\": 1,}", 1, 9, "Komma zu viel"}, JsonErrorCase{"[1, 2,]", 1, 7, "Komma zu viel"},
+        JsonErrorCase{"{\"a\" 1}", 1, 6, "Doppelpunkt"},
+        JsonErrorCase{"{\"a\": 1, \"a\": 2}", 1, 10, "zweimal"},
+        JsonErrorCase{"{\n\"a\": tru}", 2, 6, "Wert erwartet"},
+        JsonErrorCase{"{\"a\": \"x\n\"}", 1, 9, "Zeilenende"},
+        JsonErrorCase{"{\"a\": \"x", 1, 7, "nicht mit"}, JsonErrorCase{"[01]", 1, 2, "0"},
+        JsonErrorCase{"[1.]", 1, 2, "Dezimalpunkt"}, JsonErrorCase{"[1e999]", 1, 2, "zu groß"},
+        JsonErrorCase{"[1] x", 1, 5, "Ende der Daten"}, JsonErrorCase{"[\"\\x\"]", 1, 4, "Unbekannte Folge"},
+        JsonErrorCase{"[\"\\ud800\"]", 1, 4, "Ersatzzeichen"}, JsonErrorCase{"[\"\xC3\x28\"]", 1, 3, "UTF-8"},
+        JsonErrorCase{"[\"\xED\xA0\x80\"]", 1, 3, "UTF-8"}, JsonErrorCase{"\x89PNG\r\n", 1, 1, "kein UTF-8"},
+        JsonErrorCase{"{\"a\": [1, 2", 1, 12, "endet"}));
+
+TEST(Json, DeepNestingIsRefusedNotRecursedInto) {
+    const std::string deep(100000, '[');
+    auto result = json::parse(deep);
+    ASSERT_TRUE(std::holds_alternative<json::ParseError>(result));
+    EXPECT_NE(std::get<json::ParseError>(result).message.find("verschachtelt"), std::string::npos);
+    // At the limit it still reads.
+    const std::string fits = std::string(json::MaxDepth - 1, '[') + std::string(json::MaxDepth - 1, ']');
+    EXPECT_TRUE(std::holds_alternative<json::Value>(json::parse(fits)));
+}
+
+TEST(Json, TinyNumbersBecomeZeroAndAByteOrderMarkIsSkipped) {
+    EXPECT_EQ(parsed("[1e-400, 0.0000e-999]").items()[0].asNumber(), 0.0);
+    EXPECT_EQ(parsed("\xEF\xBB\xBF{\"a\": 1}").find("a")->asNumber(), 1.0);
+}
+
+// --- Conditions -------------------------------------------------------------
+
+namespace {
+
+Expression::Resolver testNames() {
+    return [](const std::string& name, std::string& why) -> std::optional<Type> {
+        if (name == "x" || name == "y" || name == "t.x") return Type::Number;
+        if (name == "law") return Type::Text;
+        if (name == "mond") return Type::Bool;
+        why.clear();
+        return std::nullopt;
+    };
+}
+
+Expression expression(const std::string& text) {
+    auto result = Expression::parse(text, testNames());
+    if (auto* error = std::get_if<ExpressionError>(&result))
+        ADD_FAILURE() << text << ": " << error->offset << " " << error->message;
+    return std::get<Expression>(std::move(result));
+}
+
+Value evaluate(const std::string& text, const Values& values) {
+    return expression(text).evaluate([&](const std::string& name) {
+        const auto it = values.find(name);
+        return it == values.end() ? Value{} : it->second;
+    });
+}
+
+} // namespace
+
+TEST(Conditions, EvaluateArithmeticComparisonsAndLogic) {
+    const Values v{{"x", 2.0}, {"y", -3.5}, {"law", std::string("nfw")}, {"mond", true}, {"t.x", 10.0}};
+    const struct {
+        const char* text;
+        bool result;
+    } rows[] = {
+        {"x <= 2", true},
+        {"x < 2", false},
+        {"-y == 3.5", true},
+        {"abs(y) >= 3.5 and x > 1", true},
+        {"x * 2 + 1 == 5", true},
+        {"(x + 1) * 2 == 6", true},
+        {"x / 4 == 0.5", true},
+        {"max(x, y, 7) == 7 && min(x, y) == y", true},
+        {"round(2.6) == 3", true},
+        {"law == \"nfw\" or law == 'isothermal'", true},
+        {"law != 'nfw'", false},
+        {"mond", true},
+        {"not mond || nicht mond", false},
+        {"!(x > 1) oder mond und x == 2", true},
+        {"abs(t.x - x) >= 0.3 * t.x", true},
+        {"mond == true", true},
+        {"1.5e1 == 15", true},
+    };
+    for (const auto& row : rows) {
+        const Value result = evaluate(row.text, v);
+        ASSERT_TRUE(std::holds_alternative<bool>(result)) << row.text;
+        EXPECT_EQ(std::get<bool>(result), row.result) << row.text;
+    }
+}
+
+TEST(Conditions, UnknownValuesLeaveTheResultUnknownUnlessOneSideDecides) {
+    const Values v{{"x", 2.0}, {"mond", false}};
+    EXPECT_FALSE(isKnown(evaluate("y <= 1", v)));
+    EXPECT_FALSE(isKnown(evaluate("x / (x - 2) > 0", v))); // no result of a division by zero
+    EXPECT_FALSE(isKnown(evaluate("y <= 1 and x == 2", v)));
+    EXPECT_EQ(std::get<bool>(evaluate("y <= 1 and x == 3", v)), false);
+    EXPECT_EQ(std::get<bool>(evaluate("y <= 1 or x == 2", v)), true);
+    EXPECT_FALSE(isKnown(evaluate("law == 'nfw'", v)));
+    // A value of the wrong type, as from a damaged file, is unknown.
+    EXPECT_FALSE(isKnown(evaluate("x == 2", Values{{"x", std::string("2")}})));
+    EXPECT_FALSE(expression("y <= 1").holds([](const std::string&) { return Value{}; }));
+}
+
+struct ConditionErrorCase {
+    const char* text;
+    std::size_t offset;
+    const char* message;
+};
+
+class ConditionErrors : public ::testing::TestWithParam<ConditionErrorCase> {};
+
+TEST_P(ConditionErrors, AreFoundWhenTheSheetIsRead) {
+    const ConditionErrorCase& c = GetParam();
+    auto result = Expression::parse(c.text, testNames());
+    ASSERT_TRUE(std::holds_alternative<ExpressionError>(result)) << c.text;
+    const auto& error = std::get<ExpressionError>(result);
+    EXPECT_EQ(error.offset, c.offset) << error.message;
+    EXPECT_NE(error.message.find(c.message), std::string::npos) << error.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConditionErrors,
+    ::testing::Values(
+        ConditionErrorCase{"chi2 <= 1", 0, "gibt es nicht"}, ConditionErrorCase{"x <= 1,5", 6, "Punkt"},
+        ConditionErrorCase{"x = 1", 2, "=="}, ConditionErrorCase{"x + 1", 0, "wahr oder falsch"},
+        ConditionErrorCase{"law <= 1", 0, "Zahl"}, ConditionErrorCase{"law == 1", 0, "vergleicht"},
+        ConditionErrorCase{"x < y < 3", 6, "verketten"}, ConditionErrorCase{"(x < 1", 0, "schließende"},
+        ConditionErrorCase{"x < 1)", 5, "keine öffnende"}, ConditionErrorCase{"x <", 3, "zu früh"},
+        ConditionErrorCase{"abs(x, y) > 1", 0, "genau einen"},
+        ConditionErrorCase{"sqrt(x) > 1", 0, "Funktion"},
+        ConditionErrorCase{"x > 1 and 2", 10, "wahr oder falsch"},
+        ConditionErrorCase{"law == \"nfw", 7, "nicht geschlossen"}, ConditionErrorCase{"x ≤ 1", 2, "„≤“"},
+        ConditionErrorCase{"x > 1e", 4, "Buchstabe"},
+        ConditionErrorCase{"x..y > 1", 0, "kein gültiger Name"}));
+
+TEST(Conditions, DeepOrLongExpressionsAreRefusedWithoutHarm) {
+    EXPECT_TRUE(std::holds_alternative<ExpressionError>(
+        Expression::parse(std::string(1000, '(') + "x > 1" + std::string(1000, ')'), testNames())));
+    EXPECT_TRUE(std::holds_alternative<ExpressionError>(
+        Expression::parse(std::string(3000, '-') + "x > 1", testNames())));
+    // A long flat chain within the length limit is fine.
+    std::string chain = "x";
+    while (chain.size() < 1900)
+        chain += " + x";
+    EXPECT_EQ(std::get<bool>(evaluate(chain + " > 0", Values{{"x", 1.0}})), true);
+}
+
+// --- The sheet format -------------------------------------------------------
+
+TEST(SheetFormat, TheBuiltInSheetReads) {
+    const Sheet sheet = builtinSheet();
+    EXPECT_EQ(sheet.title, "Dunkle Materie in NGC 3198");
+    ASSERT_EQ(sheet.tasks.size(), 7u);
+    const char* const ids[] = {"scheibe", "halo", "anteil", "entartung", "maxscheibe", "nfw", "mond"};
+    for (std::size_t k = 0; k < 7; ++k) {
+        const Task& task = sheet.tasks[k];
+        EXPECT_EQ(task.id, ids[k]);
+        EXPECT_TRUE(task.prediction) << task.id; // predict, play, explain
+        EXPECT_FALSE(task.explanation.empty()) << task.id;
+        EXPECT_FALSE(task.question.empty()) << task.id;
+        EXPECT_FALSE(task.hints.empty()) << task.id;
+    }
+    EXPECT_TRUE(sheet.tasks[2].prediction->numeric());
+    EXPECT_EQ(sheet.tasks[3].steps.size(), 2u);
+}
+
+struct SheetErrorCase {
+    const char* name;
+    std::string text;
+    int line;
+    const char* field;
+    const char* message;
+};
+
+class SheetErrors : public ::testing::TestWithParam<SheetErrorCase> {};
+
+TEST_P(SheetErrors, NameTheLineTheFieldAndTheProblem) {
+    const SheetErrorCase& c = GetParam();
+    auto result = readSheet(c.text);
+    ASSERT_TRUE(std::holds_alternative<SheetError>(result)) << c.name;
+    const SheetError& error = std::get<SheetError>(result);
+    EXPECT_EQ(error.at.line, c.line) << error.text();
+    EXPECT_EQ(error.field, c.field) << error.text();
+    EXPECT_NE(error.message.find(c.message), std::string::npos) << error.text();
+    EXPECT_NE(error.text().find("Zeile " + std::to_string(c.line)), std::string::npos) << error.text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SheetErrors,
+    ::testing::Values(
+        SheetErrorCase{"syntax", "{\n\"format\": \"wirbelbahn-aufgabenblatt\",\n\"version\": 1,,\n}", 3, "",
+                       "Feldname"},
+        SheetErrorCase{"foreign", "{\"name\": \"x\"}", 1, "format", "kein Wirbelbahn-Aufgabenblatt"},
+        SheetErrorCase{"newer", "{\"format\": \"wirbelbahn-aufgabenblatt\",\n \"version\": 2, \"neu\": 1}", 2,
+                       "version", "neuere Version"},
+        SheetErrorCase{
+            "no tasks",
+            "{\"format\": \"wirbelbahn-aufgabenblatt\", \"version\": 1, \"title\": \"T\",\n\"tasks\": []}", 2,
+            "tasks", "mindestens 1"},
+        SheetErrorCase{
+            "missing title",
+            "{\"format\": \"wirbelbahn-aufgabenblatt\", \"version\": 1, \"title\": \"T\", \"tasks\": [\n"
+            "{\"id\": \"a\", \"activity\": \"x\", \"conditions\": [\"mond\"]}]}",
+            2, "tasks[0].title", "Pflichtfeld"},
+        SheetErrorCase{"typo in a key", sheetWithTask("\"conditions\": [\"chi2nu < 1\"],\n \"hint\": []"), 3,
+                       "tasks[0].hint", "erlaubt"},
+        SheetErrorCase{"unknown quantity", sheetWithTask("\n\n\"conditions\": [\"chi2 < 1\"]"), 4,
+                       "tasks[0].conditions[0]", "Größe „chi2“ gibt es nicht"},
+        SheetErrorCase{"comma in a number", sheetWithTask("\"conditions\": [{\"check\": \"chi2nu <= 1,5\"}]"),
+                       2, "tasks[0].conditions[0].check", "Zeichen 12"},
+        SheetErrorCase{"text where a number belongs", sheetWithTask("\"conditions\": [\"law < 1\"]"), 2,
+                       "tasks[0].conditions[0]", "braucht eine Zahl"},
+        SheetErrorCase{"no conditions", sheetWithTask("\"hints\": [\"x\"]"), 2, "tasks[0]", "entweder"},
+        SheetErrorCase{"prediction without a kind",
+                       sheetWithTask("\"prediction\": {\"question\": \"?\"}, \"conditions\": [\"mond\"]"), 2,
+                       "tasks[0].prediction", "choices"},
+        SheetErrorCase{
+            "one choice",
+            sheetWithTask(
+                "\"prediction\": {\"question\": \"?\", \"choices\": [\"a\"]}, \"conditions\": [\"mond\"]"),
+            2, "tasks[0].prediction.choices", "mindestens 2"},
+        SheetErrorCase{"prediction without prediction", sheetWithTask("\"conditions\": [\"prediction > 1\"]"),
+                       2, "tasks[0].conditions[0]", "keine Vorhersage"},
+        SheetErrorCase{
+            "min above max",
+            sheetWithTask("\"prediction\": {\"question\": \"?\", \"number\": {\"min\": 5, \"max\": 1}}, "
+                          "\"conditions\": [\"mond\"]"),
+            2, "tasks[0].prediction.number.min", "größer"},
+        SheetErrorCase{
+            "bad id",
+            "{\"format\": \"wirbelbahn-aufgabenblatt\", \"version\": 1, \"title\": \"T\", \"tasks\": [\n"
+            "{\"id\": \"1a\", \"title\": \"A\", \"activity\": \"x\", \"conditions\": [\"mond\"]}]}",
+            2, "tasks[0].id", "kein gültiger Name"},
+        SheetErrorCase{
+            "empty activity",
+            "{\"format\": \"wirbelbahn-aufgabenblatt\", \"version\": 1, \"title\": \"T\", \"tasks\": [\n"
+            "{\"id\": \"a\", \"title\": \"A\",\n \"activity\": \" \", \"conditions\": [\"mond\"]}]}",
+            3, "tasks[0].activity", "leer"}));
+
+TEST(SheetFormat, LaterTasksAndEarlierStepsAreTheOnlyValuesAConditionReads) {
+    const auto error = [](const std::string& tasks) {
+        auto result =
+            readSheet(R"({"format": "wirbelbahn-aufgabenblatt", "version": 1, "title": "T", "tasks": [)" +
+                      tasks + "]}");
+        return std::holds_alternative<SheetError>(result) ? std::get<SheetError>(result).message
+                                                          : std::string();
+    };
+    const std::string first =
+        R"({"id": "a", "title": "A", "activity": "x", "input": {"label": "L"},
+            "steps": [{"id": "s1", "conditions": ["mond"]}, {"id": "s2", "conditions": ["a.s1.chi2nu > 0"]}]})";
+    EXPECT_EQ(error(first), "");
+    EXPECT_EQ(error(first + R"(, {"id": "b", "title": "B", "activity": "x",
+        "conditions": ["a.chi2nu > 0 and a.input > 0 and a.s2.rms > 0"]})"),
+              "");
+    EXPECT_NE(error(R"({"id": "a", "title": "A", "activity": "x", "conditions": ["b.chi2nu > 0"]},
+                     {"id": "b", "title": "B", "activity": "x", "conditions": ["mond"]})")
+                  .find("frühere Aufgabe „b“"),
+              std::string::npos);
+    EXPECT_NE(error(R"({"id": "a", "title": "A", "activity": "x",
+            "steps": [{"id": "s1", "conditions": ["a.s2.chi2nu > 0"]}, {"id": "s2", "conditions": ["mond"]}]})")
+                  .find("früheren Schritt „s2“"),
+              std::string::npos);
+    EXPECT_NE(error(R"({"id": "a", "title": "A", "activity": "x", "conditions": ["a.chi2nu > 0"]})")
+                  .find("erst fest"),
+              std::string::npos);
+    EXPECT_NE(
+        error(first + R"(, {"id": "b", "title": "B", "activity": "x", "conditions": ["a.prediction > 0"]})")
+            .find("keinen Wert „prediction“"),
+        std::string::npos);
+    EXPECT_NE(error(first + R"(, {"id": "a", "title": "B", "activity": "x", "conditions": ["mond"]})")
+                  .find("schon eine frühere"),
+              std::string::npos);
+}
+
+TEST(SheetFormat, NumbersAsStudentsTypeThem) {
+    EXPECT_EQ(parseNumber("79"), 79.0);
+    EXPECT_EQ(parseNumber(" 79,5 "), 79.5);
+    EXPECT_EQ(parseNumber("79.5"), 79.5);
+    EXPECT_EQ(parseNumber("−3"), -3.0);
+    EXPECT_EQ(parseNumber("1e2"), 100.0);
+    for (const char* bad : {"", "80 %", "1,2,3", "1.2,3", "abc", "--1", "1e999", "nan", "inf"})
+        EXPECT_FALSE(parseNumber(bad)) << bad;
+    EXPECT_EQ(formatNumber(79.5, ","), "79,5");
+    EXPECT_EQ(formatNumber(1.0 / 3.0, ","), "0,333333");
+    EXPECT_EQ(formatNumber(-0.0, ","), "0");
+}
+
+// --- A student's progress ---------------------------------------------------
+
+namespace {
+
+Sheet twoTaskSheet() {
+    auto result =
+        readSheet(R"({"format": "wirbelbahn-aufgabenblatt", "version": 1, "title": "Zwei", "tasks": [
+      {"id": "a", "title": "Erste", "activity": "x",
+       "prediction": {"question": "Wie viel?", "number": {"unit": "%", "min": 0, "max": 100}},
+       "input": {"label": "Wert", "unit": "%"},
+       "steps": [{"id": "s1", "text": "Eins", "conditions": [{"check": "slider1 > 100", "text": "groß"}]},
+                 {"conditions": ["slider1 < a.s1.slider1", "abs(input - prediction) <= 2"]}],
+       "hints": ["H1", "H2"], "question": "Warum?"},
+      {"id": "b", "title": "Zweite", "activity": "y",
+       "prediction": {"question": "?", "choices": ["ja", "nein"]},
+       "conditions": ["a.slider1 < slider1", "prediction == 2"]}]})");
+    return std::get<Sheet>(std::move(result));
+}
+
+Values at(int slider1) {
+    Settings settings;
+    settings.positions = {slider1, 44, -380, 180};
+    return evaluateQuantities(settings);
+}
+
+} // namespace
+
+TEST(Progress, PredictionFirstThenStepsKeptValuesHintsAndTheAnswer) {
+    Lesson lesson(twoTaskSheet());
+    // Nothing happens before the prediction.
+    EXPECT_FALSE(lesson.activityOpen(0));
+    EXPECT_EQ(lesson.check(0, at(150), true).stepsCompleted, 0);
+    EXPECT_EQ(lesson.progress(0).failedAttempts, 0);
+    EXPECT_EQ(lesson.predictNumber(0, 120).value_or(""), "Bitte eine Zahl von 0 bis 100 eingeben.");
+    EXPECT_FALSE(lesson.predictNumber(0, 50));
+    EXPECT_TRUE(lesson.predictNumber(0, 60)); // once only
+    EXPECT_TRUE(lesson.activityOpen(0));
+
+    // A failed attempt shows one hint more, up to all of them.
+    EXPECT_TRUE(lesson.check(0, at(90), true).failedAttempt);
+    EXPECT_FALSE(lesson.check(0, at(90), false).failedAttempt); // a live check is no attempt
+    EXPECT_EQ(lesson.hintsShown(0), 1);
+    lesson.check(0, at(90), true);
+    lesson.check(0, at(90), true);
+    EXPECT_EQ(lesson.hintsShown(0), 2);
+
+    // Step one holds and keeps its values; step two needs a smaller disk
+    // and an input within 2 of the prediction.
+    EXPECT_EQ(lesson.marks(0, at(150)), std::vector<Mark>{Mark::Met});
+    const CheckResult first = lesson.check(0, at(150), false);
+    EXPECT_EQ(first.stepsCompleted, 1);
+    EXPECT_FALSE(first.taskCompleted);
+    EXPECT_EQ(std::get<double>(lesson.kept().at("a.s1.slider1")), 150.0);
+    EXPECT_EQ(lesson.shownStep(0), 1);
+    EXPECT_EQ(lesson.marks(0, at(120)), (std::vector<Mark>{Mark::Met, Mark::Unknown}));
+    lesson.setInput(0, "49");
+    EXPECT_EQ(lesson.marks(0, at(160)), (std::vector<Mark>{Mark::NotMet, Mark::Met}));
+    lesson.setInput(0, "47,9");
+    EXPECT_FALSE(lesson.check(0, at(120), false).taskCompleted);
+    lesson.setInput(0, "48,5");
+    const CheckResult second = lesson.check(0, at(120), false);
+    EXPECT_TRUE(second.taskCompleted);
+    EXPECT_TRUE(lesson.conditionsMet(0));
+    EXPECT_FALSE(lesson.done(0)); // the "why" is still open
+    EXPECT_EQ(std::get<double>(lesson.kept().at("a.slider1")), 120.0);
+    EXPECT_EQ(std::get<double>(lesson.kept().at("a.input")), 48.5);
+    EXPECT_EQ(std::get<double>(lesson.kept().at("a.prediction")), 50.0);
+    // Met is met: later moves change nothing.
+    EXPECT_EQ(lesson.check(0, at(10), true).stepsCompleted, 0);
+    EXPECT_EQ(lesson.progress(0).failedAttempts, 3);
+    lesson.setAnswer(0, "  \n");
+    EXPECT_FALSE(lesson.done(0));
+    lesson.setAnswer(0, "Weil.");
+    EXPECT_TRUE(lesson.done(0));
+
+    // The second task reads the first one's kept values.
+    EXPECT_FALSE(lesson.predictChoice(1, 3));
+    EXPECT_TRUE(lesson.predictChoice(1, 2));
+    EXPECT_FALSE(lesson.check(1, at(110), false).taskCompleted);
+    EXPECT_TRUE(lesson.check(1, at(130), false).taskCompleted);
+    EXPECT_TRUE(lesson.done(1));
+}
+
+TEST(Progress, TheReportListsPredictionsWhatWasCheckedAndTheAnswers) {
+    Lesson lesson(twoTaskSheet());
+    lesson.predictNumber(0, 12.5);
+    lesson.check(0, at(150), false);
+    lesson.check(0, at(150), true);
+    lesson.setInput(0, "13");
+    lesson.setAnswer(0, "Erste Zeile\nzweite Zeile");
+    const std::vector<std::string> expected{
+        "Aufgabenblatt „Zwei“: 0 von 2 Aufgaben erledigt",
+        "",
+        "Aufgabe 1: Erste – offen",
+        "  Vorhersage: 12,5 %",
+        "  Schritt 1: Eins",
+        "    [erfüllt] groß",
+        "  Schritt 2",
+        "    [offen]   slider1 < a.s1.slider1",
+        "    [offen]   abs(input - prediction) <= 2",
+        "  Wert: 13 %",
+        "  Fehlversuche: 1",
+        "  Frage: Warum?",
+        "  Antwort:",
+        "    Erste Zeile",
+        "    zweite Zeile",
+        "",
+        "Aufgabe 2: Zweite – offen",
+        "  Vorhersage: (keine Vorhersage abgegeben)",
+    };
+    EXPECT_EQ(lesson.reportLines(","), expected);
+}
+
+TEST(Progress, RestoreRefusesWhatDoesNotFitTheSheet) {
+    Lesson lesson(twoTaskSheet());
+    Lesson::Snapshot good = lesson.snapshot();
+    good.progress[1].choice = 2;
+    good.progress[1].stepsDone = 1;
+    good.current = 1;
+    EXPECT_TRUE(lesson.restore(good));
+    EXPECT_TRUE(lesson.done(1));
+    for (auto change : std::vector<std::function<void(Lesson::Snapshot&)>>{
+             [](auto& s) { s.progress.pop_back(); },
+             [](auto& s) { s.progress[1].choice = 3; },
+             [](auto& s) { s.progress[0].choice = 1; },
+             [](auto& s) { s.progress[1].number = 1.0; },
+             [](auto& s) { s.progress[1].stepsDone = 2; },
+             [](auto& s) { s.progress[0].stepsDone = 1; }, // worked on before the prediction
+             [](auto& s) { s.current = 2; },
+         }) {
+        Lesson other(twoTaskSheet());
+        Lesson::Snapshot bad = good;
+        change(bad);
+        EXPECT_FALSE(other.restore(bad));
+        EXPECT_EQ(other.snapshot().current, 0);
+        EXPECT_FALSE(other.progress(1).choice);
+    }
+}
+
+// --- The built-in sheet against the model ------------------------------------
+
+namespace {
+
+Values quantitiesAt(const sliders::Positions& positions, HaloLaw law, bool mond = false) {
+    Settings settings;
+    settings.positions = positions;
+    settings.law = law;
+    settings.mond = mond;
+    return evaluateQuantities(settings);
+}
+
+// The task's conditions of its open step, under these quantities.
+bool stepHolds(const Lesson& lesson, int task, const Values& quantities) {
+    const auto marks = lesson.marks(task, quantities);
+    return std::all_of(marks.begin(), marks.end(), [](Mark m) { return m == Mark::Met; });
+}
+
+// Gives every prediction of the built-in sheet, so that the activities open.
+Lesson predictedBuiltinLesson() {
+    Lesson lesson(builtinSheet());
+    for (int k = 0; k < lesson.taskCount(); ++k) {
+        if (lesson.task(k).prediction->numeric())
+            EXPECT_FALSE(lesson.predictNumber(k, 50));
+        else
+            EXPECT_TRUE(lesson.predictChoice(k, 1));
+    }
+    return lesson;
+}
+
+} // namespace
+
+// The least chi^2/nu of the disk alone at a disk scale length, over every
+// disk density (not only the slider's): v_disk grows with the square root of
+// the density, so chi^2 is a quadratic in s = sqrt(Rho0D / Rho0D_ref).
+TEST(BuiltinSheet, TheDiskAloneCannotHoldTheOuterPointsUp) {
+    const auto& points = fit::dataPoints();
+    long double least = INFINITY;
+    int scaleAtLeast = 0;
+    for (int scale = sliders::Ranges[1].minimum; scale <= sliders::Ranges[1].maximum; ++scale) {
+        const ModelState s = fit::stateAt(sliders::Positions{100, scale, -1000, 180}, HaloLaw::Isothermal);
+        long double a = 0.0L, b = 0.0L, c = 0.0L; // chi^2 = a s^2 - 2 b s + c
+        try {
+            for (const fit::DataPoint& p : points) {
+                const long double f = DiskVelocity(s, p.radius) / p.sigma;
+                const long double v = p.velocity / p.sigma;
+                a += f * f, b += f * v, c += v * v;
+            }
+        } catch (const std::exception&) {
+            continue; // a scale length where the disk law faults
+        }
+        const long double best = a > 0.0L ? (c - b * b / a) / fit::HaloFitDegreesOfFreedom : INFINITY;
+        if (best < least) least = best, scaleAtLeast = scale;
+    }
+    EXPECT_GT(least, 4.0L);  // "passt nicht"
+    EXPECT_GT(least, 25.0L); // what the first task's explanation says (about 26)
+    EXPECT_LT(least, 27.0L);
+    // Whole positions near the best scale length reach the first task's
+    // threshold, and the "Start" preset (disk alone) does not.
+    Lesson lesson = predictedBuiltinLesson();
+    EXPECT_TRUE(stepHolds(lesson, 0, quantitiesAt({95, 318, -1000, 180}, HaloLaw::Isothermal)));
+    EXPECT_NEAR(scaleAtLeast, 318, 30);
+    EXPECT_FALSE(stepHolds(lesson, 0, quantitiesAt(sliders::StartPreset, HaloLaw::Isothermal)));
+    // With a halo the first task's conditions fail whatever the fit.
+    EXPECT_FALSE(stepHolds(lesson, 0, quantitiesAt(sliders::IsothermalExample, HaloLaw::Isothermal)));
+}
+
+TEST(BuiltinSheet, AnIsothermalHaloFits) {
+    Lesson lesson = predictedBuiltinLesson();
+    EXPECT_TRUE(stepHolds(lesson, 1, quantitiesAt(sliders::IsothermalExample, HaloLaw::Isothermal)));
+    EXPECT_FALSE(stepHolds(lesson, 1, quantitiesAt(sliders::NfwExample, HaloLaw::Nfw)));
+    EXPECT_FALSE(stepHolds(lesson, 1, quantitiesAt(sliders::StartPreset, HaloLaw::Isothermal)));
+}
+
+TEST(BuiltinSheet, TheDarkShareAt30KpcIsReadOffWithinTwoPoints) {
+    Lesson lesson = predictedBuiltinLesson();
+    const Values iso = quantitiesAt(sliders::IsothermalExample, HaloLaw::Isothermal);
+    const double share = std::get<double>(iso.at("halo_share"));
+    EXPECT_NEAR(share, 79.0, 0.5); // the budget field shows 79
+    lesson.setInput(2, "79");
+    EXPECT_TRUE(stepHolds(lesson, 2, iso));
+    lesson.setInput(2, "81,5");
+    EXPECT_FALSE(stepHolds(lesson, 2, iso));
+    lesson.setInput(2, "");
+    EXPECT_FALSE(stepHolds(lesson, 2, iso));
+    lesson.setInput(2, "100");
+    EXPECT_FALSE(stepHolds(lesson, 2, quantitiesAt(sliders::StartPreset, HaloLaw::Isothermal)));
+}
+
+TEST(BuiltinSheet, TwoFitsWithDisksThirtyPercentApart) {
+    Lesson lesson = predictedBuiltinLesson();
+    const int task = 3;
+    const CheckResult first =
+        lesson.check(task, quantitiesAt(sliders::IsothermalExample, HaloLaw::Isothermal), false);
+    ASSERT_EQ(first.stepsCompleted, 1);
+    EXPECT_DOUBLE_EQ(std::get<double>(lesson.kept().at("entartung.erste.disk_density")), 1.43);
+    // The best halo for the ISO example's disk, refitted, is too close.
+    const fit::FitResult nearby =
+        fit::bestFit({120, 44, -380, 180}, HaloLaw::Isothermal, fit::FreeSliders::Halo);
+    ASSERT_TRUE(nearby.found);
+    EXPECT_LE(nearby.chiSquare / fit::HaloFitDegreesOfFreedom, 1.5L);
+    EXPECT_FALSE(stepHolds(lesson, task, quantitiesAt(nearby.positions, HaloLaw::Isothermal)));
+    // A disk of 1.00 kg/m^2 with an NFW halo fits and differs by 30 %.
+    const fit::FitResult light = fit::bestFit({100, 44, -380, 180}, HaloLaw::Nfw, fit::FreeSliders::Halo);
+    ASSERT_TRUE(light.found);
+    const Values second = quantitiesAt(light.positions, HaloLaw::Nfw);
+    EXPECT_TRUE(stepHolds(lesson, task, second));
+    EXPECT_TRUE(lesson.check(task, second, false).taskCompleted);
+}
+
+TEST(BuiltinSheet, TheMaximumDiskLeavesThreeQuartersDark) {
+    Lesson lesson = predictedBuiltinLesson();
+    const int task = 4;
+    // What "Maximale Scheibe" does from "Start": the largest disk under the
+    // error bars, then the best halo under the chosen law.
+    const auto disk = fit::maximumDiskPosition(sliders::StartPreset[1]);
+    ASSERT_TRUE(disk);
+    const sliders::Positions start{*disk, sliders::StartPreset[1], -380, 180};
+    const fit::FitResult iso = fit::bestFit(start, HaloLaw::Isothermal, fit::FreeSliders::Halo);
+    const Values isoValues = quantitiesAt(iso.positions, HaloLaw::Isothermal);
+    const double share = std::get<double>(isoValues.at("halo_share"));
+    EXPECT_GT(share, 70.0);
+    EXPECT_LT(share, 80.0);
+    lesson.setInput(task, formatNumber(share, ","));
+    EXPECT_TRUE(stepHolds(lesson, task, isoValues));
+    // The NFW halo does not fit a maximum disk even roughly.
+    const fit::FitResult nfw = fit::bestFit(start, HaloLaw::Nfw, fit::FreeSliders::Halo);
+    EXPECT_FALSE(stepHolds(lesson, task, quantitiesAt(nfw.positions, HaloLaw::Nfw)));
+    // A disk one step below the maximum is not the maximum.
+    sliders::Positions lighter = iso.positions;
+    --lighter[0];
+    EXPECT_FALSE(stepHolds(lesson, task, quantitiesAt(lighter, HaloLaw::Isothermal)));
+}
+
+TEST(BuiltinSheet, AnNfwHaloFitsToo) {
+    Lesson lesson = predictedBuiltinLesson();
+    const fit::FitResult nfw = fit::bestFit(sliders::DesignPositions, HaloLaw::Nfw, fit::FreeSliders::Halo);
+    EXPECT_TRUE(stepHolds(lesson, 5, quantitiesAt(nfw.positions, HaloLaw::Nfw)));
+    EXPECT_FALSE(stepHolds(lesson, 5, quantitiesAt(sliders::IsothermalExample, HaloLaw::Isothermal)));
+    // The ISO example's heavier disk does not fit with NFW.
+    EXPECT_FALSE(stepHolds(lesson, 5, quantitiesAt(sliders::IsothermalExample, HaloLaw::Nfw)));
+}
+
+TEST(BuiltinSheet, MondBesideTheHalo) {
+    Lesson lesson = predictedBuiltinLesson();
+    const int task = 6;
+    ASSERT_EQ(lesson.check(task, quantitiesAt(sliders::IsothermalExample, HaloLaw::Isothermal), false)
+                  .stepsCompleted,
+              1);
+    // What "Optimal anpassen" does with the MOND comparison shown.
+    const fit::FitResult mond = fit::bestMondFit(sliders::IsothermalExample);
+    ASSERT_TRUE(mond.found);
+    EXPECT_FALSE(stepHolds(lesson, task, quantitiesAt(mond.positions, HaloLaw::Isothermal, false)));
+    EXPECT_TRUE(stepHolds(lesson, task, quantitiesAt(mond.positions, HaloLaw::Isothermal, true)));
+    // Before that fit the MOND line of the ISO example's disk is further off.
+    EXPECT_FALSE(
+        stepHolds(lesson, task, quantitiesAt(sliders::IsothermalExample, HaloLaw::Isothermal, true)));
+}
+
+TEST(Quantities, AreWhatTheWindowShows) {
+    const Values v = quantitiesAt(sliders::IsothermalExample, HaloLaw::Isothermal);
+    EXPECT_EQ(std::get<double>(v.at("slider3")), -380.0);
+    EXPECT_DOUBLE_EQ(std::get<double>(v.at("disk_density")), 1.43);
+    EXPECT_NEAR(std::get<double>(v.at("disk_scale")), 2.684, 0.0005);
+    EXPECT_NEAR(std::get<double>(v.at("halo_density")), 6.262e-22, 0.0005e-22);
+    EXPECT_NEAR(std::get<double>(v.at("halo_scale")), 7.208, 0.0005);
+    EXPECT_EQ(std::get<std::string>(v.at("law")), "isothermal");
+    EXPECT_EQ(std::get<std::string>(v.at("diagram")), "velocity");
+    EXPECT_EQ(std::get<bool>(v.at("mond")), false);
+    // The budget fields: 32,1 and 122,4 (shown as 122,0 with three digits), 21 % and 79 %.
+    EXPECT_NEAR(std::get<double>(v.at("disk_mass")), 32.1, 0.05);
+    EXPECT_NEAR(std::get<double>(v.at("halo_mass")), 122.38, 0.01);
+    EXPECT_EQ(std::lround(std::get<double>(v.at("disk_share"))), 21);
+    EXPECT_EQ(std::lround(std::get<double>(v.at("halo_share"))), 79);
+    EXPECT_EQ(std::get<double>(v.at("max_disk_slider")), 167.0);
+    const fit::Readout readout =
+        fit::readout(fit::stateAt(sliders::IsothermalExample, HaloLaw::Isothermal), true);
+    EXPECT_DOUBLE_EQ(std::get<double>(v.at("chi2nu")), static_cast<double>(readout.reducedChiSquare));
+    EXPECT_DOUBLE_EQ(std::get<double>(v.at("rms")), static_cast<double>(readout.rmsDeviation / 1000.0L));
+    EXPECT_DOUBLE_EQ(std::get<double>(v.at("mond_chi2nu")),
+                     static_cast<double>(*readout.mondReducedChiSquare));
+    EXPECT_EQ(std::get<std::string>(v.at("verdict")), "within_errors");
+    for (const QuantityInfo& info : quantityList())
+        EXPECT_TRUE(v.count(info.name)) << info.name;
+}
+
+TEST(Quantities, AreUnknownWhereTheModelFaults) {
+    // A disk scale length of 0: the disk law divides by zero, the halo stands.
+    const Values v = quantitiesAt({143, -200, -380, 180}, HaloLaw::Isothermal);
+    for (const char* name : {"chi2nu", "rms", "verdict", "disk_mass", "disk_share", "halo_share",
+                             "mond_chi2nu", "max_disk_slider"})
+        EXPECT_FALSE(v.count(name) && isKnown(v.at(name))) << name;
+    EXPECT_NEAR(std::get<double>(v.at("halo_mass")), 122.38, 0.01);
+    EXPECT_EQ(std::get<double>(v.at("slider2")), -200.0);
+    // A halo scale length of 0 under NFW: the halo faults, the MOND line of the disk does not.
+    const Values w = quantitiesAt({143, 44, -380, -500}, HaloLaw::Nfw);
+    EXPECT_FALSE(w.count("halo_mass"));
+    EXPECT_FALSE(w.count("chi2nu"));
+    EXPECT_TRUE(w.count("disk_mass"));
+    EXPECT_TRUE(w.count("mond_chi2nu"));
+}
+
+// --- The documentation --------------------------------------------------------
+
+namespace {
+
+std::string documentation() {
+    std::ifstream file(WIRBELBAHN_SOURCE_DIR "/docs/task-sheets.md", std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+TEST(Documentation, NamesEveryQuantity) {
+    const std::string doc = documentation();
+    ASSERT_FALSE(doc.empty());
+    for (const QuantityInfo& info : quantityList())
+        EXPECT_NE(doc.find("| `" + std::string(info.name) + "` |"), std::string::npos) << info.name;
+}
+
+TEST(Documentation, TheFullExampleReadsAndCanBeDone) {
+    const std::string doc = documentation();
+    const std::size_t begin = doc.find("```json\n");
+    ASSERT_NE(begin, std::string::npos);
+    const std::size_t end = doc.find("\n```", begin + 8);
+    auto read = readSheet(doc.substr(begin + 8, end - begin - 8));
+    ASSERT_TRUE(std::holds_alternative<Sheet>(read)) << std::get<SheetError>(read).text();
+    Lesson lesson(std::get<Sheet>(std::move(read)));
+    ASSERT_EQ(lesson.taskCount(), 3);
+
+    ASSERT_TRUE(lesson.predictChoice(0, 2));
+    EXPECT_TRUE(
+        lesson.check(0, quantitiesAt(sliders::StartPreset, HaloLaw::Isothermal), false).taskCompleted);
+
+    ASSERT_FALSE(lesson.predictNumber(1, 50));
+    lesson.setInput(1, "79");
+    EXPECT_TRUE(
+        lesson.check(1, quantitiesAt(sliders::IsothermalExample, HaloLaw::Isothermal), false).taskCompleted);
+
+    EXPECT_EQ(
+        lesson.check(2, quantitiesAt(sliders::IsothermalExample, HaloLaw::Isothermal), false).stepsCompleted,
+        1);
+    const fit::FitResult nfw = fit::bestFit(sliders::DesignPositions, HaloLaw::Nfw, fit::FreeSliders::Halo);
+    EXPECT_FALSE(lesson.check(2, quantitiesAt(nfw.positions, HaloLaw::Isothermal), false).taskCompleted);
+    EXPECT_TRUE(lesson.check(2, quantitiesAt(nfw.positions, HaloLaw::Nfw), false).taskCompleted);
+}
+
+TEST(Documentation, TheSampleMessageIsTheProgramsOwn) {
+    const std::string doc = documentation();
+    auto read = readSheet(sheetWithTask("\"conditions\": [\"chi2 <= 1.5\"]"));
+    ASSERT_TRUE(std::holds_alternative<SheetError>(read));
+    const std::string message = std::get<SheetError>(read).message;
+    EXPECT_EQ(message, "Bedingung „chi2 <= 1.5“, Zeichen 1: Eine Größe „chi2“ gibt es nicht.");
+    EXPECT_NE(
+        doc.find("Feld „tasks[1].conditions[0]“: Bedingung „chi2 <= 1.5“, Zeichen 1:\n    Eine Größe „chi2“ "
+                 "gibt es nicht."),
+        std::string::npos);
+}

@@ -1,0 +1,756 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The task sheet in the window, driven as a student and a teacher would:
+// its place beside the fit panel, the built-in sheet worked through from the
+// first task to the last by clicking and typing, teachers' sheets, work files
+// saved and opened, the automatic copy, and taking it up after the program
+// was killed.
+#include "model/workfile.h"
+#include "ui/formscroller.h"
+#include "ui/tasksheetpanel.h"
+#include "ui/worksession.h"
+#include "windowfixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDirIterator>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+
+#include <csignal>
+
+using namespace wb;
+using namespace wb::testing;
+
+namespace {
+
+// A window whose questions, file dialogs and sheet menu answer from lists,
+// and whose automatic copies go to a folder of its own.
+struct SheetWindow {
+    QTemporaryDir dir; // outlives the window
+    Window window;
+    QStringList questions;
+    QList<int> answers;    // -1 once they run out: the box was closed
+    QStringList files;     // empty once they run out: cancelled
+    QStringList sheets;    // "" for the built-in sheet
+    QList<bool> fileSaves; // which kind of dialog was asked for
+
+    SheetWindow() {
+        WorkSession& work = window->workSession();
+        work.setAutosaveFolder(dir.filePath(QStringLiteral("autosave")));
+        work.setAsker([this](const QString&, const QString& text, const QStringList&) {
+            questions << text;
+            return answers.isEmpty() ? -1 : answers.takeFirst();
+        });
+        work.setFileChooser([this](QWidget*, bool save, const QString&) {
+            fileSaves << save;
+            return files.isEmpty() ? QString() : files.takeFirst();
+        });
+        work.setSheetChooser([this](QWidget*) -> std::optional<QString> {
+            if (sheets.isEmpty()) return std::nullopt;
+            return sheets.takeFirst();
+        });
+    }
+    TForm1* operator->() const { return window.form.get(); }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QStringList copies() const {
+        return QDir(dir.filePath(QStringLiteral("autosave")))
+            .entryList({QStringLiteral("*.wirbelbahn")}, QDir::Files, QDir::Name);
+    }
+    QString text() const { return window->Memo2->toPlainText(); }
+    QString mark(int task) const { return window->ListBox1->item(task)->text().left(1); }
+};
+
+void click(QAbstractButton* button) {
+    QVERIFY2(button->isVisible() && button->isEnabled(), qPrintable(button->objectName()));
+    // Radio buttons and check boxes react on their mark and text only.
+    const bool mark = qobject_cast<QRadioButton*>(button) || qobject_cast<QCheckBox*>(button);
+    QTest::mouseClick(button, Qt::LeftButton, {}, mark ? QPoint(8, button->height() / 2) : QPoint());
+}
+
+// Keys as typed, umlauts too (for which QTest has no key of its own).
+void type(QWidget* field, const QString& text) {
+    field->setFocus();
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n')) {
+            QTest::keyClick(field, Qt::Key_Return);
+            continue;
+        }
+        if (c.unicode() < 128) {
+            QTest::keyClick(field, c.toLatin1());
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+        QApplication::sendEvent(field, &release);
+    }
+}
+
+std::string fileText(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll().toStdString();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// What the window shows of the model: the value fields, the fit readout and
+// the diagram's pixels.
+struct Shown {
+    QStringList fields;
+    QStringList readout;
+    QImage canvas;
+    Positions positions;
+    bool operator==(const Shown&) const = default;
+};
+
+Shown shown(const Window& window) {
+    return {window.fields(),
+            {window->Edit9->text(), window->Edit10->text(), window->Label18->text(), window->Edit11->text(),
+             QString::number(window->Edit11->isVisible())},
+            window->PaintBox1->canvas().image(),
+            {window->ScrollBar1->value(), window->ScrollBar2->value(), window->ScrollBar3->value(),
+             window->ScrollBar4->value()}};
+}
+
+const QByteArray TeachersSheet =
+    "{\n"
+    "  \"format\": \"wirbelbahn-aufgabenblatt\",\n"
+    "  \"version\": 1,\n"
+    "  \"title\": \"Kurzer Test\",\n"
+    "  \"tasks\": [\n"
+    "    {\"id\": \"iso\", \"title\": \"Isotherm\", \"activity\": \"Drücke „Beispiel: ISO“.\",\n"
+    "     \"prediction\": {\"question\": \"Wie viel?\", \"number\": {\"unit\": \"%\", \"min\": 0, \"max\": "
+    "100}},\n"
+    "     \"conditions\": [{\"check\": \"law == \\\"isothermal\\\" and chi2nu <= 1.5\", \"text\": \"passt "
+    "isotherm\"}]},\n"
+    "    {\"id\": \"zwei\", \"title\": \"Zweite\", \"activity\": \"Wechsle zu NFW.\",\n"
+    "     \"conditions\": [\"law == \\\"nfw\\\"\", \"iso.halo_share > 50\"]}\n"
+    "  ]\n"
+    "}";
+
+} // namespace
+
+class TaskSheetTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { prepareApplication(); }
+    void sheetLiesBesideTheFitPanel();
+    void closedSheetChangesNothing();
+    void builtInSheetFromStartToEnd();
+    void predictionOpensTheActivity();
+    void closingAndReopeningLosesNothing();
+    void teachersSheetLoads();
+    void brokenSheetIsRefusedWithItsPlace_data();
+    void brokenSheetIsRefusedWithItsPlace();
+    void savedWorkOpensExactly();
+    void badWorkFilesChangeNothing_data();
+    void badWorkFilesChangeNothing();
+    void typedAnswersAreCopiedAtOnce();
+    void unsavedWorkIsNotClosedAway();
+    void killedProgramsWorkIsOffered();
+    void declinedWorkStepsAside();
+    void shortcuts();
+};
+
+void TaskSheetTest::sheetLiesBesideTheFitPanel() {
+    SheetWindow w;
+    TForm1* form = w.window.form.get();
+    QVERIFY(form->Panel9->isHidden());
+    QCOMPARE(form->Button11->text(), QStringLiteral("Aufgaben"));
+    QCOMPARE(form->Button11->parentWidget(), form->Panel4);
+    QCOMPARE(form->scroller().designSize(), QSize(1282, 821));
+
+    click(form->Button11);
+    QVERIFY(form->Panel9->isVisible());
+    QCOMPARE(form->Panel9->geometry(), QRect(1282, 8, 433, 745));
+    QCOMPARE(form->scroller().designSize(), QSize(1723, 821));
+    // Beside everything else, never over it: the sliders, the diagram, the
+    // budget and the fit readout keep their places and stay uncovered.
+    for (QObject* child : form->children()) {
+        auto* control = qobject_cast<QWidget*>(child);
+        if (!control || control == form->Panel9 || FormScroller::isDecoration(control)) continue;
+        QVERIFY2(!control->geometry().intersects(form->Panel9->geometry()),
+                 qPrintable(control->objectName()));
+    }
+    for (QWidget* inner : form->Panel9->findChildren<QWidget*>()) {
+        if (inner->isWindow() || !inner->objectName().contains(QRegularExpression(QStringLiteral("\\d$"))))
+            continue;
+        const QRect inPanel(inner->mapTo(form->Panel9, QPoint(0, 0)), inner->size());
+        QVERIFY2(form->Panel9->rect().contains(inPanel), qPrintable(inner->objectName()));
+    }
+    // Every button's text fits, and so does every choice of the built-in sheet.
+    for (QPushButton* button : form->Panel9->findChildren<QPushButton*>())
+        QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) + 12 <= button->width(),
+                 qPrintable(button->text()));
+    const lesson::Sheet sheet = TaskSheetPanel::builtinSheet();
+    for (const lesson::Task& task : sheet.tasks)
+        for (const std::string& choice : task.prediction->choices)
+            QVERIFY2(form->RadioButton7->fontMetrics().horizontalAdvance(QString::fromStdString(choice)) +
+                             24 <=
+                         form->RadioButton7->width(),
+                     choice.c_str());
+    QCOMPARE(form->Button13->text(), QStringLiteral("Aufgabenblatt öffnen …"));
+    QCOMPARE(form->Button14->text(), QStringLiteral("Arbeit öffnen …"));
+    QCOMPARE(form->Button15->text(), QStringLiteral("Arbeit speichern …"));
+
+    // A window narrower than the sheet needs scrolls to it; hidden again, the
+    // design is what it was.
+    form->resize(1300, 800);
+    QTRY_VERIFY(form->scroller().horizontalBar()->isVisible());
+    click(form->Button11);
+    QVERIFY(form->Panel9->isHidden());
+    QCOMPARE(form->scroller().designSize(), QSize(1282, 821));
+    QTRY_VERIFY(!form->scroller().horizontalBar()->isVisible());
+}
+
+void TaskSheetTest::closedSheetChangesNothing() {
+    SheetWindow w;
+    QTest::mouseClick(w->Button3, Qt::LeftButton);
+    QTest::mouseClick(w->Button6, Qt::LeftButton);
+    w->ScrollBar1->setValue(100);
+    // No sheet is in use: nothing is checked, nothing copied, and closing asks nothing.
+    QVERIFY(!w->taskSheet().hasLesson());
+    QVERIFY(w.copies().isEmpty());
+    QVERIFY(w->taskReportLines().isEmpty());
+    QVERIFY(w->close());
+    QVERIFY(w.questions.isEmpty());
+}
+
+void TaskSheetTest::builtInSheetFromStartToEnd() {
+    SheetWindow w;
+    TForm1* form = w.window.form.get();
+    click(form->Button11);
+    QCOMPARE(form->Label40->text(), QStringLiteral("Aufgaben: Dunkle Materie in NGC 3198"));
+    QCOMPARE(form->ListBox1->count(), 7);
+    const auto answer = [&](const QString& text) {
+        QVERIFY(form->Memo1->isVisible());
+        type(form->Memo1, text);
+    };
+    const auto next = [&](int task) {
+        QVERIFY(form->Memo2->toPlainText().contains(QStringLiteral("Erklärung:")));
+        QCOMPARE(w.mark(task), QStringLiteral("●"));
+        click(form->Button19);
+        QCOMPARE(form->Label49->text(), QStringLiteral("Aufgabe %1 von 7").arg(task + 2));
+    };
+
+    // 1: the disk alone. A failed attempt brings the first hint.
+    QVERIFY(w.text().contains(QStringLiteral("Reicht die Scheibe allein?")));
+    click(form->RadioButton8); // "Sie fällt nach außen ab."
+    click(form->Button16);
+    QVERIFY(w.text().contains(QStringLiteral("Deine Vorhersage: Sie fällt nach außen ab.")));
+    click(form->Button1); // "Start": the disk alone
+    QVERIFY(!w.text().contains(QStringLiteral("Tipp 1:")));
+    click(form->Button17);
+    QVERIFY(w.text().contains(QStringLiteral("Tipp 1:")));
+    QVERIFY(!w.text().contains(QStringLiteral("Tipp 2:")));
+    QCOMPARE(w.mark(0), QStringLiteral("◐"));
+    w->ScrollBar2->setValue(318);
+    w->ScrollBar1->setValue(95);
+    QVERIFY(form->Label48->text().startsWith(QStringLiteral("Geschafft!")));
+    QCOMPARE(w.mark(0), QStringLiteral("◐")); // the "why" is still open
+    answer(QStringLiteral("Außen fehlt Masse: die Kurve der Scheibe fällt ab."));
+    next(0);
+
+    // 2: a halo fits.
+    click(form->RadioButton7);
+    click(form->Button16);
+    click(form->Button3); // "Beispiel: ISO  "
+    answer(QStringLiteral("Innen die Scheibe, außen der Halo."));
+    next(1);
+
+    // 3: the dark share at 30 kpc, read off the budget field.
+    QVERIFY(form->Edit17->isVisible());
+    type(form->Edit17, QStringLiteral("60"));
+    click(form->Button16);
+    QVERIFY(w.text().contains(QStringLiteral("Deine Vorhersage: 60 %")));
+    QCOMPARE(form->Label45->text(), QStringLiteral("Anteil der Dunklen Materie bei 30 kpc"));
+    type(form->Edit18, form->Edit6->text());
+    answer(QStringLiteral("Mehr als ich dachte."));
+    next(2);
+
+    // 4: two fits whose disks differ by 30 %.
+    click(form->RadioButton8);
+    click(form->Button16);
+    QVERIFY(form->Label48->text().startsWith(QStringLiteral("Der Schritt ist geschafft")));
+    click(form->RadioButton5); // NFW
+    w->ScrollBar1->setValue(100);
+    click(form->Button8); // "Optimal anpassen" fits the halo to the lighter disk
+    answer(QStringLiteral("Scheibe und Halo tauschen Masse."));
+    next(3);
+
+    // 5: the maximum disk under the isothermal law.
+    click(form->RadioButton8);
+    click(form->Button16);
+    click(form->RadioButton4);
+    click(form->Button1);
+    click(form->Button9); // "Maximale Scheibe"
+    QCOMPARE(form->ScrollBar1->value(), 167);
+    type(form->Edit18, form->Edit6->text());
+    answer(QStringLiteral("Mehr Scheibe geht nicht."));
+    next(4);
+
+    // 6: NFW.
+    click(form->RadioButton7);
+    click(form->Button16);
+    click(form->Button6); // "Beispiel: NFW"
+    click(form->Button8);
+    answer(QStringLiteral("Beide Halos passen."));
+    next(5);
+
+    // 7: MOND beside the halo.
+    click(form->RadioButton8);
+    click(form->Button16);
+    click(form->Button3);
+    click(form->CheckBox2); // the MOND comparison
+    click(form->Button8);   // now fits the disk for MOND
+    answer(QStringLiteral("Der Halo passt besser; das Gas fehlt."));
+    QVERIFY(form->Memo2->toPlainText().contains(QStringLiteral("Erklärung:")));
+    QCOMPARE(w.mark(6), QStringLiteral("●"));
+    QVERIFY(!form->Button19->isEnabled());
+    QVERIFY(form->Button18->isEnabled());
+
+    // The result sheet's lines carry every task, prediction and answer.
+    const QStringList report = form->taskReportLines();
+    QCOMPARE(report.first(),
+             QStringLiteral("Aufgabenblatt „Dunkle Materie in NGC 3198“: 7 von 7 Aufgaben erledigt"));
+    QCOMPARE(report.filter(QStringLiteral(" – erledigt")).size(), 7);
+    QVERIFY(report.contains(QStringLiteral("  Vorhersage: 60 %")));
+    QVERIFY(report.contains(QStringLiteral("    Der Halo passt besser; das Gas fehlt.")));
+    QVERIFY(report.contains(QStringLiteral("  Fehlversuche: 1")));
+    QVERIFY(w.questions.isEmpty());
+
+    // The copy holds it all.
+    QTRY_COMPARE(w.copies().size(), 1);
+    w->workSession().autosaveNow();
+    auto copy = work::readWork(fileText(w->workSession().autosavePath()));
+    QVERIFY(std::holds_alternative<work::Work>(copy));
+    const work::Work& saved = std::get<work::Work>(copy);
+    for (int k = 0; k < 7; ++k)
+        QVERIFY(saved.lesson->done(k));
+}
+
+void TaskSheetTest::predictionOpensTheActivity() {
+    SheetWindow w;
+    click(w->Button11);
+    // Before the prediction: no activity, no "Prüfen", the button waits for a choice.
+    QVERIFY(w->GroupBox6->isVisible());
+    QVERIFY(!w->GroupBox7->isVisible());
+    QVERIFY(!w.text().contains(QStringLiteral("Aufgabe: Schalte")));
+    QVERIFY(!w->Button16->isEnabled());
+    QVERIFY(w->RadioButton9->isVisible());
+    QVERIFY(!w->RadioButton10->isVisible());
+    // The disk alone already fitting as far as it can does not count yet.
+    w->ScrollBar3->setValue(-1000);
+    w->ScrollBar2->setValue(318);
+    w->ScrollBar1->setValue(95);
+    QCOMPARE(w->taskSheet().lesson()->progress(0).stepsDone, 0);
+    click(w->RadioButton9);
+    QVERIFY(w->Button16->isEnabled());
+    click(w->Button16);
+    // Then it counts at once.
+    QVERIFY(w.text().contains(QStringLiteral("Aufgabe: Schalte")));
+    QCOMPARE(w->taskSheet().lesson()->progress(0).stepsDone, 1);
+    QVERIFY(!w->GroupBox6->isVisible());
+    QVERIFY(!w->Button17->isEnabled());
+
+    // A choice not given stays with its task: the next one starts with none.
+    click(w->Button19);
+    click(w->RadioButton8);
+    click(w->Button19);
+    click(w->Button19);
+    for (QRadioButton* b : {w->RadioButton7, w->RadioButton8, w->RadioButton9})
+        QVERIFY(!b->isChecked());
+    QVERIFY(!w->Button16->isEnabled());
+    click(w->Button18);
+
+    // A number outside the range is refused with the reason.
+    type(w->Edit17, QStringLiteral("120"));
+    click(w->Button16);
+    QCOMPARE(w->Label44->text(), QStringLiteral("Bitte eine Zahl von 0 bis 100 eingeben."));
+    QVERIFY(w->GroupBox6->isVisible());
+    w->Edit17->clear();
+    type(w->Edit17, QStringLiteral("80 Prozent"));
+    click(w->Button16);
+    QCOMPARE(w->Label44->text(), QStringLiteral("Bitte eine Zahl eingeben, etwa 12,5."));
+    w->Edit17->clear();
+    type(w->Edit17, QStringLiteral("79,5"));
+    QTest::keyClick(w->Edit17, Qt::Key_Return);
+    QVERIFY(!w->GroupBox6->isVisible());
+    QCOMPARE(*w->taskSheet().lesson()->progress(2).number, 79.5);
+}
+
+void TaskSheetTest::closingAndReopeningLosesNothing() {
+    SheetWindow w;
+    click(w->Button11);
+    click(w->RadioButton7);
+    click(w->Button16);
+    type(w->Memo1, QStringLiteral("Halb fertig"));
+    click(w->Button19);
+    click(w->Button19);
+    type(w->Edit17, QStringLiteral("33"));
+    const QString text = w.text();
+    click(w->Button11);
+    QVERIFY(w->Panel9->isHidden());
+    QTest::mouseClick(w->Button3, Qt::LeftButton);
+    click(w->Button11);
+    QCOMPARE(w->Label49->text(), QStringLiteral("Aufgabe 3 von 7"));
+    QCOMPARE(w->Edit17->text(), QStringLiteral("33"));
+    QCOMPARE(w.text(), text);
+    click(w->Button18);
+    click(w->Button18);
+    QCOMPARE(w->Memo1->toPlainText(), QStringLiteral("Halb fertig"));
+    QCOMPARE(w.mark(0), QStringLiteral("◐"));
+    // The list goes to a task as well.
+    w->ListBox1->setCurrentRow(6);
+    QCOMPARE(w->Label49->text(), QStringLiteral("Aufgabe 7 von 7"));
+}
+
+void TaskSheetTest::teachersSheetLoads() {
+    SheetWindow w;
+    writeFile(w.path(QStringLiteral("kurz.json")), TeachersSheet);
+    click(w->Button11);
+    w.sheets << w.path(QStringLiteral("kurz.json"));
+    click(w->Button13);
+    QCOMPARE(w->Label40->text(), QStringLiteral("Aufgaben: Kurzer Test"));
+    QCOMPARE(w->ListBox1->count(), 2);
+    QCOMPARE(w->taskSheet().source(), QStringLiteral("kurz.json"));
+    type(w->Edit17, QStringLiteral("75"));
+    click(w->Button16);
+    click(w->Button3);
+    QCOMPARE(w.mark(0), QStringLiteral("●"));
+    click(w->Button19);
+    // The second task reads the first one's halo share and wants NFW.
+    QVERIFY(w->Button17->isEnabled());
+    click(w->RadioButton5);
+    QCOMPARE(w.mark(1), QStringLiteral("●"));
+    QVERIFY(w.window.faults.isEmpty());
+    // Back to the built-in sheet: the work on this one is not saved, so the
+    // student is asked first; "Abbrechen" keeps everything.
+    w.sheets << QString();
+    w.answers << 2;
+    click(w->Button13);
+    QCOMPARE(w.questions.size(), 1);
+    QCOMPARE(w->Label40->text(), QStringLiteral("Aufgaben: Kurzer Test"));
+    w.sheets << QString();
+    w.answers << 1; // "Nicht speichern"
+    click(w->Button13);
+    QCOMPARE(w->ListBox1->count(), 7);
+    QCOMPARE(w->taskSheet().source(), QStringLiteral("builtin"));
+}
+
+void TaskSheetTest::brokenSheetIsRefusedWithItsPlace_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QByteArray syntax = TeachersSheet;
+    syntax.replace("\"title\": \"Kurzer Test\",", "\"title\": \"Kurzer Test\",,");
+    QTest::newRow("syntax") << syntax << QStringLiteral("Zeile 4, Spalte 26: Hier wird ein Feldname");
+    QByteArray quantity = TeachersSheet;
+    quantity.replace("iso.halo_share", "iso.dark_share");
+    QTest::newRow("unknown quantity")
+        << quantity
+        << QStringLiteral("Zeile 10, Spalte 39, Feld „tasks[1].conditions[1]“: Bedingung "
+                          "„iso.dark_share > 50“, Zeichen 1: Die Aufgabe „iso“ hat keinen "
+                          "Wert „dark_share“.");
+    QByteArray missing = TeachersSheet;
+    missing.replace("\"title\": \"Zweite\", ", "");
+    QTest::newRow("missing title") << missing
+                                   << QStringLiteral(
+                                          "Zeile 9, Spalte 5, Feld „tasks[1].title“: Das Pflichtfeld "
+                                          "„title“ fehlt.");
+    QTest::newRow("empty") << QByteArray() << QStringLiteral("Zeile 1, Spalte 1: Die Datei ist leer.");
+    QTest::newRow("latin-1")
+        << QByteArray("{\"format\": \"wirbelbahn-aufgabenblatt\", \"version\": 1, \"title\": \"Gr\xf6\xdf"
+                      "e\"}")
+        << QStringLiteral("Zeile 1, Spalte 66: Der Text ist nicht in UTF-8 kodiert");
+    QTest::newRow("huge") << QByteArray(lesson::MaxSheetBytes + 1, ' ') << QStringLiteral("zu groß");
+}
+
+void TaskSheetTest::brokenSheetIsRefusedWithItsPlace() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    SheetWindow w;
+    click(w->Button11);
+    click(w->RadioButton7);
+    click(w->Button16);
+    const lesson::Lesson::Snapshot before = w->taskSheet().lesson()->snapshot();
+    const QString text = w.text();
+    writeFile(w.path(QStringLiteral("blatt.json")), bytes);
+    w.sheets << w.path(QStringLiteral("blatt.json"));
+    w.answers << 1;
+    click(w->Button13);
+    QCOMPARE(w.window.faults.size(), 1);
+    QCOMPARE(w.window.faults[0].title, QStringLiteral("Aufgabenblatt öffnen"));
+    QVERIFY2(w.window.faults[0].text.contains(message), qPrintable(w.window.faults[0].text));
+    QVERIFY(w.window.faults[0].text.contains(QStringLiteral("es bleibt alles, wie es war")));
+    // Nothing else changed.
+    QCOMPARE(w->taskSheet().source(), QStringLiteral("builtin"));
+    QCOMPARE(w->taskSheet().lesson()->snapshot().progress, before.progress);
+    QCOMPARE(w.text(), text);
+}
+
+void TaskSheetTest::savedWorkOpensExactly() {
+    SheetWindow w;
+    TForm1* form = w.window.form.get();
+    click(form->Button11);
+    type(form->Edit16, QStringLiteral("Anna"));
+    click(form->RadioButton8);
+    click(form->Button16);
+    click(form->Button17);
+    type(form->Memo1, QStringLiteral("Zeile eins\nZeile zwei"));
+    click(form->Button19);
+    click(form->Button6);      // NFW example
+    click(form->RadioButton3); // masses
+    click(form->CheckBox1);    // "Scheibe mit anpassen"
+    click(form->CheckBox2);    // MOND
+    const Shown before = shown(w.window);
+    const lesson::Lesson::Snapshot progress = form->taskSheet().lesson()->snapshot();
+    const QString text = w.text();
+
+    w.files << w.path(QStringLiteral("anna.wirbelbahn"));
+    click(form->Button15);
+    QCOMPARE(w.fileSaves, QList<bool>{true});
+    QVERIFY(QFileInfo::exists(w.path(QStringLiteral("anna.wirbelbahn"))));
+    QVERIFY(!form->workSession().modified());
+
+    // Everything changes...
+    click(form->Button3);
+    click(form->RadioButton1);
+    click(form->CheckBox2);
+    click(form->Button18);
+    type(form->Memo1, QStringLiteral(" und mehr"));
+    form->Edit16->clear();
+    click(form->Button11);
+    QVERIFY(shown(w.window) != before);
+
+    // ... and comes back exactly; the changes were not saved, so the student is asked.
+    w.answers << 1;
+    w.files << w.path(QStringLiteral("anna.wirbelbahn"));
+    form->workSession().openAction()->trigger(); // Ctrl+O, with the sheet hidden
+    QCOMPARE(w.questions.size(), 1);
+    QVERIFY(w.window.faults.isEmpty());
+    QCOMPARE(shown(w.window), before);
+    QVERIFY(form->RadioButton3->isChecked() && form->Image3->isVisible() && !form->Image1->isVisible());
+    QVERIFY(form->RadioButton5->isChecked());
+    QVERIFY(form->CheckBox2->isChecked() && form->CheckBox1->isChecked() && !form->CheckBox1->isEnabled());
+    QVERIFY(form->Panel9->isVisible());
+    QCOMPARE(form->Edit16->text(), QStringLiteral("Anna"));
+    QCOMPARE(form->taskSheet().lesson()->snapshot().progress, progress.progress);
+    QCOMPARE(form->taskSheet().lesson()->current(), 1);
+    QCOMPARE(w.text(), text);
+    click(form->Button18);
+    QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("Zeile eins\nZeile zwei"));
+    QVERIFY(!form->workSession().modified());
+}
+
+void TaskSheetTest::badWorkFilesChangeNothing_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    work::Work sample;
+    sample.settings.positions = {115, 42, -830, 1950};
+    const QByteArray good = QByteArray::fromStdString(work::writeWork(sample));
+    QTest::newRow("empty") << QByteArray() << QStringLiteral("Die Datei ist leer.");
+    QTest::newRow("damaged") << good.left(good.size() / 2)
+                             << QStringLiteral("Die Datei ist beschädigt oder keine Wirbelbahn-Arbeit.");
+    QTest::newRow("foreign") << QByteArray("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n")
+                             << QStringLiteral("Die Datei ist beschädigt oder keine Wirbelbahn-Arbeit.");
+    QTest::newRow("other JSON") << QByteArray("{\"a\": 1}")
+                                << QStringLiteral("Das ist keine Wirbelbahn-Arbeit.");
+    QByteArray newer = good;
+    newer.replace("\"version\": 1", "\"version\": 3");
+    QTest::newRow("newer") << newer
+                           << QStringLiteral(
+                                  "mit einer neueren Version von Wirbelbahn gespeichert (Format 3)");
+    QTest::newRow("huge") << QByteArray(work::MaxWorkBytes + 1, '{')
+                          << QStringLiteral("Die Datei ist zu groß (16,0 MB)");
+    QTest::newRow("missing") << QByteArray("-") << QStringLiteral("Die Datei gibt es nicht.");
+    QTest::newRow("folder") << QByteArray("/") << QStringLiteral("Das ist ein Ordner, keine Datei.");
+}
+
+void TaskSheetTest::badWorkFilesChangeNothing() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    SheetWindow w;
+    click(w->Button11);
+    click(w->RadioButton7);
+    click(w->Button16);
+    click(w->Button3);
+    const Shown before = shown(w.window);
+    const lesson::Lesson::Snapshot progress = w->taskSheet().lesson()->snapshot();
+    QString path = w.path(QStringLiteral("arbeit.wirbelbahn"));
+    if (bytes == "-")
+        path = w.path(QStringLiteral("gibtsnicht.wirbelbahn"));
+    else if (bytes == "/")
+        path = w.path(QString());
+    else
+        writeFile(path, bytes);
+    w.answers << 1;
+    w.files << path;
+    click(w->Button14);
+    QCOMPARE(w.window.faults.size(), 1);
+    QCOMPARE(w.window.faults[0].title, QStringLiteral("Arbeit öffnen"));
+    QVERIFY2(w.window.faults[0].text.startsWith(QStringLiteral("Die Arbeit „")),
+             qPrintable(w.window.faults[0].text));
+    QVERIFY2(w.window.faults[0].text.contains(message), qPrintable(w.window.faults[0].text));
+    QCOMPARE(shown(w.window), before);
+    QCOMPARE(w->taskSheet().lesson()->snapshot().progress, progress.progress);
+    QVERIFY(w->Panel9->isVisible());
+}
+
+void TaskSheetTest::typedAnswersAreCopiedAtOnce() {
+    SheetWindow w;
+    click(w->Button11);
+    QCOMPARE(w.copies().size(), 1); // the sheet in use is copied from the start
+    const QString copy = w->workSession().autosavePath();
+    click(w->RadioButton7);
+    click(w->Button16);
+    // A prediction is written before the click returns.
+    QVERIFY(fileText(copy).find("\"choice\": 1") != std::string::npos);
+    type(w->Memo1, QStringLiteral("Jeder Buchstabe zählt"));
+    QTRY_VERIFY(fileText(copy).find("Jeder Buchstabe zählt") != std::string::npos);
+    type(w->Edit16, QStringLiteral("Ben"));
+    QTest::keyClick(w->Edit16, Qt::Key_Tab); // leaving the field writes at once
+    QVERIFY(fileText(copy).find("\"name\": \"Ben\"") != std::string::npos);
+    // Written whole each time: no half files or leftovers beside it.
+    QCOMPARE(QDir(QFileInfo(copy).absolutePath()).entryList(QDir::Files).size(), 2); // the copy and its lock
+}
+
+void TaskSheetTest::unsavedWorkIsNotClosedAway() {
+    SheetWindow w;
+    click(w->Button11);
+    type(w->Edit16, QStringLiteral("Cem"));
+    QTRY_VERIFY(!w.copies().isEmpty());
+    w.answers << 2; // "Abbrechen"
+    QVERIFY(!w->close());
+    QVERIFY(w->isVisible());
+    QVERIFY(w.questions.last().contains(QStringLiteral("noch nicht gespeichert")));
+    w.answers << 0; // "Speichern …", and then the dialog is cancelled
+    QVERIFY(!w->close());
+    w.answers << 0;
+    w.files << w.path(QStringLiteral("cem.wirbelbahn"));
+    QVERIFY(w->close());
+    QVERIFY(QFileInfo::exists(w.path(QStringLiteral("cem.wirbelbahn"))));
+    // A clean end leaves no copy to offer.
+    QVERIFY(w.copies().isEmpty());
+}
+
+void TaskSheetTest::killedProgramsWorkIsOffered() {
+    // A work with an answer, opened by the real program from its command line.
+    QTemporaryDir data;
+    work::Work sample;
+    sample.settings.positions = {115, 42, -830, 1950};
+    sample.settings.law = HaloLaw::Nfw;
+    sample.name = "Dora";
+    sample.lesson.emplace(TaskSheetPanel::builtinSheet());
+    sample.lesson->predictChoice(0, 2);
+    sample.lesson->setAnswer(0, "Was ich getippt habe");
+    sample.sheetSource = "builtin";
+    sample.sheetShown = true;
+    const QString file = data.filePath(QStringLiteral("dora.wirbelbahn"));
+    writeFile(file, QByteArray::fromStdString(work::writeWork(sample)));
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data.filePath(QStringLiteral("share")));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(WIRBELBAHN_PROGRAM), {file});
+    QVERIFY(program.waitForStarted());
+    // Its copy appears as soon as the work is open.
+    QString copy;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            QDirIterator it(data.filePath(QStringLiteral("share")), {QStringLiteral("sitzung-*.wirbelbahn")},
+                            QDir::Files, QDirIterator::Subdirectories);
+            copy = it.hasNext() ? it.next() : QString();
+            return !copy.isEmpty() && work::readWork(fileText(copy)).index() == 0;
+        }(),
+        30000);
+    ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
+    QVERIFY(program.waitForFinished());
+    QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+
+    // The next start offers it, and taking it up restores the work.
+    SheetWindow w;
+    w->workSession().setAutosaveFolder(QFileInfo(copy).absolutePath());
+    w.answers << 0; // "Fortsetzen"
+    QVERIFY(w->workSession().offerRecovery());
+    QCOMPARE(w.questions.size(), 1);
+    QVERIFY(w.questions[0].startsWith(QStringLiteral("Letzte Arbeit fortsetzen?")));
+    QVERIFY(w.questions[0].contains(QStringLiteral("Name: Dora")));
+    QVERIFY(
+        w.questions[0].contains(QStringLiteral("Dunkle Materie in NGC 3198 (0 von 7 Aufgaben erledigt)")));
+    QVERIFY(w.window.faults.isEmpty());
+    QCOMPARE(w->Edit16->text(), QStringLiteral("Dora"));
+    QVERIFY(w->Panel9->isVisible());
+    QVERIFY(w->RadioButton5->isChecked());
+    QCOMPARE(w->Edit4->text(), QStringLiteral("25,97"));
+    QCOMPARE(w->Memo1->toPlainText(), QStringLiteral("Was ich getippt habe"));
+    // This session goes on with that copy, and nobody else is offered it.
+    QCOMPARE(w->workSession().autosavePath(), copy);
+    SheetWindow other;
+    other->workSession().setAutosaveFolder(QFileInfo(copy).absolutePath());
+    QVERIFY(!other->workSession().offerRecovery());
+    QVERIFY(other.questions.isEmpty());
+}
+
+void TaskSheetTest::declinedWorkStepsAside() {
+    QTemporaryDir folder;
+    {
+        SheetWindow first;
+        first->workSession().setAutosaveFolder(folder.path());
+        click(first->Button11);
+        type(first->Memo1, QString()); // nothing yet
+        click(first->RadioButton7);
+        click(first->Button16);
+        QVERIFY(QFileInfo::exists(first->workSession().autosavePath()));
+        // Gone without closing, as after a crash (its lock goes with it).
+    }
+    SheetWindow w;
+    w->workSession().setAutosaveFolder(folder.path());
+    w.answers << 1; // "Verwerfen"
+    QVERIFY(!w->workSession().offerRecovery());
+    QCOMPARE(w.questions.size(), 1);
+    QVERIFY(!w->taskSheet().hasLesson());
+    // Not lost, but not offered again.
+    QVERIFY(QFileInfo::exists(QDir(folder.path()).filePath(QStringLiteral("abgelehnt.wirbelbahn"))));
+    QVERIFY(!w->workSession().offerRecovery());
+    QCOMPARE(w.questions.size(), 1);
+}
+
+void TaskSheetTest::shortcuts() {
+    SheetWindow w;
+    WorkSession& work = w->workSession();
+    QCOMPARE(work.openAction()->shortcut(), QKeySequence(QKeySequence::Open));
+    QCOMPARE(work.saveAction()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+    QVERIFY(w->actions().contains(work.openAction()));
+    QVERIFY(w->actions().contains(work.saveAction()));
+    // They do not take the diagram's keys.
+    for (QAction* action : w->actions())
+        if (action != work.openAction() && action != work.saveAction()) {
+            QVERIFY(action->shortcut() != work.openAction()->shortcut());
+            QVERIFY(action->shortcut() != work.saveAction()->shortcut());
+        }
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.window.form.get()));
+    QTest::keyClick(w.window.form.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(w.fileSaves, QList<bool>{true});
+    QTest::keyClick(w.window.form.get(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(w.fileSaves, (QList<bool>{true, false}));
+}
+
+QTEST_MAIN(TaskSheetTest)
+#include "test_tasksheet.moc"

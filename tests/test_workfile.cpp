@@ -1,0 +1,234 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Work files without a window: what is saved comes back exactly, and every
+// file that is not exactly a work file is refused with a German message. The
+// fuzz test feeds thousands of mutated work files and sheets to the readers;
+// it runs under the sanitizers with the rest of the suite.
+#include "model/workfile.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+using namespace wb;
+using namespace wb::work;
+
+namespace {
+
+std::string builtinSheetText() {
+    std::ifstream file(WIRBELBAHN_SOURCE_DIR "/assets/sheets/ngc3198.json", std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+lesson::Sheet builtinSheet() {
+    return std::get<lesson::Sheet>(lesson::readSheet(builtinSheetText()));
+}
+
+// A work in the middle of the built-in sheet: two tasks done, one begun.
+Work sampleWork() {
+    Work work;
+    work.settings.positions = {143, 44, -380, 180};
+    work.settings.law = HaloLaw::Nfw;
+    work.settings.diagram = "mass";
+    work.settings.mond = true;
+    work.fitWithDisk = true;
+    work.keptCurve = KeptCurve{{115, 42, -830, 1950}, HaloLaw::Isothermal};
+    work.name = "Anna Müller \"A\"\n";
+    work.lesson.emplace(builtinSheet());
+    lesson::Lesson& l = *work.lesson;
+    lesson::Settings settings;
+    settings.positions = {95, 318, -1000, 180};
+    l.predictChoice(0, 2);
+    l.check(0, lesson::evaluateQuantities(settings), true);
+    l.setAnswer(0, "Weil die Masse außen fehlt.\nZweite Zeile mit „Anführungszeichen“ und \\ und \t.");
+    l.predictChoice(1, 1);
+    l.check(1, lesson::evaluateQuantities(settings), true);
+    l.check(1, lesson::evaluateQuantities(settings), true);
+    l.predictNumber(2, 62.5);
+    l.setInput(2, "79,2");
+    l.setCurrent(2);
+    work.sheetSource = "builtin";
+    work.sheetShown = true;
+    return work;
+}
+
+Work readBack(const std::string& text) {
+    auto result = readWork(text);
+    if (auto* error = std::get_if<WorkError>(&result)) ADD_FAILURE() << error->message;
+    return std::get<Work>(std::move(result));
+}
+
+std::string refusal(std::string_view text) {
+    auto result = readWork(text);
+    if (std::holds_alternative<Work>(result)) return "(accepted)";
+    return std::get<WorkError>(result).message;
+}
+
+} // namespace
+
+TEST(WorkFile, EverythingComesBackExactly) {
+    const Work work = sampleWork();
+    const std::string text = writeWork(work);
+    const Work back = readBack(text);
+    EXPECT_EQ(back.settings, work.settings);
+    EXPECT_EQ(back.fitWithDisk, true);
+    EXPECT_EQ(back.keptCurve, work.keptCurve);
+    EXPECT_EQ(back.name, work.name);
+    EXPECT_EQ(back.sheetSource, "builtin");
+    EXPECT_TRUE(back.sheetShown);
+    ASSERT_TRUE(back.lesson);
+    EXPECT_EQ(back.lesson->current(), 2);
+    EXPECT_EQ(back.lesson->sheet().title, "Dunkle Materie in NGC 3198");
+    for (int k = 0; k < back.lesson->taskCount(); ++k)
+        EXPECT_EQ(back.lesson->progress(k), work.lesson->progress(k)) << k;
+    EXPECT_EQ(back.lesson->progress(1).failedAttempts, 2);
+    EXPECT_EQ(*back.lesson->progress(2).number, 62.5);
+    EXPECT_EQ(back.lesson->kept(), work.lesson->kept());
+    EXPECT_TRUE(back.lesson->kept().count("scheibe.chi2nu"));
+    EXPECT_EQ(writeWork(back), text);
+}
+
+TEST(WorkFile, WithoutASheetOrACurve) {
+    Work work;
+    const std::string text = writeWork(work);
+    EXPECT_NE(text.find("\"kept_curve\": null"), std::string::npos);
+    EXPECT_NE(text.find("\"sheet\": null"), std::string::npos);
+    EXPECT_NE(text.find("\"format\": \"wirbelbahn-arbeit\""), std::string::npos);
+    EXPECT_NE(text.find("\"version\": 1"), std::string::npos);
+    const Work back = readBack(text);
+    EXPECT_FALSE(back.lesson);
+    EXPECT_FALSE(back.keptCurve);
+    EXPECT_EQ(back.settings, lesson::Settings{});
+}
+
+namespace {
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+} // namespace
+
+TEST(WorkFile, RefusesWhatIsNotExactlyAWorkFile) {
+    const std::string good = writeWork(sampleWork());
+    const struct {
+        const char* name;
+        std::string text;
+        const char* message; // a part of it
+    } rows[] = {
+        {"empty", "", "Die Datei ist leer."},
+        {"blank", " \n\t ", "beschädigt oder keine Wirbelbahn-Arbeit"},
+        {"huge", std::string(MaxWorkBytes + 1, ' '), "zu groß"},
+        {"binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "keine Wirbelbahn-Arbeit"},
+        {"cut short", good.substr(0, good.size() / 2), "beschädigt oder keine Wirbelbahn-Arbeit"},
+        {"other JSON", "{\"name\": \"x\", \"values\": [1, 2]}", "Das ist keine Wirbelbahn-Arbeit."},
+        {"a list", "[1, 2]", "Das ist keine Wirbelbahn-Arbeit."},
+        {"a task sheet", builtinSheetText(), "Das ist ein Aufgabenblatt"},
+        {"newer", replaced(good, "\"version\": 1,", "\"version\": 2,"), "neueren Version von Wirbelbahn"},
+        {"slider out of range", replaced(good, "[143, 44, -380, 180]", "[143, 44, -380, 9999]"),
+         "model.sliders[3]"},
+        {"three sliders", replaced(good, "[143, 44, -380, 180]", "[143, 44, -380]"), "vier"},
+        {"unknown law", replaced(good, "\"law\": \"nfw\"", "\"law\": \"burkert\""), "burkert"},
+        {"unknown diagram", replaced(good, "\"diagram\": \"mass\"", "\"diagram\": \"pie\""), "pie"},
+        {"unknown field", replaced(good, "\"name\":", "\"nam\": 1, \"name\":"), "„nam“"},
+        {"wrong task", replaced(good, "\"task\": \"halo\"", "\"task\": \"hallo\""), "halo"},
+        {"steps beyond the task", replaced(good, "\"steps_done\": 1", "\"steps_done\": 5"), "steps_done"},
+        {"choice beyond the list", replaced(good, "\"choice\": 2", "\"choice\": 7"), "choice"},
+        {"broken sheet inside", replaced(good, "\"chi2nu <= 35\"", "\"chi2 <= 35\""),
+         "Aufgabenblatt in der Arbeit"},
+        {"a kept list", replaced(good, "\"kept\": {", "\"kept\": {\"a.b\": [1], "), "gemerkter Wert"},
+        {"current task beyond", replaced(good, "\"current_task\": 2", "\"current_task\": 7"), "current_task"},
+    };
+    for (const auto& row : rows) {
+        const std::string message = refusal(row.text);
+        EXPECT_NE(message.find(row.message), std::string::npos) << row.name << ": " << message;
+    }
+    // The place of a damaged field is named by line.
+    const std::string damaged = refusal(replaced(good, "\"mond\": true", "\"mond\": 1"));
+    EXPECT_NE(damaged.find("Die Datei ist beschädigt. Zeile "), std::string::npos) << damaged;
+    EXPECT_NE(damaged.find("model.mond"), std::string::npos) << damaged;
+}
+
+// Mutations of valid files: every one is read or refused, none crashes, and
+// whatever is read is written again unchanged.
+TEST(WorkFileFuzz, MutatedFilesAreReadOrRefusedNeverCrash) {
+    const std::string seeds[] = {writeWork(sampleWork()), writeWork(Work{}), builtinSheetText()};
+    const std::string pieces[] = {"{",
+                                  "}",
+                                  "[",
+                                  "]",
+                                  ",",
+                                  ":",
+                                  "\"",
+                                  "\\",
+                                  "\\u",
+                                  "\\ud800",
+                                  "null",
+                                  "true",
+                                  "-",
+                                  "1e999",
+                                  "0",
+                                  "\xC3",
+                                  "\xFF",
+                                  "\n",
+                                  "\"version\": 2",
+                                  "[[[[[[[[",
+                                  "\"steps_done\": 1",
+                                  "\"choice\": 1",
+                                  "chi2nu",
+                                  "\u00e4"};
+    std::mt19937 random(20240518u);
+    int accepted = 0, refused = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = seeds[static_cast<std::size_t>(round) % std::size(seeds)];
+        const int edits = 1 + static_cast<int>(random() % 4);
+        for (int e = 0; e < edits && !text.empty(); ++e) {
+            const std::size_t at = random() % text.size();
+            switch (random() % 6) {
+            case 0: // flip a bit
+                text[at] = static_cast<char>(text[at] ^ (1 << (random() % 8)));
+                break;
+            case 1: // cut a piece out
+                text.erase(at, 1 + random() % 40);
+                break;
+            case 2: // insert a JSON piece
+                text.insert(at, pieces[random() % std::size(pieces)]);
+                break;
+            case 3: // repeat a piece
+                text.insert(at, text.substr(at, 1 + random() % 200));
+                break;
+            case 4: // cut the end off
+                text.resize(at);
+                break;
+            default: // a digit for a digit
+                for (std::size_t k = at; k < text.size(); ++k)
+                    if (text[k] >= '0' && text[k] <= '9') {
+                        text[k] = static_cast<char>('0' + random() % 10);
+                        break;
+                    }
+            }
+        }
+        auto work = readWork(text);
+        auto sheet = lesson::readSheet(text);
+        if (auto* w = std::get_if<Work>(&work)) {
+            ++accepted;
+            const std::string written = writeWork(*w);
+            auto again = readWork(written);
+            ASSERT_TRUE(std::holds_alternative<Work>(again)) << std::get<WorkError>(again).message;
+            ASSERT_EQ(writeWork(std::get<Work>(again)), written);
+        } else {
+            ++refused;
+            ASSERT_FALSE(std::get<WorkError>(work).message.empty());
+        }
+        if (auto* error = std::get_if<lesson::SheetError>(&sheet)) ASSERT_FALSE(error->text().empty());
+    }
+    // Both kinds of outcome occurred, so the mutations reached the readers' checks.
+    EXPECT_GT(accepted, 10);
+    EXPECT_GT(refused, 1000);
+}

@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "ui/resultexport.h"
+
+#include "ui/wholefile.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStandardPaths>
+#include <QWidget>
+
+namespace wb {
+namespace {
+
+std::optional<QString> askForName(QWidget* parent) {
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Ergebnisblatt"));
+    dialog.setLabelText(QStringLiteral("Name für das Ergebnisblatt (darf leer bleiben):"));
+    dialog.setInputMode(QInputDialog::TextInput);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue().trimmed();
+}
+
+QString askForFile(QWidget* parent, const QString& suggestedPath) {
+    QFileDialog dialog(parent, QStringLiteral("Ergebnis speichern"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({QStringLiteral("PDF-Dokument (*.pdf)")});
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.selectFile(suggestedPath);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.selectedFiles().value(0);
+}
+
+bool askForPrinter(QPrinter& printer, QWidget* parent) {
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("Ergebnis drucken"));
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace
+
+ResultExport::ResultExport(QWidget* form, ContentsSource contents, FailurePresenter presentFailure)
+    : form_(form), save_(new QAction(QStringLiteral("Ergebnis speichern …"), this)),
+      print_(new QAction(QStringLiteral("Drucken …"), this)), contents_(std::move(contents)),
+      askName_(askForName), chooseFile_(askForFile), choosePrinter_(askForPrinter),
+      presentFailure_(std::move(presentFailure)) {
+    save_->setObjectName(QStringLiteral("SaveResultAction"));
+    print_->setObjectName(QStringLiteral("PrintResultAction"));
+    save_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    print_->setShortcut(QKeySequence::Print);
+    for (QAction* action : {save_, print_}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        form_->addAction(action);
+    }
+    connect(save_, &QAction::triggered, this, &ResultExport::save);
+    connect(print_, &QAction::triggered, this, &ResultExport::print);
+}
+
+sheet::Contents ResultExport::contents() const {
+    sheet::Contents contents = contents_();
+    contents.name = name_.value_or(QString());
+    contents.created = QDateTime::currentDateTime();
+    if (sections_) contents.sections += sections_();
+    return contents;
+}
+
+bool ResultExport::askNameOnce() {
+    if (name_) return true;
+    name_ = askName_(form_);
+    return name_.has_value();
+}
+
+QString ResultExport::suggestedPath() const {
+    QString directory = lastDirectory_;
+    if (directory.isEmpty()) directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (directory.isEmpty()) directory = QDir::homePath();
+    return QDir(directory).filePath(QStringLiteral("NGC3198-Ergebnis.pdf"));
+}
+
+void ResultExport::save() {
+    if (!askNameOnce()) return;
+    const QString path = chooseFile_(form_, suggestedPath());
+    if (path.isEmpty()) return;
+    lastDirectory_ = QFileInfo(path).absolutePath();
+    saveTo(path);
+}
+
+bool ResultExport::saveTo(const QString& path) {
+    const auto report = [&](const QString& reason, const QString& detail) {
+        QString text =
+            QStringLiteral("Das Ergebnis wurde nicht als %1 gespeichert.\n%2").arg(quotedPath(path), reason);
+        if (!detail.isEmpty()) text += QStringLiteral("\n\nMeldung des Systems: %1").arg(detail);
+        presentFailure_(QStringLiteral("Ergebnis speichern"), text);
+        return false;
+    };
+    // Made in memory first, then written whole.
+    QBuffer encoded;
+    encoded.open(QIODevice::WriteOnly);
+    if (!sheet::writePdf(&encoded, contents()))
+        return report(QStringLiteral("Das Ergebnisblatt ließ sich nicht erzeugen."), QString());
+    if (const auto failure = writeWholeFile(path, encoded.data()))
+        return report(failure->reason, failure->detail);
+    return true;
+}
+
+void ResultExport::print() {
+    if (!askNameOnce()) return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("NGC3198-Ergebnis"));
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    if (!choosePrinter_(printer, form_)) return;
+    printOn(printer);
+}
+
+bool ResultExport::printOn(QPrinter& printer) {
+    // The sheet keeps its own margins, measured from the paper's edge.
+    printer.setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        presentFailure_(
+            QStringLiteral("Drucken"),
+            QStringLiteral("Das Ergebnis ließ sich nicht drucken: Der Drucker nimmt keinen Auftrag an."));
+        return false;
+    }
+    // Fitted to the paper, should it be smaller than A4 (Letter).
+    const QRectF paper = printer.paperRect(QPrinter::Point);
+    const qreal fit =
+        std::min({1.0, paper.width() / sheet::A4Points.width(), paper.height() / sheet::A4Points.height()});
+    painter.scale(printer.resolution() / 72.0 * fit, printer.resolution() / 72.0 * fit);
+    sheet::paint(painter, contents());
+    if (!painter.end()) {
+        presentFailure_(QStringLiteral("Drucken"),
+                        QStringLiteral("Das Ergebnis ließ sich nicht ganz drucken."));
+        return false;
+    }
+    return true;
+}
+
+} // namespace wb

@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The task sheet's part of the window: its handlers, the window's settings
+// as a work file keeps them, and the room the sheet takes beside the fit
+// panel.
+#include "ui/Unit1.h"
+#include "ui/resultexport.h"
+
+#include "ui/formscroller.h"
+#include "ui/formzoom.h"
+#include "ui/tasksheetpanel.h"
+#include "ui/worksession.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace wb {
+namespace {
+
+Diagram diagramOf(const std::string& key) {
+    if (key == "mass") return Diagram::Mass;
+    if (key == "density") return Diagram::Density;
+    return Diagram::Velocity;
+}
+
+const char* diagramKey(Diagram diagram) {
+    switch (diagram) {
+    case Diagram::Velocity:
+        return "velocity";
+    case Diagram::Mass:
+        return "mass";
+    case Diagram::Density:
+        break;
+    }
+    return "density";
+}
+
+} // namespace
+
+void TForm1::wireTaskSheet() {
+    taskSheet_ = std::make_unique<TaskSheetPanel>(this);
+    work_ = std::make_unique<WorkSession>(this, taskSheet_.get());
+    // A result handed in carries the tasks with their predictions, answers and checks.
+    resultExport_->setSectionsSource([this] {
+        QList<sheet::Section> sections;
+        const QStringList lines = taskReportLines();
+        if (!lines.isEmpty()) sections << sheet::Section{QStringLiteral("Aufgaben"), lines.join(QLatin1Char('\n'))};
+        return sections;
+    });
+    const std::pair<QPushButton*, Handler> buttons[] = {
+        {Button11, &TForm1::Button11Click}, {Button13, &TForm1::Button13Click},
+        {Button14, &TForm1::Button14Click}, {Button15, &TForm1::Button15Click},
+        {Button16, &TForm1::Button16Click}, {Button17, &TForm1::Button17Click},
+        {Button18, &TForm1::Button18Click}, {Button19, &TForm1::Button19Click},
+    };
+    for (const auto& [button, handler] : buttons)
+        connect(button, &QPushButton::clicked, this, [this, h = handler] { runGuarded(h); });
+    connect(ListBox1, &QListWidget::currentRowChanged, this, [this] { runGuarded(&TForm1::ListBox1Click); });
+    TaskSheetPanel* panel = taskSheet_.get();
+    connect(Edit16, &QLineEdit::textEdited, panel, &TaskSheetPanel::nameEdited);
+    connect(Edit18, &QLineEdit::textEdited, panel, &TaskSheetPanel::inputEdited);
+    connect(Memo1, &QPlainTextEdit::textChanged, panel, &TaskSheetPanel::answerEdited);
+    // What the student typed is written at once when the field is left.
+    for (QLineEdit* edit : {Edit16, Edit18})
+        connect(edit, &QLineEdit::editingFinished, work_.get(), [this] {
+            if (work_->modified()) work_->autosaveNow();
+        });
+    // The prediction's button is ready once a choice or a number is there.
+    for (QRadioButton* choice :
+         {RadioButton7, RadioButton8, RadioButton9, RadioButton10, RadioButton11, RadioButton12})
+        connect(choice, &QRadioButton::toggled, panel, [this] { Button16->setEnabled(true); });
+    connect(Edit17, &QLineEdit::textChanged, panel, [this](const QString& text) {
+        Button16->setEnabled(!text.trimmed().isEmpty());
+        Label44->clear();
+    });
+    connect(Edit17, &QLineEdit::returnPressed, Button16, &QPushButton::click);
+}
+
+void TForm1::runGuardedCall(const std::function<void()>& code) {
+    try {
+        code();
+    } catch (const std::exception& fault) {
+        reportFault(fault);
+    }
+}
+
+void TForm1::startWork(const QString& file) {
+    if (file.isEmpty())
+        work_->offerRecovery();
+    else
+        runGuardedCall([&] { work_->openFile(QFileInfo(file).absoluteFilePath()); });
+}
+
+void TForm1::Button11Click() {
+    // The built-in sheet, the first time the sheet is asked for.
+    if (!taskSheet_->hasLesson() && !taskSheet_->shown()) work_->useBuiltinSheet();
+    showTaskSheet(!taskSheet_->shown());
+}
+
+void TForm1::Button13Click() {
+    work_->openSheet();
+}
+
+void TForm1::Button14Click() {
+    work_->open();
+}
+
+void TForm1::Button15Click() {
+    work_->save();
+}
+
+void TForm1::Button16Click() {
+    taskSheet_->predict();
+}
+
+void TForm1::Button17Click() {
+    taskSheet_->tryTask();
+}
+
+void TForm1::Button18Click() {
+    if (const lesson::Lesson* lesson = taskSheet_->lesson()) taskSheet_->goTo(lesson->current() - 1);
+}
+
+void TForm1::Button19Click() {
+    if (const lesson::Lesson* lesson = taskSheet_->lesson()) taskSheet_->goTo(lesson->current() + 1);
+}
+
+void TForm1::ListBox1Click() {
+    if (ListBox1->currentRow() >= 0) taskSheet_->goTo(ListBox1->currentRow());
+}
+
+void TForm1::showTaskSheet(bool shown) {
+    if (taskSheet_->shown() == shown) return;
+    const qreal zoom = scroller_->zoom(); // the window grows by the panel at it
+    taskSheet_->setShown(shown);
+    scroller_->designChanged();
+    // A window that is not maximized grows sideways by the panel, as far as
+    // its screen has room, and goes back when the panel goes (unless the
+    // user has changed its size meanwhile). It never shrinks for the panel.
+    if (isMaximized() || isFullScreen() || !isVisible()) return;
+    if (!shown) {
+        if (geometryBeforeSheet_ && geometry() == widenedGeometry_) setGeometry(*geometryBeforeSheet_);
+        geometryBeforeSheet_.reset();
+        return;
+    }
+    const QScreen* screen = this->screen();
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QRect room = screen ? screen->availableGeometry().marginsRemoved(frame) : QRect();
+    const int wanted =
+        std::min(zoomedEdge(scroller_->designSize().width(), zoom), std::max(width(), room.width()));
+    if (wanted <= width()) return;
+    geometryBeforeSheet_ = geometry();
+    QRect wider = geometry();
+    wider.setWidth(wanted);
+    wider.moveLeft(std::max(room.left(), std::min(wider.left(), room.left() + room.width() - wanted)));
+    setGeometry(wider);
+    widenedGeometry_ = geometry();
+}
+
+lesson::Settings TForm1::currentSettings() const {
+    lesson::Settings settings;
+    settings.positions = {ScrollBar1->value(), ScrollBar2->value(), ScrollBar3->value(), ScrollBar4->value()};
+    settings.law = haloLawChecked();
+    Diagram diagram = Diagram::Velocity;
+    for (const Diagram d : {Diagram::Velocity, Diagram::Mass, Diagram::Density})
+        if (diagramChecked(d)) diagram = d;
+    settings.diagram = diagramKey(diagram);
+    settings.mond = CheckBox2->isChecked();
+    return settings;
+}
+
+bool TForm1::fitWithDisk() const {
+    return CheckBox1->isChecked();
+}
+
+void TForm1::applySettings(const lesson::Settings& settings, bool withDisk) {
+    // Every control as its own handler would set it, and one update at the end.
+    PresetBusy = true;
+    const auto release = qScopeGuard([this] { PresetBusy = false; });
+    checkRadioButton(haloLawButton(settings.law));
+    const Diagram diagram = diagramOf(settings.diagram);
+    {
+        QRadioButton* button = diagramButton(diagram);
+        const QSignalBlocker blocker(button);
+        button->setChecked(true);
+    }
+    Image1->setVisible(diagram == Diagram::Velocity);
+    Image2->setVisible(diagram == Diagram::Density);
+    Image3->setVisible(diagram == Diagram::Mass);
+    {
+        const QSignalBlocker blockFit(CheckBox1), blockMond(CheckBox2);
+        CheckBox1->setChecked(withDisk);
+        CheckBox2->setChecked(settings.mond);
+    }
+    Label24->setVisible(settings.mond);
+    Edit11->setVisible(settings.mond);
+    CheckBox1->setEnabled(!settings.mond);
+    setSliderPositions(settings.positions);
+    RunUpdate();
+}
+
+QStringList TForm1::taskReportLines() const {
+    return taskSheet_->reportLines();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // Unsaved answers are not given up without asking.
+    if (work_ && !work_->mayClose()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+} // namespace wb
