@@ -227,7 +227,8 @@ KeptCurve totalVelocityCurve(const ModelState& state) {
         s.Radius = M::radiusAtStep(at);
         const long double mass =
             DiskMassFromVelocity(s.Radius, DiskVelocity(s, s.Radius)) + HaloMass(s, s.Radius);
-        curve.velocity.push_back(TotalVelocity(s.Radius, mass));
+        curve.velocity.push_back(s.Gas ? TotalVelocityWithGas(s.Radius, mass, gas::velocitySquaredAtSteps()[at])
+                                       : TotalVelocity(s.Radius, mass));
     }
     return curve;
 }

@@ -5,6 +5,7 @@
 #include "diagrams/fitpictures.h"
 #include "diagrams/palette.h"
 #include "model/fault.h"
+#include "model/gasdisk.h"
 #include "model/laws.h"
 
 #include <QCoreApplication>
@@ -203,8 +204,10 @@ QList<Curve> modelCurves(const Contents& contents) {
     Curve halo{{chartPoint(0, 0)}, QColor::fromRgb(palette::Blue), 1, {}};
     Curve total{{chartPoint(0, 0)}, QColor::fromRgb(palette::Black), 2, {}};
     Curve mond{{chartPoint(0, 0)}, QColor::fromRgb(palette::MondGreen), 2, {2, 2}};
+    Curve gasCurve{{chartPoint(0, 0)}, QColor::fromRgb(palette::GasViolet), 2, {1, 3}};
+    const auto& gas = gas::velocitySquaredAtSteps();
     const auto finish = [&] {
-        for (Curve* curve : {&disk, &halo, &total, &mond})
+        for (Curve* curve : {&disk, &halo, &gasCurve, &total, &mond})
             if (curve->points.size() > 1) curves << *curve;
         return curves;
     };
@@ -219,14 +222,21 @@ QList<Curve> modelCurves(const Contents& contents) {
             haloMass[step] = HaloMass(s, r);
             halo.points << chartPoint(step, HaloVelocity(r, haloMass[step]));
         }
+        if (s.Gas)
+            for (int step = 1; step <= M::LastStep; ++step)
+                gasCurve.points << chartPoint(step, gas::signedVelocity(gas[step]));
         for (int step = 1; step <= M::LastStep; ++step) {
             const long double r = M::radiusAtStep(step);
-            total.points << chartPoint(
-                step, TotalVelocity(r, DiskMassFromVelocity(r, diskVelocity[step]) + haloMass[step]));
+            const long double mass = DiskMassFromVelocity(r, diskVelocity[step]) + haloMass[step];
+            total.points << chartPoint(step, s.Gas ? TotalVelocityWithGas(r, mass, gas[step]) : TotalVelocity(r, mass));
         }
         if (contents.mond)
-            for (int step = 1; step <= M::LastStep; ++step)
-                mond.points << chartPoint(step, MondVelocity(M::radiusAtStep(step), diskVelocity[step]));
+            for (int step = 1; step <= M::LastStep; ++step) {
+                const long double r = M::radiusAtStep(step);
+                mond.points << chartPoint(
+                    step, s.Gas ? MondVelocityOfSquared(r, diskVelocity[step] * diskVelocity[step] + gas[step])
+                                : MondVelocity(r, diskVelocity[step]));
+            }
     } catch (const ModelFault&) {
         // What was computed before the fault is drawn, as in the window.
     }
@@ -255,6 +265,11 @@ void drawLegendLines(QPainter& p, const Contents& contents) {
     if (contents.mond) {
         p.setPen(QColor::fromRgb(palette::MondGreen));
         p.drawText(LegendLeft, baseline, QStringLiteral("MOND = grün"));
+        baseline += LineStep;
+    }
+    if (contents.curves && contents.model.Gas) {
+        p.setPen(QColor::fromRgb(palette::GasViolet));
+        p.drawText(LegendLeft, baseline, QStringLiteral("Gas = violett"));
         baseline += LineStep;
     }
     if (contents.kept) {
@@ -343,6 +358,7 @@ qreal drawColumns(QPainter& p, Writer& write, const Contents& c, qreal top) {
     };
     left += budget(QStringLiteral("Scheibe"), c.diskMass, c.diskShare);
     left += budget(QStringLiteral("Dunkle Materie"), c.haloMass, c.haloShare);
+    if (c.model.Gas) left += budget(QStringLiteral("Gas (HI mit Helium)"), c.gasMass, c.gasShare);
 
     // Right column: the goodness of fit and the residual strip.
     qreal right = top;

@@ -45,6 +45,7 @@ struct Contents {
     QString haloLaw;
     QString diskMass, haloMass;   // 10^9 solar masses within 30 kpc
     QString diskShare, haloShare; // percent
+    QString gasMass, gasShare;    // with the gas (model.Gas) only
 
     QString reducedChiSquare, rms; // rms in km/s
     QString verdict;

@@ -3,6 +3,7 @@
 
 #include "model/fit.h"
 #include "model/laws.h"
+#include "model/update.h"
 
 #include <cmath>
 
@@ -21,9 +22,10 @@ const std::vector<QuantityInfo>& quantityList() {
         {"disk_scale", Type::Number, "kpc", "Skalenlänge der Scheibe"},
         {"halo_density", Type::Number, "kg/m³", "Anfangsdichte des Halos"},
         {"halo_scale", Type::Number, "kpc", "Skalenlänge des Halos"},
-        {"law", Type::Text, "", "Dichtefunktion des Halos: \"isothermal\" oder \"nfw\""},
+        {"law", Type::Text, "", "Dichtefunktion des Halos: \"isothermal\", \"nfw\" oder \"burkert\""},
         {"diagram", Type::Text, "", "gewähltes Diagramm: \"velocity\", \"mass\" oder \"density\""},
         {"mond", Type::Bool, "", "der MOND-Vergleich ist eingeschaltet"},
+        {"gas", Type::Bool, "", "das Gas (HI) ist einbezogen"},
         {"chi2nu", Type::Number, "", "χ² pro Freiheitsgrad der Anpassung (ν = 24)"},
         {"rms", Type::Number, "km/s", "mittlere Abweichung von den Messwerten"},
         {"verdict", Type::Text, "",
@@ -34,6 +36,10 @@ const std::vector<QuantityInfo>& quantityList() {
         {"disk_share", Type::Number, "%", "Anteil der Scheibe an der Gesamtmasse bei 30 kpc (ungerundet)"},
         {"halo_share", Type::Number, "%",
          "Anteil der Dunklen Materie an der Gesamtmasse bei 30 kpc (ungerundet)"},
+        {"gas_mass", Type::Number, "Milliarden Sonnenmassen",
+         "Masse des Gases bei 30 kpc (nur wenn das Gas einbezogen ist)"},
+        {"gas_share", Type::Number, "%",
+         "Anteil des Gases an der Gesamtmasse bei 30 kpc (ungerundet; nur mit Gas)"},
         {"mond_chi2nu", Type::Number, "", "χ² pro Freiheitsgrad der Scheibe allein nach MOND (ν = 26)"},
         {"max_disk_slider", Type::Number, "",
          "größte Stellung des Schiebers der Scheibendichte, bei der die Scheibe allein unter allen "
@@ -54,6 +60,8 @@ const char* lawKey(HaloLaw law) {
         return "isothermal";
     case HaloLaw::Nfw:
         return "nfw";
+    case HaloLaw::Burkert:
+        return "burkert";
     }
     return "isothermal";
 }
@@ -90,11 +98,16 @@ Value finite(long double x) {
 
 // The maximum disk depends on the disk's scale length alone, which changes
 // far less often than the other sliders: the last answer is kept.
-std::optional<int> maximumDisk(int diskScalePosition) {
-    thread_local std::optional<std::pair<int, std::optional<int>>> last;
-    if (!last || last->first != diskScalePosition)
-        last = std::pair{diskScalePosition, fit::maximumDiskPosition(diskScalePosition)};
-    return last->second;
+std::optional<int> maximumDisk(int diskScalePosition, bool withGas) {
+    struct Answer {
+        int diskScalePosition;
+        bool withGas;
+        std::optional<int> position;
+    };
+    thread_local std::optional<Answer> last;
+    if (!last || last->diskScalePosition != diskScalePosition || last->withGas != withGas)
+        last = Answer{diskScalePosition, withGas, fit::maximumDiskPosition(diskScalePosition, withGas)};
+    return last->position;
 }
 
 } // namespace
@@ -102,7 +115,7 @@ std::optional<int> maximumDisk(int diskScalePosition) {
 Values evaluateQuantities(const Settings& settings) noexcept {
     Values values;
     try {
-        const ModelState s = fit::stateAt(settings.positions, settings.law);
+        const ModelState s = fit::stateAt(settings.positions, settings.law, settings.gas);
         for (int k = 0; k < 4; ++k)
             values["slider" + std::to_string(k + 1)] = static_cast<double>(settings.positions[k]);
         values["disk_density"] = finite(s.Rho0D);
@@ -112,6 +125,7 @@ Values evaluateQuantities(const Settings& settings) noexcept {
         values["law"] = std::string(lawKey(settings.law));
         values["diagram"] = settings.diagram;
         values["mond"] = settings.mond;
+        values["gas"] = settings.gas;
 
         const fit::Readout readout = fit::readout(s, true);
         if (readout.valid) {
@@ -121,7 +135,7 @@ Values evaluateQuantities(const Settings& settings) noexcept {
         }
         const auto mond = readout.valid ? readout.mondReducedChiSquare : fit::mondReducedChiSquare(s);
         if (mond) values["mond_chi2nu"] = finite(*mond);
-        if (const auto disk = maximumDisk(settings.positions[1])) values["max_disk_slider"] = double(*disk);
+        if (const auto disk = maximumDisk(settings.positions[1], settings.gas)) values["max_disk_slider"] = double(*disk);
 
         // The budget at 30 kpc as the model update computes it; the halo
         // and the disk each on their own, so that one law's fault leaves the
@@ -137,9 +151,14 @@ Values evaluateQuantities(const Settings& settings) noexcept {
             values["disk_mass"] = finite(*disk / KgPerMassUnit - 0.1L);
         } catch (const std::exception&) {
         }
-        if (halo && disk && *halo + *disk != 0.0L) {
-            values["halo_share"] = finite(*halo / (*halo + *disk) * 100.0L);
-            values["disk_share"] = finite(*disk / (*halo + *disk) * 100.0L);
+        // With the gas, the shares are of all three.
+        const long double gasMass = settings.gas ? budgetGasMass() : 0.0L;
+        if (settings.gas) values["gas_mass"] = finite(gasMass / KgPerMassUnit);
+        if (halo && disk && *halo + *disk + gasMass != 0.0L) {
+            const long double total = *halo + *disk + gasMass;
+            values["halo_share"] = finite(*halo / total * 100.0L);
+            values["disk_share"] = finite(*disk / total * 100.0L);
+            if (settings.gas) values["gas_share"] = finite(gasMass / total * 100.0L);
         }
     } catch (...) {
         // Whatever is known so far stands; the rest stays unknown.

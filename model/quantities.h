@@ -23,6 +23,7 @@ struct Settings {
     HaloLaw law = HaloLaw::Isothermal;
     std::string diagram = "velocity"; // "velocity", "mass" or "density"
     bool mond = false;                // the MOND comparison is shown
+    bool gas = false;                 // "Gas (HI) einbeziehen"
     bool operator==(const Settings&) const = default;
 };
 

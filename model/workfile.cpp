@@ -56,11 +56,13 @@ std::string writeWork(const Work& work) {
     model.set("law", Value::string(lesson::lawKey(work.settings.law)));
     model.set("diagram", Value::string(work.settings.diagram));
     model.set("mond", Value::boolean(work.settings.mond));
+    if (work.settings.gas) model.set("gas", Value::boolean(true));
     model.set("fit_with_disk", Value::boolean(work.fitWithDisk));
     if (work.keptCurve) {
         Value curve = Value::object();
         curve.set("sliders", positionsValue(work.keptCurve->positions));
         curve.set("law", Value::string(lesson::lawKey(work.keptCurve->law)));
+        if (work.keptCurve->gas) curve.set("gas", Value::boolean(true));
         model.set("kept_curve", std::move(curve));
     } else {
         model.set("kept_curve", Value::null());
@@ -99,6 +101,12 @@ sliders::Positions readPositions(const Value& object, const std::string& path) {
             static_cast<int>(integer(list.items()[k], indexed(listPath, k), range.minimum, range.maximum));
     }
     return positions;
+}
+
+// A flag that files without it leave false.
+bool optionalFlag(const Value& object, const std::string& path, const char* key) {
+    const Value* flag = optional(object, path, key, Value::Type::Bool);
+    return flag && flag->asBool();
 }
 
 HaloLaw readLaw(const Value& object, const std::string& path) {
@@ -218,7 +226,7 @@ Work readDocument(const Value& root) {
     Work work;
     work.name = text(required(root, "", "name", Value::Type::String), "name", MaxNameLength, true);
     const Value& model = required(root, "", "model", Value::Type::Object);
-    allowOnly(model, "model", {"sliders", "law", "diagram", "mond", "fit_with_disk", "kept_curve"});
+    allowOnly(model, "model", {"sliders", "law", "diagram", "mond", "gas", "fit_with_disk", "kept_curve"});
     work.settings.positions = readPositions(model, "model");
     work.settings.law = readLaw(model, "model");
     const Value& diagram = required(model, "model", "diagram", Value::Type::String);
@@ -226,12 +234,13 @@ Work readDocument(const Value& root) {
         fail(diagram, "model.diagram", "Ein Diagramm „" + diagram.asString() + "“ gibt es nicht.");
     work.settings.diagram = diagram.asString();
     work.settings.mond = required(model, "model", "mond", Value::Type::Bool).asBool();
+    work.settings.gas = optionalFlag(model, "model", "gas");
     work.fitWithDisk = required(model, "model", "fit_with_disk", Value::Type::Bool).asBool();
     if (const Value* curve = model.find("kept_curve"); curve && !curve->isNull()) {
         expectType(*curve, "model.kept_curve", Value::Type::Object);
-        allowOnly(*curve, "model.kept_curve", {"sliders", "law"});
-        work.keptCurve =
-            KeptCurve{readPositions(*curve, "model.kept_curve"), readLaw(*curve, "model.kept_curve")};
+        allowOnly(*curve, "model.kept_curve", {"sliders", "law", "gas"});
+        work.keptCurve = KeptCurve{readPositions(*curve, "model.kept_curve"), readLaw(*curve, "model.kept_curve"),
+                                   optionalFlag(*curve, "model.kept_curve", "gas")};
     }
 
     const Value& sheet = *[&] {

@@ -29,6 +29,7 @@ inline constexpr std::size_t MaxNameLength = 200;
 struct KeptCurve {
     sliders::Positions positions{};
     HaloLaw law = HaloLaw::Isothermal;
+    bool gas = false;
     bool operator==(const KeptCurve&) const = default;
 };
 

@@ -97,8 +97,8 @@ void IdentityTest::commandLine_data() {
         << QStringList{"--help"} << false << 0
         << QStringLiteral(
                "^Aufruf: .*wirbelbahn \\[Optionen\\] \\[Arbeit\\]\n(.|\n)*NGC 3198(.|\n)*Optionen:\n(.|\n)*"
-               "Zeigt Hilfe(.|\n)*--version(.|\n)*--sheet <Datei>(.|\n)*--positions(.|\n)*--law <iso\\|nfw>"
-               "(.|\n)*--mond(.|\n)*Arbeit +Eine gespeicherte Arbeit \\(\\.wirbelbahn\\)")
+               "Zeigt Hilfe(.|\n)*--version(.|\n)*--sheet <Datei>(.|\n)*--positions(.|\n)*--law <iso\\|nfw\\|burkert>"
+               "(.|\n)*--mond(.|\n)*--gas(.|\n)*Arbeit +Eine gespeicherte Arbeit \\(\\.wirbelbahn\\)")
         << QString();
     // A wrong command line is told in German and ends with status 2, with a
     // display or without (where a GUI application would abort).
@@ -128,7 +128,7 @@ void IdentityTest::commandLine_data() {
     // The sheet's options, judged without a display as well.
     QTest::newRow("sheet options without --sheet")
         << QStringList{"--positions", "143,44,-380,180"} << true << 2 << QString()
-        << QStringLiteral("--positions, --law und --mond gelten nur zusammen mit --sheet.");
+        << QStringLiteral("--positions, --law, --mond und --gas gelten nur zusammen mit --sheet.");
     QTest::newRow("three positions") << QStringList{"--sheet", "/tmp/x.pdf", "--positions", "143,44,-380"}
                                      << false << 2 << QString()
                                      << QStringLiteral("--positions braucht vier Reglerstellungen");
@@ -138,8 +138,8 @@ void IdentityTest::commandLine_data() {
     QTest::newRow("position not a number")
         << QStringList{"--sheet", "/tmp/x.pdf", "--positions", "143,44,x,180"} << false << 2 << QString()
         << QStringLiteral("„x“ ist keine ganze Zahl.");
-    QTest::newRow("unknown law") << QStringList{"--sheet", "/tmp/x.pdf", "--law", "burkert"} << false << 2
-                                 << QString() << QStringLiteral("„burkert“ ist keine Dichtefunktion");
+    QTest::newRow("unknown law") << QStringList{"--sheet", "/tmp/x.pdf", "--law", "kepler"} << false << 2
+                                 << QString() << QStringLiteral("„kepler“ ist keine Dichtefunktion");
     QTest::newRow("--sheet without a file") << QStringList{"--sheet"} << false << 2 << QString()
                                             << QStringLiteral("nach „--sheet“ fehlt ein Wert");
     // A sheet that cannot be made or written ends with status 1; no display is needed.

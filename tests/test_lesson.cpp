@@ -529,11 +529,12 @@ TEST(Progress, RestoreRefusesWhatDoesNotFitTheSheet) {
 
 namespace {
 
-Values quantitiesAt(const sliders::Positions& positions, HaloLaw law, bool mond = false) {
+Values quantitiesAt(const sliders::Positions& positions, HaloLaw law, bool mond = false, bool gas = false) {
     Settings settings;
     settings.positions = positions;
     settings.law = law;
     settings.mond = mond;
+    settings.gas = gas;
     return evaluateQuantities(settings);
 }
 
@@ -682,6 +683,41 @@ TEST(BuiltinSheet, MondBesideTheHalo) {
     // Before that fit the MOND line of the ISO example's disk is further off.
     EXPECT_FALSE(
         stepHolds(lesson, task, quantitiesAt(sliders::IsothermalExample, HaloLaw::Isothermal, true)));
+
+    // With the gas: the stars' best MOND disk is not yet enough, the disk fitted with the gas is.
+    ASSERT_EQ(lesson.check(task, quantitiesAt(mond.positions, HaloLaw::Isothermal, true), false).stepsCompleted,
+              1);
+    EXPECT_FALSE(stepHolds(lesson, task, quantitiesAt(mond.positions, HaloLaw::Isothermal, true, true)));
+    const fit::FitResult withGas = fit::bestMondFit(mond.positions, true);
+    ASSERT_TRUE(withGas.found);
+    EXPECT_FALSE(stepHolds(lesson, task, quantitiesAt(withGas.positions, HaloLaw::Isothermal, true, false)));
+    EXPECT_TRUE(stepHolds(lesson, task, quantitiesAt(withGas.positions, HaloLaw::Isothermal, true, true)));
+}
+
+// With the gas the budget has three parts; Burkert's law has its own key.
+TEST(Quantities, TheGasAndBurkertsLaw) {
+    const Values v = quantitiesAt(sliders::IsothermalExample, HaloLaw::Isothermal, false, true);
+    EXPECT_EQ(std::get<bool>(v.at("gas")), true);
+    // The measured gas with helium, 6.4 to 6.6 (10^9 solar masses) in all, nearly all within 30 kpc.
+    const double gasMass = std::get<double>(v.at("gas_mass"));
+    EXPECT_GT(gasMass, 6.3);
+    EXPECT_LT(gasMass, 6.6);
+    const double total = std::get<double>(v.at("disk_mass")) + 0.1 + std::get<double>(v.at("halo_mass")) + gasMass;
+    EXPECT_NEAR(std::get<double>(v.at("gas_share")), gasMass / total * 100.0, 0.01);
+    EXPECT_NEAR(std::get<double>(v.at("disk_share")) + std::get<double>(v.at("halo_share")) +
+                    std::get<double>(v.at("gas_share")),
+                100.0, 1e-9);
+    const Values without = quantitiesAt(sliders::IsothermalExample, HaloLaw::Isothermal);
+    EXPECT_FALSE(without.count("gas_mass") || without.count("gas_share"));
+    EXPECT_LT(std::get<double>(v.at("chi2nu")), 100.0);
+    EXPECT_NE(std::get<double>(v.at("chi2nu")), std::get<double>(without.at("chi2nu")));
+
+    EXPECT_EQ(lawFromKey("burkert"), HaloLaw::Burkert);
+    EXPECT_EQ(std::get<std::string>(quantitiesAt({143, 44, -361, 692}, HaloLaw::Burkert).at("law")), "burkert");
+    for (const HaloLaw law : AllHaloLaws)
+        EXPECT_EQ(lawFromKey(lawKey(law)), law);
+    for (const QuantityInfo& info : quantityList())
+        EXPECT_TRUE(v.count(info.name)) << info.name;
 }
 
 TEST(Quantities, AreWhatTheWindowShows) {
@@ -707,8 +743,9 @@ TEST(Quantities, AreWhatTheWindowShows) {
     EXPECT_DOUBLE_EQ(std::get<double>(v.at("mond_chi2nu")),
                      static_cast<double>(*readout.mondReducedChiSquare));
     EXPECT_EQ(std::get<std::string>(v.at("verdict")), "within_errors");
+    // Every quantity is known here but the gas's, which need the gas.
     for (const QuantityInfo& info : quantityList())
-        EXPECT_TRUE(v.count(info.name)) << info.name;
+        EXPECT_EQ(v.count(info.name), !std::string_view(info.name).starts_with("gas_")) << info.name;
 }
 
 TEST(Quantities, AreUnknownWhereTheModelFaults) {

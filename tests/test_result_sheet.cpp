@@ -460,12 +460,17 @@ void ResultSheetTest::commandLineWritesTheSheet_data() {
                                         "2,2 km/s",
                                         "passt im Rahmen der Messfehler"}
                          << QStringList{"MOND"};
+    // Burkert's halo with the gas: its curve in the legend, its mass in the budget.
+    QTest::newRow("Burkert with the gas")
+        << QStringList{"--positions", "143,44,-361,692", "--law", "burkert", "--gas", "--mond"} << "de_DE.UTF-8"
+        << QStringList{"Dichtefunktion nach Burkert", "Gas = violett", "Gas (HI mit Helium)", "MOND = grün"}
+        << QStringList{"Festgehalten"};
     // As the window would show it: the start positions, the decimal point of the locale.
     QTest::newRow("defaults, C locale")
         << QStringList{} << "C"
         << QStringList{"1.20 kg/m²", "χ²/Freiheitsgrad 817.45", "55.8 km/s", "passt nicht",
                        "Dichtefunktion einer isothermen Gaskugel"}
-        << QStringList{"MOND", "1,20"};
+        << QStringList{"MOND", "1,20", "Gas (HI"};
 }
 
 void ResultSheetTest::commandLineWritesTheSheet() {

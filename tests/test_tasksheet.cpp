@@ -120,7 +120,8 @@ struct Shown {
 Shown shown(const Window& window) {
     return {window.fields(),
             {window->Edit9->text(), window->Edit10->text(), window->Label18->text(), window->Edit11->text(),
-             QString::number(window->Edit11->isVisible())},
+             QString::number(window->Edit11->isVisible()), window->Edit12->text(),
+             QString::number(window->Edit12->isVisible()), window->Edit13->text(), window->Label32->text()},
             window->PaintBox1->canvas().image(),
             {window->ScrollBar1->value(), window->ScrollBar2->value(), window->ScrollBar3->value(),
              window->ScrollBar4->value()}};
@@ -317,6 +318,9 @@ void TaskSheetTest::builtInSheetFromStartToEnd() {
     click(form->Button3);
     click(form->CheckBox2); // the MOND comparison
     click(form->Button8);   // now fits the disk for MOND
+    QVERIFY(!form->Memo2->toPlainText().contains(QStringLiteral("Erklärung:")));
+    click(form->CheckBox3); // the gas
+    click(form->Button8);
     answer(QStringLiteral("Der Halo passt besser; das Gas fehlt."));
     QVERIFY(form->Memo2->toPlainText().contains(QStringLiteral("Erklärung:")));
     QCOMPARE(w.mark(6), QStringLiteral("●"));
@@ -513,6 +517,10 @@ void TaskSheetTest::savedWorkOpensExactly() {
     type(form->Memo1, QStringLiteral("Zeile eins\nZeile zwei"));
     click(form->Button19);
     click(form->Button6);      // NFW example
+    click(form->CheckBox3);    // with the gas
+    click(form->Button12);     // "Kurve festhalten"
+    QVERIFY(form->keptVelocityCurve());
+    const std::vector<long double> kept = form->keptVelocityCurve()->velocity;
     click(form->RadioButton3); // masses
     click(form->CheckBox1);    // "Scheibe mit anpassen"
     click(form->CheckBox2);    // MOND
@@ -528,6 +536,8 @@ void TaskSheetTest::savedWorkOpensExactly() {
 
     // Everything changes...
     click(form->Button3);
+    click(form->Button12); // the kept curve goes
+    click(form->CheckBox3);
     click(form->RadioButton1);
     click(form->CheckBox2);
     click(form->Button18);
@@ -546,6 +556,9 @@ void TaskSheetTest::savedWorkOpensExactly() {
     QVERIFY(form->RadioButton3->isChecked() && form->Image3->isVisible() && !form->Image1->isVisible());
     QVERIFY(form->RadioButton5->isChecked());
     QVERIFY(form->CheckBox2->isChecked() && form->CheckBox1->isChecked() && !form->CheckBox1->isEnabled());
+    QVERIFY(form->CheckBox3->isChecked() && form->Edit12->isVisible());
+    QVERIFY(form->keptVelocityCurve() && form->Button12->isChecked());
+    QCOMPARE(form->keptVelocityCurve()->velocity, kept);
     QVERIFY(form->Panel9->isVisible());
     QCOMPARE(form->Edit16->text(), QStringLiteral("Anna"));
     QCOMPARE(form->taskSheet().lesson()->snapshot().progress, progress.progress);

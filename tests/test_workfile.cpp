@@ -34,8 +34,9 @@ Work sampleWork() {
     work.settings.law = HaloLaw::Nfw;
     work.settings.diagram = "mass";
     work.settings.mond = true;
+    work.settings.gas = true;
     work.fitWithDisk = true;
-    work.keptCurve = KeptCurve{{115, 42, -830, 1950}, HaloLaw::Isothermal};
+    work.keptCurve = KeptCurve{{115, 42, -830, 1950}, HaloLaw::Burkert, true};
     work.name = "Anna Müller \"A\"\n";
     work.lesson.emplace(builtinSheet());
     lesson::Lesson& l = *work.lesson;
@@ -134,7 +135,7 @@ TEST(WorkFile, RefusesWhatIsNotExactlyAWorkFile) {
         {"slider out of range", replaced(good, "[143, 44, -380, 180]", "[143, 44, -380, 9999]"),
          "model.sliders[3]"},
         {"three sliders", replaced(good, "[143, 44, -380, 180]", "[143, 44, -380]"), "vier"},
-        {"unknown law", replaced(good, "\"law\": \"nfw\"", "\"law\": \"burkert\""), "burkert"},
+        {"unknown law", replaced(good, "\"law\": \"nfw\"", "\"law\": \"kepler\""), "kepler"},
         {"unknown diagram", replaced(good, "\"diagram\": \"mass\"", "\"diagram\": \"pie\""), "pie"},
         {"unknown field", replaced(good, "\"name\":", "\"nam\": 1, \"name\":"), "„nam“"},
         {"wrong task", replaced(good, "\"task\": \"halo\"", "\"task\": \"hallo\""), "halo"},

@@ -10,6 +10,7 @@
 #include "model/numberdisplay.h"
 #include "model/sliders.h"
 #include "model/update.h"
+#include "model/workfile.h"
 #include "ui/fitwidgets.h"
 #include "ui/widgets.h"
 
@@ -159,6 +160,9 @@ public:
 
     // The total velocity curve kept by "Kurve festhalten", if one is.
     const std::optional<KeptCurve>& keptVelocityCurve() const { return kept_; }
+    // The kept curve as a saved work holds it: the settings it was drawn with.
+    std::optional<work::KeptCurve> keptCurveSettings() const;
+    void restoreKeptCurve(const std::optional<work::KeptCurve>& settings);
     QAction* keepCurveAction() const { return keepCurveAction_.get(); }
 
     // Sets a slider or checks a radio button from code and runs its handler
@@ -251,6 +255,7 @@ private:
     std::optional<FitRanges> fitRanges_;
     std::optional<KeptCurve> kept_;
     QString keptReducedChiSquare_; // as Edit9 showed it when the curve was kept
+    work::KeptCurve keptFrom_;     // the settings the kept curve was drawn with
     std::unique_ptr<QAction>
         keepCurveAction_; // in the diagram's menu; no child of the window, whose children are its controls
     QString fitEndNote_;  // for the update that a fit command runs

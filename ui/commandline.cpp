@@ -20,6 +20,7 @@ namespace {
 const QString SheetOption = QStringLiteral("sheet");
 const QString PositionsOption = QStringLiteral("positions");
 const QString LawOption = QStringLiteral("law");
+const QString GasOption = QStringLiteral("gas");
 const QString MondOption = QStringLiteral("mond");
 
 QString programName() {
@@ -114,10 +115,11 @@ void defineOptions(QCommandLineParser& parser) {
     parser.addOption(
         {LawOption,
          QStringLiteral("Dichtefunktion des Halos für --sheet: iso (isotherme Gaskugel, ohne die "
-                        "Option) oder nfw (Navarro-Frenk-White)."),
-         QStringLiteral("iso|nfw")});
+                        "Option), nfw (Navarro-Frenk-White) oder burkert (Burkert)."),
+         QStringLiteral("iso|nfw|burkert")});
     parser.addOption(
         {MondOption, QStringLiteral("Zeigt auf dem Ergebnisblatt den Vergleich mit MOND (ohne Halo).")});
+    parser.addOption({GasOption, QStringLiteral("Bezieht auf dem Ergebnisblatt das Gas (HI) mit ein.")});
     for (const QtOption& qt : QtOptions) {
         QCommandLineOption option(QString::fromLatin1(qt.name));
         if (qt.takesValue) option.setValueName(QStringLiteral("value"));
@@ -132,8 +134,9 @@ std::variant<OpenWindow, SheetRequest, QString> read(const QCommandLineParser& p
     if (positional.size() > 1 || (!positional.isEmpty() && parser.isSet(SheetOption)))
         return QStringLiteral("unerwartetes Argument „%1“").arg(positional.constLast());
     if (!parser.isSet(SheetOption)) {
-        if (parser.isSet(PositionsOption) || parser.isSet(LawOption) || parser.isSet(MondOption))
-            return QStringLiteral("--positions, --law und --mond gelten nur zusammen mit --sheet.");
+        if (parser.isSet(PositionsOption) || parser.isSet(LawOption) || parser.isSet(MondOption) ||
+            parser.isSet(GasOption))
+            return QStringLiteral("--positions, --law, --mond und --gas gelten nur zusammen mit --sheet.");
         return OpenWindow{positional.value(0)};
     }
     SheetRequest request;
@@ -150,11 +153,14 @@ std::variant<OpenWindow, SheetRequest, QString> read(const QCommandLineParser& p
             request.law = HaloLaw::Isothermal;
         else if (law == QLatin1String("nfw"))
             request.law = HaloLaw::Nfw;
+        else if (law == QLatin1String("burkert"))
+            request.law = HaloLaw::Burkert;
         else
-            return QStringLiteral("--law: „%1“ ist keine Dichtefunktion; möglich sind iso und nfw.")
+            return QStringLiteral("--law: „%1“ ist keine Dichtefunktion; möglich sind iso, nfw und burkert.")
                 .arg(parser.value(LawOption));
     }
     request.mond = parser.isSet(MondOption);
+    request.gas = parser.isSet(GasOption);
     return request;
 }
 
@@ -162,7 +168,7 @@ void reportBadOptions(const QString& message) {
     printError(message);
     std::fprintf(stderr, "%s\n",
                  qPrintable(QStringLiteral("Aufruf: %1 [--help] [--version] [--sheet DATEI.pdf [--positions "
-                                           "P1,P2,P3,P4] [--law iso|nfw] [--mond]] [ARBEIT.wirbelbahn]\n„%1 "
+                                           "P1,P2,P3,P4] [--law iso|nfw|burkert] [--mond] [--gas]] [ARBEIT.wirbelbahn]\n„%1 "
                                            "--help“ nennt die Optionen.")
                                 .arg(programName())));
 }
@@ -200,6 +206,7 @@ int writeSheet(const SheetRequest& request) {
     form.resultExport().setName(QString());
     try {
         if (request.mond) form.CheckBox2->setChecked(true); // an update at the start positions
+        if (request.gas) form.CheckBox3->setChecked(true);
         form.setWithOneUpdate(request.positions, request.law);
     } catch (const std::exception& fault) {
         printError(

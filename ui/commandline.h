@@ -27,6 +27,7 @@ struct SheetRequest {
     sliders::Positions positions = sliders::DesignPositions;
     HaloLaw law = HaloLaw::Isothermal;
     bool mond = false;
+    bool gas = false; // "Gas (HI) einbeziehen"
 };
 
 // Open the window, with a saved work where one is given.

@@ -268,8 +268,37 @@ void TForm1::Button12Click() {
         if (!fitReadout_.valid) return; // no complete curve to keep
         kept_ = totalVelocityCurve(Model);
         keptReducedChiSquare_ = Edit9->text();
+        const lesson::Settings settings = currentSettings();
+        keptFrom_ = work::KeptCurve{settings.positions, settings.law, settings.gas};
     }
     RunUpdate();
+}
+
+std::optional<work::KeptCurve> TForm1::keptCurveSettings() const {
+    if (!kept_) return std::nullopt;
+    return keptFrom_;
+}
+
+// Draws the kept curve again from its settings, as "Kurve festhalten" drew
+// it then. Settings where the model faults or the fit has no value keep no
+// curve: there was none to keep with them.
+void TForm1::restoreKeptCurve(const std::optional<work::KeptCurve>& settings) {
+    kept_.reset();
+    keptReducedChiSquare_.clear();
+    if (settings) {
+        try {
+            const ModelState state = fit::stateAt(settings->positions, settings->law, settings->gas);
+            const fit::Readout readout = fit::readout(state);
+            if (readout.valid) {
+                kept_ = totalVelocityCurve(state);
+                keptReducedChiSquare_ = QString::fromStdString(display_.fixed(readout.reducedChiSquare, 9, 2));
+                keptFrom_ = *settings;
+            }
+        } catch (const std::exception&) {
+            kept_.reset();
+        }
+    }
+    showKeptCurve();
 }
 
 void TForm1::releaseKeptCurve() {
@@ -317,6 +346,10 @@ sheet::Contents TForm1::resultSheet(const QList<sheet::Section>& sections) const
     c.haloMass = Edit8->text();
     c.diskShare = Edit7->text();
     c.haloShare = Edit6->text();
+    if (gasIncluded()) {
+        c.gasMass = Edit12->text();
+        c.gasShare = Edit13->text();
+    }
     c.reducedChiSquare = Edit9->text();
     c.rms = Edit10->text();
     c.verdict = Label18->text();

@@ -52,6 +52,8 @@ const char* diagramKey(Diagram diagram) {
 void TForm1::wireTaskSheet() {
     taskSheet_ = std::make_unique<TaskSheetPanel>(this);
     work_ = std::make_unique<WorkSession>(this, taskSheet_.get());
+    work_->setKeptCurveAccess([this] { return keptCurveSettings(); },
+                              [this](const std::optional<work::KeptCurve>& kept) { restoreKeptCurve(kept); });
     // A result handed in carries the tasks with their predictions, answers and checks.
     resultExport_->setSectionsSource([this] {
         QList<sheet::Section> sections;
@@ -178,6 +180,7 @@ lesson::Settings TForm1::currentSettings() const {
         if (diagramChecked(d)) diagram = d;
     settings.diagram = diagramKey(diagram);
     settings.mond = CheckBox2->isChecked();
+    settings.gas = gasIncluded();
     return settings;
 }
 
@@ -200,10 +203,12 @@ void TForm1::applySettings(const lesson::Settings& settings, bool withDisk) {
     Image2->setVisible(diagram == Diagram::Density);
     Image3->setVisible(diagram == Diagram::Mass);
     {
-        const QSignalBlocker blockFit(CheckBox1), blockMond(CheckBox2);
+        const QSignalBlocker blockFit(CheckBox1), blockMond(CheckBox2), blockGas(CheckBox3);
         CheckBox1->setChecked(withDisk);
         CheckBox2->setChecked(settings.mond);
+        CheckBox3->setChecked(settings.gas);
     }
+    layOutBudget(settings.gas);
     Label24->setVisible(settings.mond);
     Edit11->setVisible(settings.mond);
     CheckBox1->setEnabled(!settings.mond);
