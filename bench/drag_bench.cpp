@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // What a user's drag of a slider costs, step by step, through the real window
 // and its event loop: each of the four sliders, at device pixel ratios 1 and
-// 2, under both halo laws, with the velocity diagram, the fit panel and the
+// 2, under every halo law, with the velocity diagram, the fit panel and the
 // MOND comparison shown, from the example of the law.
 //
 // At ratio 2 also with the window's content fitted to the maximised window
