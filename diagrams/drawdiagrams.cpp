@@ -57,15 +57,12 @@ using StepValues = std::array<long double, M::LastStep + 1>;
 
 // The disk alone under modified Newtonian dynamics, from the disk velocities
 // the red curve computed; a step where the disk failed was never reached.
-void drawMondCurve(ModelState& s, int& step, PlotCanvas& canvas, const StepValues& diskVelocity) {
+// The MOND curve's dashes: each drawn through DashSteps steps; of the gap
+// after it only the last point matters, where the next dash starts.
+// `rowAt(at)` moves the model to step `at` and gives the curve's row there.
+template <class Row>
+void traceMondDashes(int& step, PlotCanvas& canvas, Row&& rowAt) {
     startAtOrigin(canvas, palette::MondGreen, 2);
-    // Each dash is drawn through DashSteps steps; of the gap after it only
-    // the last point matters, where the next dash starts.
-    const auto rowAt = [&](int at) {
-        step = at;
-        s.Radius = M::radiusAtStep(at);
-        return M::y(MondVelocity(s.Radius, diskVelocity[at]), M::VelocityScale);
-    };
     for (int dash = 1; dash <= M::LastStep; dash += 2 * DashSteps) {
         for (int at = dash; at != std::min(dash + DashSteps, M::LastStep + 1); ++at)
             canvas.lineTo(M::x(at), rowAt(at));
@@ -73,6 +70,14 @@ void drawMondCurve(ModelState& s, int& step, PlotCanvas& canvas, const StepValue
         if (gapEnd <= M::LastStep) canvas.moveTo(M::x(gapEnd), rowAt(gapEnd));
     }
     step = M::LastStep + 1;
+}
+
+void drawMondCurve(ModelState& s, int& step, PlotCanvas& canvas, const StepValues& diskVelocity) {
+    traceMondDashes(step, canvas, [&](int at) {
+        step = at;
+        s.Radius = M::radiusAtStep(at);
+        return M::y(MondVelocity(s.Radius, diskVelocity[at]), M::VelocityScale);
+    });
 }
 
 // A dotted curve of the gas: a line over one step, then a gap.
@@ -94,20 +99,12 @@ void traceDotted(ModelState& s, int& step, PlotCanvas& canvas, long double scale
 // The baryons' Newtonian v^2 for the MOND curve: the disk's and the gas's.
 void drawMondCurveWithGas(ModelState& s, int& step, PlotCanvas& canvas, const StepValues& diskVelocity) {
     const auto& gas = gas::velocitySquaredAtSteps();
-    startAtOrigin(canvas, palette::MondGreen, 2);
-    const auto rowAt = [&](int at) {
+    traceMondDashes(step, canvas, [&](int at) {
         step = at;
         s.Radius = M::radiusAtStep(at);
         return M::y(MondVelocityOfSquared(s.Radius, diskVelocity[at] * diskVelocity[at] + gas[at]),
                     M::VelocityScale);
-    };
-    for (int dash = 1; dash <= M::LastStep; dash += 2 * DashSteps) {
-        for (int at = dash; at != std::min(dash + DashSteps, M::LastStep + 1); ++at)
-            canvas.lineTo(M::x(at), rowAt(at));
-        const int gapEnd = dash + 2 * DashSteps - 1;
-        if (gapEnd <= M::LastStep) canvas.moveTo(M::x(gapEnd), rowAt(gapEnd));
-    }
-    step = M::LastStep + 1;
+    });
 }
 
 // The kept curve's values were computed when it was kept: it changes neither
