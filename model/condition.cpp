@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 #include <system_error>
 
 namespace wb::lesson {
@@ -324,42 +326,34 @@ private:
         return left;
     }
 
+    // Left-associative arithmetic: a sum of products, a product of unary terms.
     NodePtr parseSum(int depth) {
-        const std::size_t start = token_.offset;
-        NodePtr left = parseProduct(depth);
-        while (isSymbol("+") || isSymbol("-")) {
-            const Op op = isSymbol("+") ? Op::Add : Op::Subtract;
-            const std::string shown = token_.text;
-            next();
-            const std::size_t at = token_.offset;
-            NodePtr right = parseProduct(depth);
-            require(left, Type::Number, start, "„" + shown + "“");
-            require(right, Type::Number, at, "„" + shown + "“");
-            NodePtr node = make(op, Type::Number);
-            node->args.push_back(std::move(left));
-            node->args.push_back(std::move(right));
-            left = std::move(node);
-        }
-        return left;
+        return parseLeftToRight(depth, {{"+", Op::Add}, {"-", Op::Subtract}}, &Parser::parseProduct);
     }
 
     NodePtr parseProduct(int depth) {
+        return parseLeftToRight(depth, {{"*", Op::Multiply}, {"/", Op::Divide}}, &Parser::parseUnary);
+    }
+
+    NodePtr parseLeftToRight(int depth, std::initializer_list<std::pair<const char*, Op>> operators,
+                             NodePtr (Parser::*operand)(int)) {
         const std::size_t start = token_.offset;
-        NodePtr left = parseUnary(depth);
-        while (isSymbol("*") || isSymbol("/")) {
-            const Op op = isSymbol("*") ? Op::Multiply : Op::Divide;
+        NodePtr left = (this->*operand)(depth);
+        for (;;) {
+            const auto found = std::find_if(operators.begin(), operators.end(),
+                                            [this](const auto& entry) { return isSymbol(entry.first); });
+            if (found == operators.end()) return left;
             const std::string shown = token_.text;
             next();
             const std::size_t at = token_.offset;
-            NodePtr right = parseUnary(depth);
+            NodePtr right = (this->*operand)(depth);
             require(left, Type::Number, start, "„" + shown + "“");
             require(right, Type::Number, at, "„" + shown + "“");
-            NodePtr node = make(op, Type::Number);
+            NodePtr node = make(found->second, Type::Number);
             node->args.push_back(std::move(left));
             node->args.push_back(std::move(right));
             left = std::move(node);
         }
-        return left;
     }
 
     NodePtr parseUnary(int depth) {

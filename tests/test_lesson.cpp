@@ -181,6 +181,8 @@ TEST(Conditions, EvaluateArithmeticComparisonsAndLogic) {
         {"abs(t.x - x) >= 0.3 * t.x", true},
         {"mond == true", true},
         {"1.5e1 == 15", true},
+        {"10 - x - 3 == 5 and 16 / x / 2 == 4", true}, // left to right
+        {"x + 3 * x - 4 / x == 6", true},              // products before sums
     };
     for (const auto& row : rows) {
         const Value result = evaluate(row.text, v);
