@@ -126,7 +126,8 @@ void drawKeptCurve(PlotCanvas& canvas, const KeptCurve& kept) {
 void drawVelocityDiagram(ModelState& s, int& step, PlotCanvas& canvas, bool withMond, const KeptCurve* kept) {
     StepValues diskVelocity;
     StepValues haloMass;
-    const auto& gas = gas::velocitySquaredAtSteps();
+    // The gas's table is computed when the gas is first shown.
+    const auto* gas = s.Gas ? &gas::velocitySquaredAtSteps() : nullptr;
 
     if (kept) drawKeptCurve(canvas, *kept);
 
@@ -144,13 +145,13 @@ void drawVelocityDiagram(ModelState& s, int& step, PlotCanvas& canvas, bool with
         return s.VDisk;
     });
 
-    if (s.Gas) traceDotted(s, step, canvas, M::VelocityScale, [&] { return gas::signedVelocity(gas[step]); });
+    if (gas) traceDotted(s, step, canvas, M::VelocityScale, [&] { return gas::signedVelocity((*gas)[step]); });
 
     startAtOrigin(canvas, Black, 2);
     traceCurve(s, step, canvas, 1, M::VelocityScale, [&] {
         s.MTotal = DiskMassFromVelocity(s.Radius, diskVelocity[step]) + haloMass[step];
         s.VDisk =
-            s.Gas ? TotalVelocityWithGas(s.Radius, s.MTotal, gas[step]) : TotalVelocity(s.Radius, s.MTotal);
+            gas ? TotalVelocityWithGas(s.Radius, s.MTotal, (*gas)[step]) : TotalVelocity(s.Radius, s.MTotal);
         return s.VDisk;
     });
 

@@ -205,7 +205,7 @@ QList<Curve> modelCurves(const Contents& contents) {
     Curve total{{chartPoint(0, 0)}, QColor::fromRgb(palette::Black), 2, {}};
     Curve mond{{chartPoint(0, 0)}, QColor::fromRgb(palette::MondGreen), 2, {2, 2}};
     Curve gasCurve{{chartPoint(0, 0)}, QColor::fromRgb(palette::GasViolet), 2, {1, 3}};
-    const auto& gas = gas::velocitySquaredAtSteps();
+    const auto* gas = s.Gas ? &gas::velocitySquaredAtSteps() : nullptr;
     const auto finish = [&] {
         for (Curve* curve : {&disk, &halo, &gasCurve, &total, &mond})
             if (curve->points.size() > 1) curves << *curve;
@@ -222,19 +222,19 @@ QList<Curve> modelCurves(const Contents& contents) {
             haloMass[step] = HaloMass(s, r);
             halo.points << chartPoint(step, HaloVelocity(r, haloMass[step]));
         }
-        if (s.Gas)
+        if (gas)
             for (int step = 1; step <= M::LastStep; ++step)
-                gasCurve.points << chartPoint(step, gas::signedVelocity(gas[step]));
+                gasCurve.points << chartPoint(step, gas::signedVelocity((*gas)[step]));
         for (int step = 1; step <= M::LastStep; ++step) {
             const long double r = M::radiusAtStep(step);
             const long double mass = DiskMassFromVelocity(r, diskVelocity[step]) + haloMass[step];
-            total.points << chartPoint(step, s.Gas ? TotalVelocityWithGas(r, mass, gas[step]) : TotalVelocity(r, mass));
+            total.points << chartPoint(step, gas ? TotalVelocityWithGas(r, mass, (*gas)[step]) : TotalVelocity(r, mass));
         }
         if (contents.mond)
             for (int step = 1; step <= M::LastStep; ++step) {
                 const long double r = M::radiusAtStep(step);
                 mond.points << chartPoint(
-                    step, s.Gas ? MondVelocityOfSquared(r, diskVelocity[step] * diskVelocity[step] + gas[step])
+                    step, gas ? MondVelocityOfSquared(r, diskVelocity[step] * diskVelocity[step] + (*gas)[step])
                                 : MondVelocity(r, diskVelocity[step]));
             }
     } catch (const ModelFault&) {

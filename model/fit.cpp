@@ -45,6 +45,12 @@ const std::array<long double, PointCount>& gasAtPoints() {
     return gas::velocitySquaredAtMeasuredRadii();
 }
 
+// The gas's v^2 at the i-th radius where the gas is part of the galaxy; the
+// table is computed only once the gas is first asked for.
+long double gasAt(bool withGas, int i) {
+    return withGas ? gasAtPoints()[i] : 0.0L;
+}
+
 // The total velocity from the disk and halo mass within r, and the gas's v^2
 // there when the galaxy has its gas.
 long double totalVelocity(long double r, long double mass, bool withGas, long double gasSquared) {
@@ -86,7 +92,7 @@ std::optional<long double> combinedChiSquare(const PerPoint& disk, const PerPoin
         long double sum = 0.0L;
         for (int i = 0; i < PointCount; ++i) {
             const DataPoint& p = dataPoints()[i];
-            const long double v = totalVelocity(p.radius, disk[i] + halo[i], withGas, gasAtPoints()[i]);
+            const long double v = totalVelocity(p.radius, disk[i] + halo[i], withGas, gasAt(withGas, i));
             const long double z = (v - p.velocity) / p.sigma;
             sum += z * z;
         }
@@ -130,7 +136,7 @@ public:
             for (int i = 0; i < PointCount; ++i) {
                 const DataPoint& p = dataPoints()[i];
                 const long double v =
-                    totalVelocity(p.radius, disk_[i] + halo_[i], setup_.gas, gasAtPoints()[i]);
+                    totalVelocity(p.radius, disk_[i] + halo_[i], setup_.gas, gasAt(setup_.gas, i));
                 out[i] = static_cast<double>((v - p.velocity) / p.sigma);
             }
             return true;
@@ -600,7 +606,7 @@ long double chiSquare(const ModelState& s) {
     long double sum = 0.0L;
     for (int i = 0; i < PointCount; ++i) {
         const DataPoint& p = dataPoints()[i];
-        const long double v = velocityWithDisk(s, p.radius, DiskVelocity(s, p.radius), gasAtPoints()[i]);
+        const long double v = velocityWithDisk(s, p.radius, DiskVelocity(s, p.radius), gasAt(s.Gas, i));
         const long double z = (v - p.velocity) / p.sigma;
         sum += z * z;
     }
@@ -615,7 +621,7 @@ Readout readout(const ModelState& s, bool withMond) noexcept {
         for (int i = 0; i < PointCount; ++i) {
             const DataPoint& p = dataPoints()[i];
             diskVelocities[i] = DiskVelocity(s, p.radius);
-            const long double v = velocityWithDisk(s, p.radius, diskVelocities[i], gasAtPoints()[i]);
+            const long double v = velocityWithDisk(s, p.radius, diskVelocities[i], gasAt(s.Gas, i));
             const long double deviation = v - p.velocity;
             out.residuals[i] = deviation / p.sigma;
             out.chiSquare += out.residuals[i] * out.residuals[i];

@@ -54,6 +54,7 @@ private slots:
     void budgetOfThreeParts();
     void legendLineFollowsTheChart_data();
     void legendLineFollowsTheChart();
+    void keptCurveLegendBelowTheGas();
     void fitCommandsCountTheGas();
     void mondWithTheGas();
     void mapCountsTheGas();
@@ -129,11 +130,12 @@ void GasWindowTest::budgetOfThreeParts() {
     QCOMPARE(window->Shape3->geometry(), QRect(68, 168, 36, 9));
     QCOMPARE(window->Shape1->geometry(), QRect(120, 168, 89, 148));
     QCOMPARE(window->Edit7->geometry(), QRect(112, 382, 33, 22));
-    QCOMPARE(window->Edit6->geometry(), QRect(112, 414, 33, 22));
-    QCOMPARE(window->Edit13->geometry(), QRect(112, 446, 33, 22));
-    QCOMPARE(window->GroupBox4->geometry(), QRect(8, 256, 225, 481));
-    // Everything of the group inside it, and the group inside its panel.
+    QCOMPARE(window->Edit6->geometry(), QRect(112, 406, 33, 22));
+    QCOMPARE(window->Edit13->geometry(), QRect(112, 430, 33, 22));
+    QCOMPARE(window->GroupBox4->geometry(), QRect(8, 256, 225, 457));
+    // Everything of the group inside it, and the group inside its panel, above "Aufgaben".
     QVERIFY(window->Panel4->rect().contains(window->GroupBox4->geometry()));
+    QVERIFY(!window->GroupBox4->geometry().intersects(window->Button11->geometry()));
     for (QWidget* w : window->GroupBox4->findChildren<QWidget*>()) {
         if (w == window->Shape1 || w == window->Shape2 || w == window->Shape3 || w->isHidden()) continue;
         QVERIFY2(
@@ -159,6 +161,22 @@ void GasWindowTest::legendLineFollowsTheChart_data() {
     QTest::newRow("velocity with MOND") << int(Diagram::Velocity) << true << QPoint(646, 100);
     QTest::newRow("density") << int(Diagram::Density) << false << QPoint(646, 66);
     QTest::newRow("mass") << int(Diagram::Mass) << false << QPoint(70, 83);
+}
+
+// A kept curve's legend lines come after the gas's, with and without MOND.
+void GasWindowTest::keptCurveLegendBelowTheGas() {
+    Window window;
+    window->Button3->click();
+    window->CheckBox3->click();
+    window->Button12->click(); // "Kurve festhalten"
+    QVERIFY(window->Label32->isVisible());
+    QCOMPARE(window->Label32->pos(), QPoint(646, 100));
+    window->CheckBox2->click();
+    QCOMPARE(window->Label60->pos(), QPoint(646, 100));
+    QCOMPARE(window->Label32->pos(), QPoint(646, 117));
+    window->CheckBox3->click();
+    QCOMPARE(window->Label32->pos(), QPoint(646, 100));
+    QVERIFY(window.faults.isEmpty());
 }
 
 void GasWindowTest::legendLineFollowsTheChart() {

@@ -121,6 +121,7 @@ private slots:
     void controlsZoom_data();
     void controlsZoom();
     void taskSheetZoomsToo();
+    void gasBudgetAndLegendZoom();
     void fontsZoom_data();
     void fontsZoom();
     void backAtOneHundredPercentPixelForPixel();
@@ -232,6 +233,35 @@ void ZoomTest::controlsZoom() {
     QCOMPARE(added->geometry(), QRect(16, 740, 100, 25));
     QCOMPARE(added->font().pixelSize(), 13);
     QCOMPARE(beside->geometry(), QRect(1282, 8, 100, 745));
+}
+
+// The gas's budget rows and legend line are placed in design pixels by code:
+// at 150 % and back at 100 % they stand where the design puts them.
+void ZoomTest::gasBudgetAndLegendZoom() {
+    Window window;
+    window->scroller().setZoom(1.5);
+    QTest::mouseClick(window->Button3, Qt::LeftButton);
+    window->CheckBox3->click();
+    window->CheckBox2->click(); // MOND: the gas's line one lower
+    QApplication::processEvents();
+    QCOMPARE(window->Panel3->geometry(), zoomed(QRect(8, 24, 209, 113), 1.5));
+    QCOMPARE(window->Edit12->geometry(), zoomed(QRect(112, 84, 49, 22), 1.5));
+    QCOMPARE(window->Edit6->geometry(), zoomed(QRect(112, 406, 33, 22), 1.5));
+    QCOMPARE(window->Edit13->geometry(), zoomed(QRect(112, 430, 33, 22), 1.5));
+    QCOMPARE(window->Shape3->geometry().topLeft(), zoomed(QRect(68, 168, 36, 9), 1.5).topLeft());
+    QCOMPARE(window->GroupBox4->geometry(), zoomed(QRect(8, 256, 225, 457), 1.5));
+    QCOMPARE(window->Label60->geometry().topLeft(),
+             zoomed(QRect(646, 100, 100, 16), 1.5).topLeft() - window->scroller().offset());
+    window->scroller().setZoom(1);
+    QApplication::processEvents();
+    QCOMPARE(window->Edit13->geometry(), QRect(112, 430, 33, 22));
+    QCOMPARE(window->Shape1->geometry().topLeft(), QPoint(120, 168));
+    QCOMPARE(window->Shape2->geometry(), QRect(16, 168, 46, window->Shape2->barHeight()));
+    QCOMPARE(window->Label60->pos(), QPoint(646, 100) - window->scroller().offset());
+    window->CheckBox3->click();
+    QCOMPARE(window->Edit6->geometry(), QRect(112, 422, 33, 22));
+    QCOMPARE(window->Panel3->geometry(), QRect(8, 24, 209, 89));
+    QVERIFY(window.faults.isEmpty());
 }
 
 void ZoomTest::taskSheetZoomsToo() {

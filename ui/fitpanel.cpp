@@ -324,7 +324,8 @@ void TForm1::showKeptCurve() {
     // Below the MOND line, or in its place (design pixels, at any zoom).
     const QRect placed = designGeometry(Label32, scroller_->zoom(), scroller_->offset());
     QRect line = placed;
-    line.moveTop(Label25->isVisibleTo(this) ? 100 : 83);
+    // The fourth line, after the MOND line and the gas's when they are shown.
+    line.moveTop(83 + (Label25->isVisibleTo(this) ? 17 : 0) + (gasIncluded() ? 17 : 0));
     if (line != placed) setDesignGeometry(Label32, line);
     Label32->setVisible(kept && RadioButton1->isChecked());
 }

@@ -9,12 +9,16 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "ui/formscroller.h"
+#include "ui/formzoom.h"
+
 namespace wb {
 namespace {
 
-// Where the budget's controls stand with the gas: the masses get a third row,
-// the bars a third column between the disk's (narrowed) and the halo's, the
-// shares a third row; the group grows into the free space of its panel.
+// Where the budget's controls stand with the gas, in design pixels: the
+// masses get a third row, the bars a third column between the disk's
+// (narrowed) and the halo's, the shares a third row, closer together so that
+// the group keeps its height above "Aufgaben".
 struct GasPlace {
     const char* control;
     QRect geometry; // a bar keeps its height
@@ -22,7 +26,6 @@ struct GasPlace {
 
 // clang-format off
 const GasPlace GasPlaces[] = {
-    {"GroupBox4", {8, 256, 225, 481}},
     {"Panel3",    {8, 24, 209, 113}},
     {"Label13",   {12, 145, 58, 16}},
     {"Label12",   {110, 145, 105, 16}},
@@ -32,17 +35,17 @@ const GasPlace GasPlaces[] = {
     {"Label15",   {14, 385, 50, 16}},
     {"Edit7",     {112, 382, 33, 22}},
     {"Label17",   {150, 385, 14, 16}},
-    {"Label14",   {14, 417, 90, 16}},
-    {"Edit6",     {112, 414, 33, 22}},
-    {"Label16",   {150, 417, 14, 16}},
+    {"Label14",   {14, 409, 90, 16}},
+    {"Edit6",     {112, 406, 33, 22}},
+    {"Label16",   {150, 409, 14, 16}},
 };
 // clang-format on
 
-void place(QWidget* control, const QRect& geometry) {
-    if (auto* bar = qobject_cast<BarShape*>(control))
-        bar->setGeometry(geometry.x(), geometry.y(), geometry.width(), bar->height());
-    else
-        control->setGeometry(geometry);
+// Places a control at its design rectangle at the window's zoom; a bar keeps
+// its height.
+void place(QWidget* control, QRect design) {
+    if (qobject_cast<BarShape*>(control)) design.setHeight(designGeometry(control).height());
+    setDesignGeometry(control, design);
 }
 
 } // namespace
@@ -65,7 +68,7 @@ void TForm1::layOutBudget(bool withGas) {
     if (budgetDesign_.empty())
         for (const GasPlace& p : GasPlaces) {
             auto* control = findChild<QWidget*>(QString::fromLatin1(p.control));
-            budgetDesign_.emplace_back(control, control->geometry());
+            budgetDesign_.emplace_back(control, designGeometry(control, scroller_->zoom(), scroller_->offset()));
         }
     for (std::size_t i = 0; i < budgetDesign_.size(); ++i)
         place(budgetDesign_[i].first, withGas ? GasPlaces[i].geometry : budgetDesign_[i].second);
@@ -86,7 +89,8 @@ void TForm1::showGasLegend() {
     if (diagramChecked(Diagram::Velocity) && CheckBox2->isChecked()) top += LineStep;
     if (diagramChecked(Diagram::Density)) top -= LineStep;
     if (diagramChecked(Diagram::Mass)) left = 70;
-    Label60->move(left, top);
+    const QRect placed = designGeometry(Label60, scroller_->zoom(), scroller_->offset());
+    if (placed.topLeft() != QPoint(left, top)) setDesignGeometry(Label60, QRect(QPoint(left, top), placed.size()));
 }
 
 } // namespace wb
