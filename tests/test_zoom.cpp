@@ -394,6 +394,24 @@ void ZoomTest::shortcutsAndMenu() {
     QVERIFY(!actions[3]->isChecked());
     QCOMPARE(scroller.zoom(), 1.1);
 
+    // Ctrl and the wheel: a step a notch; a touchpad's small turns add up to one.
+    key(Qt::Key_0);
+    const auto wheel = [&](int turn) {
+        QWheelEvent event(QPointF(100, 100), window->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, turn),
+                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(window.form.get(), &event);
+    };
+    wheel(120);
+    QCOMPARE(scroller.zoom(), 1.1);
+    for (int i = 0; i < 9; ++i)
+        wheel(12);
+    QCOMPARE(scroller.zoom(), 1.1);
+    wheel(12);
+    QCOMPARE(scroller.zoom(), 1.25);
+    wheel(60);
+    wheel(-120);
+    QCOMPARE(scroller.zoom(), 1.1);
+
     // Over the information page too.
     QTest::mouseClick(window->Button5, Qt::LeftButton);
     key(Qt::Key_0);
@@ -449,6 +467,16 @@ void ZoomTest::belowTheSmallestFitItScrolls() {
     scroller.verticalBar()->setValue(scroller.verticalBar()->maximum());
     QVERIFY(view(window.form.get()).contains(inWindow(window.form.get(), window->Button9)));
     QCOMPARE(window->Image1->pos(), QPoint(edge(8, 0.6), edge(8, 0.6)) - scroller.offset());
+
+    // Wide and low: only the vertical bar; scrolling keeps the content centred across.
+    window->resize(1400, 400);
+    QApplication::processEvents();
+    QVERIFY(!scroller.horizontalBar()->isVisible());
+    QVERIFY(scroller.verticalBar()->isVisible());
+    const int across = scroller.offset().x();
+    QVERIFY(across < 0);
+    scroller.verticalBar()->setValue(scroller.verticalBar()->maximum());
+    QCOMPARE(scroller.offset(), QPoint(across, scroller.verticalBar()->maximum()));
 }
 
 void ZoomTest::zoomKeepsWhatIsAtTheTopLeft() {

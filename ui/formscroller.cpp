@@ -51,7 +51,11 @@ FormScroller::FormScroller(QWidget* form)
         bar->setSingleStep(20);
         showBar(bar, false);
         connect(bar, &QScrollBar::valueChanged, this,
-                [this] { scrollTo(QPoint(horizontal_->value(), vertical_->value())); });
+                [this] {
+                    // An axis without its bar keeps its offset: centred, when fitted.
+                    scrollTo(QPoint(horizontal_->isVisibleTo(form_) ? horizontal_->value() : offset_.x(),
+                                    vertical_->isVisibleTo(form_) ? vertical_->value() : offset_.y()));
+                });
     }
     horizontal_->setObjectName(QStringLiteral("FormScrollerHorizontal"));
     vertical_->setObjectName(QStringLiteral("FormScrollerVertical"));
@@ -235,9 +239,14 @@ bool FormScroller::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Wheel:
         // With Ctrl it zooms, as in a browser.
         if (watched == form_ && (static_cast<QWheelEvent*>(event)->modifiers() & Qt::ControlModifier)) {
+            // A step per notch (120); a touchpad's small turns add up to one.
             const int turn = static_cast<QWheelEvent*>(event)->angleDelta().y();
-            if (turn > 0) zoomIn();
-            if (turn < 0) zoomOut();
+            if ((turn > 0) != (wheelTurn_ > 0)) wheelTurn_ = 0;
+            wheelTurn_ += turn;
+            for (; wheelTurn_ >= 120; wheelTurn_ -= 120)
+                zoomIn();
+            for (; wheelTurn_ <= -120; wheelTurn_ += 120)
+                zoomOut();
             return true;
         }
         // A wheel turn that no control took scrolls the window, if it can.

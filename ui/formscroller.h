@@ -81,6 +81,7 @@ private:
     QScrollBar* vertical_;
     QPoint offset_;
     qreal zoom_ = 1;
+    int wheelTurn_ = 0; // Ctrl+wheel turns not yet a whole notch (a touchpad's small ones)
     bool fit_ = false;
     qreal fixedZoom_ = 1;
     QList<QAction*> actions_;
