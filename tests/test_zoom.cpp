@@ -619,6 +619,23 @@ void ZoomTest::savedDiagramKeepsTheDesignsSize() {
         boxes[way] = content.mid(at, content.indexOf(']', at) - at);
     }
     QCOMPARE(boxes[1], boxes[0]);
+    // The picture (PNG, clipboard) has at least the design's pixels, zoomed out too.
+    for (const qreal factor : {0.75, 1.5}) {
+        Window window;
+        window->scroller().setZoom(factor);
+        QTest::mouseClick(window->Button3, Qt::LeftButton);
+        const QPixmap picture = window->diagramExport().picture();
+        const qreal ratio = window->devicePixelRatioF();
+        QCOMPARE(picture.size(), zoomed(QRect(0, 0, 770, 520), std::max(factor, 1.0) * ratio).size());
+        QCOMPARE(picture.deviceIndependentSize(), QSizeF(770, 520));
+        // Not blank: the total curve and the chart's frame are dark.
+        const QImage image = picture.toImage();
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                dark += qGray(image.pixel(x, y)) < 60;
+        QVERIFY(dark > 2000);
+    }
     // 770 x 520 pixels at 96 to the inch: 577.5 x 390 points.
     const QList<QByteArray> numbers = boxes[0].mid(boxes[0].indexOf('[') + 1).simplified().split(' ');
     QCOMPARE(numbers.size(), 4);

@@ -4,6 +4,7 @@
 #include "diagrams/drawingscale.h"
 #include "diagrams/plotsurface.h"
 #include "ui/formscroller.h"
+#include "ui/formzoom.h"
 #include "ui/wholefile.h"
 #include "ui/widgets.h"
 
@@ -77,6 +78,15 @@ DiagramExport::DiagramExport(QWidget* form, QWidget* surface, FailurePresenter p
 QPixmap DiagramExport::picture() const {
     const QRect area = surface_->geometry();
     const qreal ratio = form_->devicePixelRatioF();
+    if (const qreal zoom = zoomOf(form_); zoom < 1) {
+        // Zoomed out, the window has fewer pixels than the design: the
+        // diagram is drawn afresh at the design's size.
+        QPixmap picture(designGeometry(surface_, zoom).size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        QPainter painter(&picture);
+        paintDiagram(painter);
+        return picture;
+    }
     QPixmap picture(area.size() * ratio);
     picture.setDevicePixelRatio(ratio);
     picture.fill(form_->palette().color(QPalette::Window));
