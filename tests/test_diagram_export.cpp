@@ -3,6 +3,7 @@
 #include "pdfreader.h"
 #include "ui/diagramexport.h"
 #include "ui/resultexport.h"
+#include "ui/worksession.h"
 #include "windowfixture.h"
 
 #include <QAction>
@@ -116,6 +117,8 @@ private slots:
     void suggestionIsAnExistingFolder();
     void failedFolderIsNotSuggestedAgain();
     void dialogOpensInTheSuggestedFolder();
+    void otherSaveDialogsProposeAlike_data();
+    void otherSaveDialogsProposeAlike();
     void failedSaveLeavesNothing_data();
     void failedSaveLeavesNothing();
     void fullDiskKeepsTheOldFile();
@@ -330,6 +333,49 @@ void ExportTest::failedFolderIsNotSuggestedAgain() {
     // Gone again, it gives way to the usual folders.
     QVERIFY(QDir(chosen.path()).removeRecursively());
     QCOMPARE(QFileInfo(suggestion(window.form.get())).absolutePath(), home.path("Pictures"));
+}
+
+// "Ergebnis speichern" and "Arbeit speichern" propose as the diagram's save
+// does: an existing folder, and a chosen one only after a save there succeeded.
+void ExportTest::otherSaveDialogsProposeAlike_data() {
+    QTest::addColumn<bool>("result");
+    QTest::newRow("Ergebnis speichern") << true;
+    QTest::newRow("Arbeit speichern") << false;
+}
+
+void ExportTest::otherSaveDialogsProposeAlike() {
+    QFETCH(bool, result);
+    const OwnHome home({}); // neither pictures nor documents
+    Window window;
+    QTest::mouseClick(window->Button3, Qt::LeftButton);
+    window->resultExport().setName(QString());
+    // The folder proposed, the chooser answering `answer`.
+    const auto proposedFolder = [&](const QString& answer) {
+        QString proposed;
+        if (result) {
+            window->resultExport().setFileChooser([&](QWidget*, const QString& path) {
+                proposed = path;
+                return answer;
+            });
+            window->resultExport().saveAction()->trigger();
+        } else {
+            window->workSession().setFileChooser([&](QWidget*, bool, const QString& path) {
+                proposed = path;
+                return answer;
+            });
+            window->workSession().saveAction()->trigger();
+        }
+        [&] { QVERIFY2(QDir::isAbsolutePath(proposed), qPrintable(proposed)); }();
+        return QFileInfo(proposed).absolutePath();
+    };
+    QCOMPARE(proposedFolder(QString()), home.path(QString()));
+    QCOMPARE(proposedFolder(home.path(QStringLiteral("fehlt/Blatt"))), home.path(QString()));
+    QCOMPARE(window.faults.size(), 1);
+    QCOMPARE(proposedFolder(QString()), home.path(QString()));
+    QTemporaryDir chosen;
+    QCOMPARE(proposedFolder(chosen.filePath(QStringLiteral("Blatt"))), home.path(QString()));
+    QCOMPARE(window.faults.size(), 1);
+    QCOMPARE(proposedFolder(QString()), QFileInfo(chosen.path()).absoluteFilePath());
 }
 
 void ExportTest::dialogOpensInTheSuggestedFolder() {

@@ -45,11 +45,7 @@ QString askForFile(QWidget* parent, const QString& suggestedPath) {
         &dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString& filter) {
             dialog.setDefaultSuffix(filter == filters[1] ? QStringLiteral("pdf") : QStringLiteral("png"));
         });
-    // The folder and the name apart: given whole, the dialog shows a path
-    // whose folder it cannot enter without its leading "/".
-    const QFileInfo suggested(suggestedPath);
-    dialog.setDirectory(suggested.absolutePath());
-    dialog.selectFile(suggested.fileName());
+    proposeInDialog(dialog, suggestedPath);
     if (dialog.exec() != QDialog::Accepted) return {};
     return dialog.selectedFiles().value(0);
 }
@@ -159,18 +155,10 @@ void DiagramExport::copyToClipboard() {
 }
 
 QString DiagramExport::suggestedPath() const {
-    // The folder of the last save, else the first of the usual folders that
-    // exists: a folder the dialog can open, so that Enter saves there.
-    const QStringList candidates{
-        lastDirectory_, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QDir::homePath()};
-    QString directory = QDir::rootPath();
-    for (const QString& candidate : candidates)
-        if (!candidate.isEmpty() && QFileInfo(candidate).isDir()) {
-            directory = QFileInfo(candidate).absoluteFilePath();
-            break;
-        }
-    return QDir(directory).filePath(QStringLiteral("NGC3198-Diagramm.png"));
+    // The folder of the last save, else the first of the usual folders that exists.
+    return proposedSavePath({lastDirectory_, QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
+                             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)},
+                            QStringLiteral("NGC3198-Diagramm.png"));
 }
 
 void DiagramExport::save() {

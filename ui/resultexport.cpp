@@ -34,7 +34,7 @@ QString askForFile(QWidget* parent, const QString& suggestedPath) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({QStringLiteral("PDF-Dokument (*.pdf)")});
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.selectFile(suggestedPath);
+    proposeInDialog(dialog, suggestedPath);
     if (dialog.exec() != QDialog::Accepted) return {};
     return dialog.selectedFiles().value(0);
 }
@@ -79,18 +79,16 @@ bool ResultExport::askNameOnce() {
 }
 
 QString ResultExport::suggestedPath() const {
-    QString directory = lastDirectory_;
-    if (directory.isEmpty()) directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (directory.isEmpty()) directory = QDir::homePath();
-    return QDir(directory).filePath(QStringLiteral("NGC3198-Ergebnis.pdf"));
+    return proposedSavePath({lastDirectory_, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)},
+                            QStringLiteral("NGC3198-Ergebnis.pdf"));
 }
 
 void ResultExport::save() {
     if (!askNameOnce()) return;
     const QString path = chooseFile_(form_, suggestedPath());
     if (path.isEmpty()) return;
-    lastDirectory_ = QFileInfo(path).absolutePath();
-    saveTo(path);
+    // A folder where saving failed is not offered again.
+    if (saveTo(path)) lastDirectory_ = QFileInfo(path).absolutePath();
 }
 
 bool ResultExport::saveTo(const QString& path) {

@@ -2,6 +2,7 @@
 #include "ui/wholefile.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -43,6 +44,22 @@ std::optional<WriteFailure> writeWholeFile(const QString& path, const QByteArray
     }
     if (!file.commit()) return WriteFailure{fullDisk, file.errorString()};
     return std::nullopt;
+}
+
+QString proposedSavePath(const QStringList& folders, const QString& fileName) {
+    QString folder = QDir::homePath();
+    for (const QString& candidate : folders)
+        if (!candidate.isEmpty() && QFileInfo(candidate).isDir()) {
+            folder = QFileInfo(candidate).absoluteFilePath();
+            break;
+        }
+    return QDir(folder).filePath(fileName);
+}
+
+void proposeInDialog(QFileDialog& dialog, const QString& path) {
+    const QFileInfo proposed(path);
+    dialog.setDirectory(proposed.absolutePath());
+    dialog.selectFile(proposed.fileName());
 }
 
 } // namespace wb

@@ -3,6 +3,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+class QFileDialog;
 
 #include <optional>
 
@@ -22,5 +25,13 @@ std::optional<WriteFailure> writeWholeFile(const QString& path, const QByteArray
 
 // A path as the messages quote it: „/home/…/Datei.pdf“.
 QString quotedPath(const QString& path);
+
+// Where a save dialog proposes `fileName`: in the first of the folders that
+// exists (absolute), else in the home folder, so that Enter saves there.
+QString proposedSavePath(const QStringList& folders, const QString& fileName);
+
+// Opens the dialog in the proposed path's folder with its name selected:
+// given whole, the dialog shows a path whose folder it cannot enter.
+void proposeInDialog(QFileDialog& dialog, const QString& path);
 
 } // namespace wb

@@ -3,6 +3,7 @@
 
 #include "ui/Unit1.h"
 #include "ui/tasksheetpanel.h"
+#include "ui/wholefile.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -111,7 +112,7 @@ QString askForFile(QWidget* parent, bool save, const QString& suggestedPath) {
     dialog.setNameFilters({QString::fromUtf8(WorkFilter), QString::fromUtf8(AnyFilter)});
     dialog.setDefaultSuffix(QString::fromLatin1(work::FileSuffix));
     if (save)
-        dialog.selectFile(suggestedPath);
+        proposeInDialog(dialog, suggestedPath);
     else
         dialog.setDirectory(QFileInfo(suggestedPath).absolutePath());
     if (dialog.exec() != QDialog::Accepted) return {};
@@ -294,14 +295,12 @@ void WorkSession::endCleanly() {
 }
 
 QString WorkSession::suggestedPath() const {
-    QString directory = lastDirectory_;
-    if (directory.isEmpty()) directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (directory.isEmpty()) directory = QDir::homePath();
-    if (!lastName_.isEmpty()) return QDir(directory).filePath(lastName_);
     const QString name = safeFileName(panel_->studentName());
-    return QDir(directory).filePath(
-        (name.isEmpty() ? QStringLiteral("NGC3198-Arbeit") : QStringLiteral("NGC3198-") + name) +
-        QStringLiteral(".wirbelbahn"));
+    return proposedSavePath(
+        {lastDirectory_, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)},
+        !lastName_.isEmpty() ? lastName_
+                             : (name.isEmpty() ? QStringLiteral("NGC3198-Arbeit") : QStringLiteral("NGC3198-") + name) +
+                                   QStringLiteral(".wirbelbahn"));
 }
 
 void WorkSession::save() {
@@ -311,7 +310,6 @@ void WorkSession::save() {
 }
 
 bool WorkSession::saveTo(const QString& path) {
-    lastDirectory_ = QFileInfo(path).absolutePath();
     const std::string text = work::writeWork(capture());
     if (text.size() > work::MaxWorkBytes) {
         report(
@@ -327,6 +325,8 @@ bool WorkSession::saveTo(const QString& path) {
                QStringLiteral("Die Arbeit wurde nicht als %1 gespeichert.\n%2").arg(quoted(path), *failure));
         return false;
     }
+    // Only a folder where saving succeeded is offered again.
+    lastDirectory_ = QFileInfo(path).absolutePath();
     lastName_ = QFileInfo(path).fileName();
     modified_ = false;
     // The copy follows, so that a crash now offers what was just saved.
