@@ -14,14 +14,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+
+#include <cstdio>
 
 using namespace wb;
 using namespace wb::testing;
@@ -80,6 +85,7 @@ private slots:
     void initTestCase() { prepareApplication(); }
     // First: it needs a process in which no window has been made yet.
     void slidersSpeakTheirValueWithAScreenReaderFromTheStart();
+    void slidersSpeakTheirValueInAFreshProcess();
     void everyTabStopHasAUniqueName();
     void namesAreTheLabelsBeside_data();
     void namesAreTheLabelsBeside();
@@ -104,6 +110,9 @@ private slots:
     void toolTipShowsOnRequest();
 };
 
+// With a screen reader that runs before the window exists. (This process has
+// the interfaces from its preparation already; the fresh process below has
+// only what the window installs.)
 void AccessTest::slidersSpeakTheirValueWithAScreenReaderFromTheStart() {
     // A screen reader that runs before the window exists.
     QAccessible::setActive(true);
@@ -602,5 +611,51 @@ void AccessTest::toolTipShowsOnRequest() {
     QToolTip::hideText();
 }
 
-QTEST_MAIN(AccessTest)
+namespace {
+
+constexpr const char* FreshWindowProbe = "WIRBELBAHN_FRESH_WINDOW_PROBE";
+
+// A process in which nothing but the window itself installs the
+// accessibility interfaces: Qt makes and keeps a control's interface as soon
+// as the control reports a change, so one installed after the controls
+// exist would come too late for them. Prints what the disk density's slider
+// says after "Beispiel: ISO".
+int freshWindowProbe(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    TForm1 form;
+    form.Button3->click();
+    const QAccessibleInterface* slider = QAccessible::queryAccessibleInterface(form.ScrollBar1);
+    std::fputs(slider ? qPrintable(slider->text(QAccessible::Value)) : "(none)", stdout);
+    return 0;
+}
+
+} // namespace
+
+void AccessTest::slidersSpeakTheirValueInAFreshProcess() {
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(FreshWindowProbe), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    QProcess probe;
+    probe.setProcessEnvironment(environment);
+    probe.start(QCoreApplication::applicationFilePath(), QStringList{});
+    QVERIFY(probe.waitForFinished(60000));
+    QCOMPARE(probe.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()), QStringLiteral("1,43 kg/m²"));
+}
+
+int main(int argc, char* argv[]) {
+    Q_INIT_RESOURCE(assets);
+    if (qEnvironmentVariableIsSet(FreshWindowProbe)) return freshWindowProbe(argc, argv);
+    QApplication application(argc, argv);
+    application.setAttribute(Qt::AA_Use96Dpi, true);
+    AccessTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "test_window_access.moc"
