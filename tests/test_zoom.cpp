@@ -218,12 +218,13 @@ void ZoomTest::controlsZoom() {
     added->setGeometry(16, 710, 100, 25);
     added->setFont(pixelFont(13, true));
     added->show();
+    QApplication::processEvents();
+    QCOMPARE(added->geometry(), zoomed(QRect(16, 710, 100, 25), factor));
+    QCOMPARE(added->font().pointSizeF() * added->logicalDpiY() / 72.0, 13 * factor);
     auto* beside = new QWidget(window.form.get());
     beside->setGeometry(1282, 8, 100, 745);
     beside->show();
     QApplication::processEvents();
-    QCOMPARE(added->geometry(), zoomed(QRect(16, 710, 100, 25), factor));
-    QCOMPARE(added->font().pointSizeF() * added->logicalDpiY() / 72.0, 13 * factor);
     QCOMPARE(beside->geometry(), zoomed(QRect(1282, 8, 100, 745), factor));
     QCOMPARE(window->scroller().designSize(), QSize(1390, design.height()));
     setDesignGeometry(added, QRect(16, 740, 100, 25));

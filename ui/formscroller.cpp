@@ -210,6 +210,13 @@ void FormScroller::ensureVisible(const QWidget* control) {
     vertical_->setValue(offset_.y() + revealingShift(shown.top(), shown.bottom(), height));
 }
 
+bool FormScroller::holdsControlsOfTheWindow(const QObject* object) const {
+    if (object == form_) return true;
+    const auto* widget = qobject_cast<const QWidget*>(object);
+    return widget && !widget->isWindow() && widget->window() == form_ && !isDecoration(widget) &&
+           !widget->objectName().startsWith(QLatin1String("qt_")) && holdsControls(widget);
+}
+
 bool FormScroller::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::Resize:
@@ -218,8 +225,9 @@ bool FormScroller::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::ChildAdded:
     case QEvent::ChildRemoved:
-        // Once the code that adds a control has given it its design geometry.
-        if (watched == form_ && !relayoutPending_) {
+        // Once the code that adds a control (to the window, a panel or a
+        // group box) has given it its design geometry.
+        if (!relayoutPending_ && holdsControlsOfTheWindow(watched)) {
             relayoutPending_ = true;
             QMetaObject::invokeMethod(
                 this,

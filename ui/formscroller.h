@@ -72,6 +72,7 @@ signals:
 private:
     void relayout();
     void scrollTo(QPoint offset);
+    bool holdsControlsOfTheWindow(const QObject* object) const;
     bool isControl(const QObject* child) const;
     void createActions();
     void showZoomInActions();

@@ -31,12 +31,6 @@ const char* const OriginProperty = "wbZoomOrigin";
 
 // Widgets whose children are controls: panels, group boxes and plain widgets.
 // The children of any other widget are its own parts, which it lays out.
-bool holdsControls(const QWidget* widget) {
-    const QMetaObject* const meta = widget->metaObject();
-    return qobject_cast<const QGroupBox*>(widget) || qobject_cast<const BevelPanel*>(widget) ||
-           meta == &QWidget::staticMetaObject || meta == &QFrame::staticMetaObject;
-}
-
 void collectControls(const QWidget* parent, QList<QWidget*>& controls) {
     for (QObject* child : parent->children()) {
         auto* widget = qobject_cast<QWidget*>(child);
@@ -169,6 +163,12 @@ QList<QWidget*> controlsOf(const QWidget* form) {
     QList<QWidget*> controls;
     collectControls(form, controls);
     return controls;
+}
+
+bool holdsControls(const QWidget* widget) {
+    const QMetaObject* const meta = widget->metaObject();
+    return qobject_cast<const QGroupBox*>(widget) || qobject_cast<const BevelPanel*>(widget) ||
+           meta == &QWidget::staticMetaObject || meta == &QFrame::staticMetaObject;
 }
 
 QRect designGeometry(const QWidget* control, qreal zoom, QPoint origin) {

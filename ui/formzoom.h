@@ -45,6 +45,8 @@ QRect zoomedRect(const QRect& design, qreal zoom);
 // its design: code that moves a control at run time sets its design with
 // setDesignGeometry instead, which places it at the window's zoom.
 QRect designGeometry(const QWidget* control, qreal zoom = 1, QPoint origin = {});
+// Whether the widget holds controls of its own (a panel or a group box).
+bool holdsControls(const QWidget* widget);
 void setDesignGeometry(QWidget* control, const QRect& design);
 
 // Places the window's controls at `zoom`: those directly in the window at
