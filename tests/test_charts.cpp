@@ -312,6 +312,25 @@ private slots:
                 dark += isDark(rgb(image, x, y));
         QVERIFY2(dark > 300, qPrintable(QString::number(dark)));
     }
+
+    // Both information pages end above the picture's bottom edge: text that
+    // ran over it would be cut off.
+    void informationPagesFitWhole_data() {
+        QTest::addColumn<QImage>("page");
+        QTest::newRow("physics") << wb::charts::informationPage();
+        QTest::newRow("fit") << wb::charts::fittingPage();
+        QTest::newRow("physics at ratio 2") << wb::charts::informationPage(2);
+    }
+    void informationPagesFitWhole() {
+        QFETCH(QImage, page);
+        const int margin = qRound(4 * page.devicePixelRatio());
+        int lastInk = -1;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (isDark(rgb(page, x, y))) lastInk = y;
+        QVERIFY(lastInk > page.height() / 2);
+        QVERIFY2(lastInk < page.height() - margin, qPrintable(QString::number(lastInk)));
+    }
 };
 
 QTEST_MAIN(TestCharts)
