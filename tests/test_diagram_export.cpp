@@ -4,6 +4,7 @@
 #include "ui/diagramexport.h"
 #include "ui/resultexport.h"
 #include "ui/worksession.h"
+#include "testfiles.h"
 #include "windowfixture.h"
 
 #include <QAction>
@@ -23,8 +24,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace wb;
@@ -88,18 +87,6 @@ const QStringList DiagramMenu{QStringLiteral("Diagramm kopieren"),
                               QStringLiteral("Originalgröße (100 %)"),
                               QStringLiteral("An Fenster anpassen")};
 
-// Files may grow no larger than this while it lives: a full disk.
-struct FileSizeLimit {
-    rlimit saved{};
-    explicit FileSizeLimit(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN); // a failing write instead of the end of the test
-        getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit limited = saved;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved); }
-};
 
 } // namespace
 

@@ -9,11 +9,11 @@
 #include "model/quantities.h"
 #include "model/tasksheet.h"
 
+#include "testfiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 using namespace wb;
 using namespace wb::lesson;
@@ -21,10 +21,7 @@ using namespace wb::lesson;
 namespace {
 
 std::string builtinSheetText() {
-    std::ifstream file(WIRBELBAHN_SOURCE_DIR "/assets/sheets/ngc3198.json", std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+    return wb::testing::fileText(WIRBELBAHN_SOURCE_DIR "/assets/sheets/ngc3198.json");
 }
 
 Sheet builtinSheet() {
@@ -771,10 +768,7 @@ TEST(Quantities, AreUnknownWhereTheModelFaults) {
 namespace {
 
 std::string documentation() {
-    std::ifstream file(WIRBELBAHN_SOURCE_DIR "/docs/task-sheets.md", std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+    return wb::testing::fileText(WIRBELBAHN_SOURCE_DIR "/docs/task-sheets.md");
 }
 
 } // namespace

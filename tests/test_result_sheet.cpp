@@ -6,6 +6,7 @@
 #include "pdfreader.h"
 #include "ui/diagramexport.h"
 #include "ui/resultexport.h"
+#include "testfiles.h"
 #include "windowfixture.h"
 
 #include <QAction>
@@ -21,8 +22,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace wb;
 using namespace wb::testing;
@@ -78,18 +77,6 @@ QStringList windowTexts(const Window& window) {
             window->Label18->text()};
 }
 
-// Files may grow no larger than this while it lives: a full disk.
-struct FileSizeLimit {
-    rlimit saved{};
-    explicit FileSizeLimit(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &saved);
-        rlimit limited = saved;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved); }
-};
 
 } // namespace
 

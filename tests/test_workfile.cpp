@@ -5,11 +5,11 @@
 // it runs under the sanitizers with the rest of the suite.
 #include "model/workfile.h"
 
+#include "testfiles.h"
+
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <random>
-#include <sstream>
 
 using namespace wb;
 using namespace wb::work;
@@ -17,10 +17,7 @@ using namespace wb::work;
 namespace {
 
 std::string builtinSheetText() {
-    std::ifstream file(WIRBELBAHN_SOURCE_DIR "/assets/sheets/ngc3198.json", std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+    return wb::testing::fileText(WIRBELBAHN_SOURCE_DIR "/assets/sheets/ngc3198.json");
 }
 
 lesson::Sheet builtinSheet() {
