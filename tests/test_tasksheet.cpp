@@ -95,6 +95,13 @@ void type(QWidget* field, const QString& text) {
     }
 }
 
+// Shows the sheet and gives the first task's prediction, so that its activity opens.
+void beginFirstTask(SheetWindow& w) {
+    click(w->Button11);
+    click(w->RadioButton7);
+    click(w->Button16);
+}
+
 std::string fileText(const QString& path) {
     QFile file(path);
     file.open(QIODevice::ReadOnly);
@@ -399,9 +406,7 @@ void TaskSheetTest::predictionOpensTheActivity() {
 
 void TaskSheetTest::closingAndReopeningLosesNothing() {
     SheetWindow w;
-    click(w->Button11);
-    click(w->RadioButton7);
-    click(w->Button16);
+    beginFirstTask(w);
     type(w->Memo1, QStringLiteral("Halb fertig"));
     click(w->Button19);
     click(w->Button19);
@@ -487,9 +492,7 @@ void TaskSheetTest::brokenSheetIsRefusedWithItsPlace() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, message);
     SheetWindow w;
-    click(w->Button11);
-    click(w->RadioButton7);
-    click(w->Button16);
+    beginFirstTask(w);
     const lesson::Lesson::Snapshot before = w->taskSheet().lesson()->snapshot();
     const QString text = w.text();
     writeFile(w.path(QStringLiteral("blatt.json")), bytes);
@@ -597,9 +600,7 @@ void TaskSheetTest::badWorkFilesChangeNothing() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, message);
     SheetWindow w;
-    click(w->Button11);
-    click(w->RadioButton7);
-    click(w->Button16);
+    beginFirstTask(w);
     click(w->Button3);
     const Shown before = shown(w.window);
     const lesson::Lesson::Snapshot progress = w->taskSheet().lesson()->snapshot();
