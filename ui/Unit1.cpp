@@ -273,6 +273,15 @@ void TForm1::setSliderPosition(FormScrollBar* bar, int position) {
     (this->*handlerOf(bar))();
 }
 
+void TForm1::setCheckBox(QCheckBox* box, bool checked) {
+    if (box->isChecked() == checked) return;
+    {
+        const QSignalBlocker blocker(box);
+        box->setChecked(checked);
+    }
+    (this->*handlerOf(box))();
+}
+
 void TForm1::checkRadioButton(QRadioButton* button) {
     if (button->isChecked()) return;
     {
@@ -420,21 +429,21 @@ void TForm1::RadioButton1Click() {
     Image1->show();
     Image2->hide();
     Image3->hide();
-    RunUpdate();
+    if (!PresetBusy) RunUpdate();
 }
 
 void TForm1::RadioButton2Click() {
     Image2->show();
     Image1->hide();
     Image3->hide();
-    RunUpdate();
+    if (!PresetBusy) RunUpdate();
 }
 
 void TForm1::RadioButton3Click() {
     Image3->show();
     Image1->hide();
     Image2->hide();
-    RunUpdate();
+    if (!PresetBusy) RunUpdate();
 }
 
 // Every halo law's button reads the whole row: by the time one runs, checking
@@ -472,6 +481,10 @@ QRadioButton* TForm1::haloLawButton(HaloLaw law) const {
     case HaloLaw::Burkert: return RadioButton6;
     }
     return RadioButton4;
+}
+
+QString TForm1::haloLawName(HaloLaw law) const {
+    return haloLawButton(law)->text().simplified();
 }
 
 void TForm1::hideStartPictures() {

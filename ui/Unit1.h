@@ -11,7 +11,10 @@
 #include "model/sliders.h"
 #include "model/update.h"
 #include "model/workfile.h"
+#include "ui/accessibility.h"
 #include "ui/fitwidgets.h"
+#include "ui/tasksheetpanel.h"
+#include "ui/worksession.h"
 #include "ui/widgets.h"
 
 #include <QWidget>
@@ -39,12 +42,14 @@ class FocusOutline;
 class FormScroller;
 class InfoPageGuard;
 class ResultExport;
-class TaskSheetPanel;
-class WorkSession;
 
 // The one window of the program: the chart with its curves, the four
 // parameter sliders, the mass budget at 30 kpc and the commands.
-class TForm1 : public QWidget, public DiagramView {
+class TForm1 : public QWidget,
+               public DiagramView,
+               public accessibility::Provider,
+               public TaskHost,
+               public WorkHost {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
@@ -137,12 +142,14 @@ public:
     int updateCount() const { return updateCount_; }
 
     NumberDisplay& numberDisplay() { return display_; }
-    const NumberDisplay& numberDisplay() const { return display_; }
+    const NumberDisplay& numberDisplay() const override { return display_; }
+    // The law as its radio button names it.
+    QString haloLawName(HaloLaw law) const override;
 
     // Shows a fault to the user; by default a modal message box.
     using ErrorPresenter = std::function<void(const QString& title, const QString& text)>;
     void setErrorPresenter(ErrorPresenter presenter) { presentError_ = std::move(presenter); }
-    void presentError(const QString& title, const QString& text);
+    void presentError(const QString& title, const QString& text) override;
 
     // The parts of the window around its controls: scrolling on small
     // screens, the keyboard's focus ring, the information page's hold on
@@ -165,10 +172,12 @@ public:
     void restoreKeptCurve(const std::optional<work::KeptCurve>& settings);
     QAction* keepCurveAction() const { return keepCurveAction_.get(); }
 
-    // Sets a slider or checks a radio button from code and runs its handler
-    // before returning, so a fault there ends the calling command too.
+    // Sets a slider, checks a radio button or sets a check box from code and
+    // runs its handler before returning, so a fault there ends the calling
+    // command too.
     void setSliderPosition(FormScrollBar* bar, int position);
     void checkRadioButton(QRadioButton* button);
+    void setCheckBox(QCheckBox* box, bool checked);
     void setSliderPositions(const std::array<int, 4>& positions);
     // Sets the sliders (and the halo law) as the worked examples do: one
     // update at the end.
@@ -179,12 +188,13 @@ public:
     WorkSession& workSession() { return *work_; }
     // What the controls hold, as the task sheet's quantities read it and a
     // work file keeps it.
-    lesson::Settings currentSettings() const;
-    bool fitWithDisk() const;
-    // Sets every control of a work file with a single update at the end.
-    void applySettings(const lesson::Settings& settings, bool fitWithDisk);
+    lesson::Settings currentSettings() const override;
+    // TaskHost and WorkHost.
+    WorkHost::Settings workSettings() const override;
+    void applyWorkSettings(const WorkHost::Settings& settings) override;
     // Shows or hides the sheet's panel; the window's design widens by it.
-    void showTaskSheet(bool shown);
+    void showTaskSheet(bool shown) override;
+    QWidget* hostWidget() override { return this; }
     // The tasks with predictions, answers and what was checked, as lines of
     // plain text for the result sheet; empty while no sheet is in use.
     QStringList taskReportLines() const;
@@ -192,7 +202,7 @@ public:
     // command line, or else offers the work of a session that crashed.
     void startWork(const QString& file);
     // Runs code that may raise a model fault as a user's event does.
-    void runGuardedCall(const std::function<void()>& code);
+    void runGuardedCall(const std::function<void()>& code) override;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -207,6 +217,7 @@ private:
     void readDecimalSeparator();
     void wireFitPanel();
     void wireTaskSheet();
+    TaskSheetControls taskSheetControls() const;
     void showFitReadout();
     void showFitFault();
     void showMondReadout();

@@ -6,7 +6,6 @@
 #include "model/measurements.h"
 #include "model/modelstate.h"
 #include "model/sliders.h"
-#include "ui/Unit1.h"
 #include "ui/errorreport.h"
 #include "ui/fitwidgets.h"
 #include "ui/widgets.h"
@@ -216,10 +215,14 @@ private:
     QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
 };
 
+const Provider* providerOf(const QWidget* widget) {
+    return dynamic_cast<const Provider*>(widget->window());
+}
+
 const NumberDisplay& displayOf(const QWidget* widget) {
-    static const NumberDisplay fallback;
-    const auto* form = qobject_cast<const TForm1*>(widget->window());
-    return form ? form->numberDisplay() : fallback;
+    static const NumberDisplay fallback; // a control outside the program's windows
+    const Provider* provider = providerOf(widget);
+    return provider ? provider->numberDisplay() : fallback;
 }
 
 // A picture: what it shows is its description, given once or, for the
@@ -259,8 +262,7 @@ QAccessibleInterface* pictureInterface(const QString& className, QObject* object
         auto* map = static_cast<ChiSquareMap*>(object);
         return new PictureInterface(map, QAccessible::Chart, [map] {
             MapSummary summary{map->key(), QString(), map->cross().x(), map->cross().y(), map->isStale()};
-            if (const auto* form = qobject_cast<const TForm1*>(map->window()))
-                summary.law = form->haloLawButton(summary.key.law)->text().simplified();
+            if (const Provider* provider = providerOf(map)) summary.law = provider->haloLawName(summary.key.law);
             return mapDescription(summary, displayOf(map));
         });
     }
@@ -268,7 +270,7 @@ QAccessibleInterface* pictureInterface(const QString& className, QObject* object
 }
 
 bool inProgramWindow(const QObject* object) {
-    return object->isWidgetType() && static_cast<const QWidget*>(object)->window()->inherits("wb::TForm1");
+    return object->isWidgetType() && providerOf(static_cast<const QWidget*>(object));
 }
 
 QAccessibleInterface* controlFactory(const QString& className, QObject* object) {

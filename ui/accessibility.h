@@ -12,6 +12,19 @@ class QWidget;
 
 namespace wb::accessibility {
 
+// What a window of the program tells a screen reader beyond its controls:
+// the number display its fields use and the halo laws as its buttons name
+// them. The program's windows implement it; controls in other windows get the
+// plain interfaces of Qt.
+class Provider {
+public:
+    virtual const NumberDisplay& numberDisplay() const = 0;
+    virtual QString haloLawName(HaloLaw law) const = 0;
+
+protected:
+    ~Provider() = default;
+};
+
 // Installs the program's own accessible interfaces: the sliders speak their
 // field's value, and neither they nor the buttons act while a box is open
 // over the window. Qt keeps the interface it first made for a control, and

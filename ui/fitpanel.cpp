@@ -192,7 +192,7 @@ void TForm1::CheckBox2Click() {
     Label31->setVisible(CheckBox2->isChecked());
     // The MOND fit moves the disk only: there is no halo to fit with it.
     CheckBox1->setEnabled(!CheckBox2->isChecked());
-    RunUpdate();
+    if (!PresetBusy) RunUpdate();
 }
 
 void TForm1::showFitRanges() {

@@ -2,7 +2,7 @@
 #include "ui/focusoutline.h"
 
 #include "diagrams/drawingscale.h"
-#include "ui/formscroller.h"
+#include "ui/formzoom.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -18,7 +18,7 @@ public:
     explicit Ring(QWidget* parent) : QWidget(parent) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
-        FormScroller::markAsDecoration(this);
+        markAsDecoration(this);
     }
     int width_ = FocusOutline::Width;
 

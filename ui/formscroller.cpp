@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/formscroller.h"
 
-#include "ui/formzoom.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
@@ -18,8 +16,6 @@
 
 namespace wb {
 namespace {
-
-const char* const DecorationProperty = "wbDecoration";
 
 // Lays a bar over the controls, or puts it back beneath them, so that at the
 // design size the window's children keep their order.
@@ -63,14 +59,6 @@ FormScroller::FormScroller(QWidget* form)
     form_->installEventFilter(this);
     qApp->installEventFilter(this); // focus changes anywhere in the window
     relayout();
-}
-
-bool FormScroller::isDecoration(const QWidget* child) {
-    return child->property(DecorationProperty).toBool();
-}
-
-void FormScroller::markAsDecoration(QWidget* child) {
-    child->setProperty(DecorationProperty, true);
 }
 
 bool FormScroller::isControl(const QObject* child) const {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "ui/formzoom.h"
+
 #include <QList>
 #include <QMargins>
 #include <QObject>
@@ -60,8 +62,7 @@ public:
 
     // Whether a child of the window belongs to its frame (the bars, a focus
     // outline) rather than to its controls.
-    static bool isDecoration(const QWidget* child);
-    static void markAsDecoration(QWidget* child);
+    static bool isDecoration(const QWidget* child) { return wb::isDecoration(child); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/formzoom.h"
 
-#include "ui/formscroller.h"
-#include "ui/widgets.h"
-
 #include <QCoreApplication>
 #include <QFont>
 #include <QFrame>
@@ -28,13 +25,15 @@ const char* const DesignFont = "wbDesignFont";
 const char* const DesignSheet = "wbDesignSheet";
 // The window's: where the content's top left lies from its own.
 const char* const OriginProperty = "wbZoomOrigin";
+const char* const ContainerProperty = "wbHoldsControls";
+const char* const DecorationProperty = "wbDecoration";
 
 // Widgets whose children are controls: panels, group boxes and plain widgets.
 // The children of any other widget are its own parts, which it lays out.
 void collectControls(const QWidget* parent, QList<QWidget*>& controls) {
     for (QObject* child : parent->children()) {
         auto* widget = qobject_cast<QWidget*>(child);
-        if (!widget || widget->isWindow() || FormScroller::isDecoration(widget) ||
+        if (!widget || widget->isWindow() || isDecoration(widget) ||
             widget->objectName().startsWith(QLatin1String("qt_")))
             continue;
         controls << widget;
@@ -105,7 +104,7 @@ public:
         const int size = QProxyStyle::pixelMetric(metric, option, widget);
         if (!widget || !zoomsWithTheContent(metric)) return size;
         const qreal zoom = zoomOf(widget);
-        return zoom == 1 || FormScroller::isDecoration(widget) ? size : qRound(size * zoom);
+        return zoom == 1 || isDecoration(widget) ? size : qRound(size * zoom);
     }
 
 private:
@@ -167,8 +166,20 @@ QList<QWidget*> controlsOf(const QWidget* form) {
 
 bool holdsControls(const QWidget* widget) {
     const QMetaObject* const meta = widget->metaObject();
-    return qobject_cast<const QGroupBox*>(widget) || qobject_cast<const BevelPanel*>(widget) ||
+    return qobject_cast<const QGroupBox*>(widget) || widget->property(ContainerProperty).toBool() ||
            meta == &QWidget::staticMetaObject || meta == &QFrame::staticMetaObject;
+}
+
+void markAsContainer(QWidget* widget) {
+    widget->setProperty(ContainerProperty, true);
+}
+
+bool isDecoration(const QWidget* child) {
+    return child->property(DecorationProperty).toBool();
+}
+
+void markAsDecoration(QWidget* child) {
+    child->setProperty(DecorationProperty, true);
 }
 
 QRect designGeometry(const QWidget* control, qreal zoom, QPoint origin) {
@@ -176,10 +187,10 @@ QRect designGeometry(const QWidget* control, qreal zoom, QPoint origin) {
     const QRect now = control->geometry();
     // Not placed yet: made by the table or by code, in design pixels.
     if (!design.isValid()) return now;
-    if (const auto* bar = qobject_cast<const BarShape*>(control)) {
+    if (const auto* bar = dynamic_cast<const RunTimeHeight*>(control)) {
         // A bar sets its own height, in design pixels.
         QRect rect = design.toRect();
-        rect.setHeight(static_cast<int>(std::clamp<long long>(bar->barHeight(), 0, QWIDGETSIZE_MAX)));
+        rect.setHeight(static_cast<int>(std::clamp<long long>(bar->designHeight(), 0, QWIDGETSIZE_MAX)));
         return rect;
     }
     if (now == control->property(PlacedRect).toRect()) return design.toRect();

@@ -47,7 +47,26 @@ QRect zoomedRect(const QRect& design, qreal zoom);
 QRect designGeometry(const QWidget* control, qreal zoom = 1, QPoint origin = {});
 // Whether the widget holds controls of its own (a panel or a group box).
 bool holdsControls(const QWidget* widget);
+// Marks a widget of a class of its own as one whose children are controls of
+// the window (a panel), which the zoom places as the window's.
+void markAsContainer(QWidget* widget);
 void setDesignGeometry(QWidget* control, const QRect& design);
+
+// A control whose height in design pixels changes at run time (a bar of the
+// mass budget): the zoom takes its design height from here, not from its
+// geometry, which is the height zoomed.
+class RunTimeHeight {
+public:
+    virtual long long designHeight() const = 0;
+
+protected:
+    ~RunTimeHeight() = default;
+};
+
+// Whether a child of the window belongs to its frame (its scroll bars, a
+// focus outline) rather than to its controls: the zoom leaves it alone.
+bool isDecoration(const QWidget* child);
+void markAsDecoration(QWidget* child);
 
 // Places the window's controls at `zoom`: those directly in the window at
 // their zoomed design position less `origin` (the window's scroll position,

@@ -60,7 +60,7 @@ void TForm1::setGasBarHeight(long long gas) {
 
 void TForm1::CheckBox3Click() {
     layOutBudget(CheckBox3->isChecked());
-    RunUpdate();
+    if (!PresetBusy) RunUpdate();
 }
 
 void TForm1::layOutBudget(bool withGas) {

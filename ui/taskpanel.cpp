@@ -49,11 +49,25 @@ const char* diagramKey(Diagram diagram) {
 
 } // namespace
 
+TaskSheetControls TForm1::taskSheetControls() const {
+    return {Panel9,    Label40,
+            Edit16,    Button13,
+            Button14,  Button15,
+            ListBox1,  Memo2,
+            GroupBox6, {RadioButton7, RadioButton8, RadioButton9, RadioButton10, RadioButton11, RadioButton12},
+            Label42,   Edit17,
+            Label43,   Button16,
+            Label44,   GroupBox7,
+            Label45,   Edit18,
+            Label46,   Label47,
+            Memo1,     Button17,
+            Label48,   Button18,
+            Label49,   Button19};
+}
+
 void TForm1::wireTaskSheet() {
-    taskSheet_ = std::make_unique<TaskSheetPanel>(this);
-    work_ = std::make_unique<WorkSession>(this, taskSheet_.get());
-    work_->setKeptCurveAccess([this] { return keptCurveSettings(); },
-                              [this](const std::optional<work::KeptCurve>& kept) { restoreKeptCurve(kept); });
+    taskSheet_ = std::make_unique<TaskSheetPanel>(taskSheetControls(), *this);
+    work_ = std::make_unique<WorkSession>(*this, taskSheet_.get());
     // A result handed in carries the tasks with their predictions, answers and checks.
     resultExport_->setSectionsSource([this] {
         QList<sheet::Section> sections;
@@ -70,24 +84,6 @@ void TForm1::wireTaskSheet() {
     for (const auto& [button, handler] : buttons)
         connect(button, &QPushButton::clicked, this, [this, h = handler] { runGuarded(h); });
     connect(ListBox1, &QListWidget::currentRowChanged, this, [this] { runGuarded(&TForm1::ListBox1Click); });
-    TaskSheetPanel* panel = taskSheet_.get();
-    connect(Edit16, &QLineEdit::textEdited, panel, &TaskSheetPanel::nameEdited);
-    connect(Edit18, &QLineEdit::textEdited, panel, &TaskSheetPanel::inputEdited);
-    connect(Memo1, &QPlainTextEdit::textChanged, panel, &TaskSheetPanel::answerEdited);
-    // What the student typed is written at once when the field is left.
-    for (QLineEdit* edit : {Edit16, Edit18})
-        connect(edit, &QLineEdit::editingFinished, work_.get(), [this] {
-            if (work_->modified()) work_->autosaveNow();
-        });
-    // The prediction's button is ready once a choice or a number is there.
-    for (QRadioButton* choice :
-         {RadioButton7, RadioButton8, RadioButton9, RadioButton10, RadioButton11, RadioButton12})
-        connect(choice, &QRadioButton::toggled, panel, [this] { Button16->setEnabled(true); });
-    connect(Edit17, &QLineEdit::textChanged, panel, [this](const QString& text) {
-        Button16->setEnabled(!text.trimmed().isEmpty());
-        Label44->clear();
-    });
-    connect(Edit17, &QLineEdit::returnPressed, Button16, &QPushButton::click);
 }
 
 void TForm1::runGuardedCall(const std::function<void()>& code) {
@@ -184,35 +180,22 @@ lesson::Settings TForm1::currentSettings() const {
     return settings;
 }
 
-bool TForm1::fitWithDisk() const {
-    return CheckBox1->isChecked();
+WorkHost::Settings TForm1::workSettings() const {
+    return {currentSettings(), CheckBox1->isChecked(), keptCurveSettings()};
 }
 
-void TForm1::applySettings(const lesson::Settings& settings, bool withDisk) {
-    // Every control as its own handler would set it, and one update at the end.
+void TForm1::applyWorkSettings(const WorkHost::Settings& settings) {
+    restoreKeptCurve(settings.keptCurve);
+    // Every control through its own handler, as the user's click runs it, and
+    // one update at the end.
     PresetBusy = true;
     const auto release = qScopeGuard([this] { PresetBusy = false; });
-    checkRadioButton(haloLawButton(settings.law));
-    const Diagram diagram = diagramOf(settings.diagram);
-    {
-        QRadioButton* button = diagramButton(diagram);
-        const QSignalBlocker blocker(button);
-        button->setChecked(true);
-    }
-    Image1->setVisible(diagram == Diagram::Velocity);
-    Image2->setVisible(diagram == Diagram::Density);
-    Image3->setVisible(diagram == Diagram::Mass);
-    {
-        const QSignalBlocker blockFit(CheckBox1), blockMond(CheckBox2), blockGas(CheckBox3);
-        CheckBox1->setChecked(withDisk);
-        CheckBox2->setChecked(settings.mond);
-        CheckBox3->setChecked(settings.gas);
-    }
-    layOutBudget(settings.gas);
-    Label24->setVisible(settings.mond);
-    Edit11->setVisible(settings.mond);
-    CheckBox1->setEnabled(!settings.mond);
-    setSliderPositions(settings.positions);
+    checkRadioButton(haloLawButton(settings.model.law));
+    checkRadioButton(diagramButton(diagramOf(settings.model.diagram)));
+    CheckBox1->setChecked(settings.fitWithDisk); // no handler: the fit reads it when it runs
+    setCheckBox(CheckBox2, settings.model.mond);
+    setCheckBox(CheckBox3, settings.model.gas);
+    setSliderPositions(settings.model.positions);
     RunUpdate();
 }
 

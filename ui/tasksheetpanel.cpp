@@ -2,7 +2,6 @@
 #include "ui/tasksheetpanel.h"
 
 #include "model/workfile.h"
-#include "ui/Unit1.h"
 
 #include <QFile>
 #include <QGroupBox>
@@ -97,17 +96,29 @@ QString progressWord(Progress progress) {
 
 } // namespace
 
-TaskSheetPanel::TaskSheetPanel(TForm1* form) : form_(form) {
-    form_->Label49->setAlignment(Qt::AlignCenter);
-    form_->Memo2->setAccessibleName(QStringLiteral("Text der Aufgabe"));
-    form_->ListBox1->setAccessibleName(QStringLiteral("Aufgaben des Blatts"));
-    form_->Edit16->setAccessibleName(QStringLiteral("Name"));
-    form_->Edit17->setAccessibleName(QStringLiteral("Vorhersage: Zahl"));
-    form_->Edit18->setAccessibleName(QStringLiteral("Eingabe zur Aufgabe"));
-    form_->Memo1->setAccessibleName(QStringLiteral("Deine Antwort auf die Frage"));
-    form_->Edit16->setMaxLength(static_cast<int>(work::MaxNameLength));
-    form_->Edit18->setMaxLength(40);
-    form_->Edit17->setMaxLength(40);
+TaskSheetPanel::TaskSheetPanel(const TaskSheetControls& controls, const TaskHost& host)
+    : c_(controls), host_(host) {
+    c_.place->setAlignment(Qt::AlignCenter);
+    c_.text->setAccessibleName(QStringLiteral("Text der Aufgabe"));
+    c_.tasks->setAccessibleName(QStringLiteral("Aufgaben des Blatts"));
+    c_.name->setAccessibleName(QStringLiteral("Name"));
+    c_.number->setAccessibleName(QStringLiteral("Vorhersage: Zahl"));
+    c_.input->setAccessibleName(QStringLiteral("Eingabe zur Aufgabe"));
+    c_.answer->setAccessibleName(QStringLiteral("Deine Antwort auf die Frage"));
+    c_.name->setMaxLength(static_cast<int>(work::MaxNameLength));
+    c_.input->setMaxLength(40);
+    c_.number->setMaxLength(40);
+    connect(c_.name, &QLineEdit::textEdited, this, &TaskSheetPanel::nameEdited);
+    connect(c_.input, &QLineEdit::textEdited, this, &TaskSheetPanel::inputEdited);
+    connect(c_.answer, &QPlainTextEdit::textChanged, this, &TaskSheetPanel::answerEdited);
+    // The prediction's button is ready once a choice or a number is there.
+    for (QRadioButton* choice : c_.choices)
+        connect(choice, &QRadioButton::toggled, this, [this] { c_.predict->setEnabled(true); });
+    connect(c_.number, &QLineEdit::textChanged, this, [this](const QString& text) {
+        c_.predict->setEnabled(!text.trimmed().isEmpty());
+        c_.predictionNote->clear();
+    });
+    connect(c_.number, &QLineEdit::returnPressed, c_.predict, &QPushButton::click);
     render();
 }
 
@@ -132,20 +143,20 @@ void TaskSheetPanel::setLesson(std::optional<lesson::Lesson> lesson, const QStri
 }
 
 QString TaskSheetPanel::studentName() const {
-    return form_->Edit16->text();
+    return c_.name->text();
 }
 
 void TaskSheetPanel::setStudentName(const QString& name) {
-    const QSignalBlocker blocker(form_->Edit16);
-    form_->Edit16->setText(name);
+    const QSignalBlocker blocker(c_.name);
+    c_.name->setText(name);
 }
 
 bool TaskSheetPanel::shown() const {
-    return !form_->Panel9->isHidden();
+    return !c_.panel->isHidden();
 }
 
 void TaskSheetPanel::setShown(bool shown) {
-    form_->Panel9->setVisible(shown);
+    c_.panel->setVisible(shown);
     if (shown) {
         render();
         checkLive();
@@ -153,7 +164,7 @@ void TaskSheetPanel::setShown(bool shown) {
 }
 
 const lesson::Values& TaskSheetPanel::quantities() {
-    const lesson::Settings settings = form_->currentSettings();
+    const lesson::Settings settings = host_.currentSettings();
     if (!quantitiesFor_ || !(*quantitiesFor_ == settings)) {
         quantities_ = lesson::evaluateQuantities(settings);
         quantitiesFor_ = settings;
@@ -195,22 +206,19 @@ void TaskSheetPanel::predict() {
     const auto& prediction = lesson_->task(task).prediction;
     if (!prediction || lesson_->progress(task).predicted()) return;
     if (prediction->numeric()) {
-        const auto number = lesson::parseNumber(form_->Edit17->text().toStdString());
+        const auto number = lesson::parseNumber(c_.number->text().toStdString());
         if (!number) {
-            form_->Label44->setText(QStringLiteral("Bitte eine Zahl eingeben, etwa 12,5."));
+            c_.predictionNote->setText(QStringLiteral("Bitte eine Zahl eingeben, etwa 12,5."));
             return;
         }
         if (const auto refused = lesson_->predictNumber(task, *number)) {
-            form_->Label44->setText(fromStd(*refused));
+            c_.predictionNote->setText(fromStd(*refused));
             return;
         }
     } else {
-        const QRadioButton* const buttons[] = {form_->RadioButton7,  form_->RadioButton8,
-                                               form_->RadioButton9,  form_->RadioButton10,
-                                               form_->RadioButton11, form_->RadioButton12};
         int choice = 0;
         for (int k = 0; k < static_cast<int>(prediction->choices.size()); ++k)
-            if (buttons[k]->isChecked()) choice = k + 1;
+            if (c_.choices[static_cast<std::size_t>(k)]->isChecked()) choice = k + 1;
         if (!lesson_->predictChoice(task, choice)) return;
     }
     status_.clear();
@@ -237,7 +245,7 @@ void TaskSheetPanel::goTo(int task) {
 
 void TaskSheetPanel::inputEdited() {
     if (!lesson_ || rendering_) return;
-    lesson_->setInput(lesson_->current(), form_->Edit18->text().toStdString());
+    lesson_->setInput(lesson_->current(), c_.input->text().toStdString());
     emit workChanged(false);
     checkLive();
     render();
@@ -247,7 +255,7 @@ void TaskSheetPanel::answerEdited() {
     if (!lesson_ || rendering_) return;
     const int task = lesson_->current();
     const bool wasDone = lesson_->done(task);
-    lesson_->setAnswer(task, form_->Memo1->toPlainText().toStdString());
+    lesson_->setAnswer(task, c_.answer->toPlainText().toStdString());
     // An answer that completes a task is a completed task: saved at once.
     const bool now = wasDone != lesson_->done(task);
     if (now) render();
@@ -264,25 +272,24 @@ void TaskSheetPanel::updatePredictButton() {
     if (!prediction) return;
     bool ready = false;
     if (prediction->numeric()) {
-        ready = !form_->Edit17->text().trimmed().isEmpty();
+        ready = !c_.number->text().trimmed().isEmpty();
     } else {
-        for (const QRadioButton* b : {form_->RadioButton7, form_->RadioButton8, form_->RadioButton9,
-                                      form_->RadioButton10, form_->RadioButton11, form_->RadioButton12})
-            ready = ready || (b->isVisibleTo(form_->GroupBox6) && b->isChecked());
+        for (const QRadioButton* b : c_.choices)
+            ready = ready || (b->isVisibleTo(c_.prediction) && b->isChecked());
     }
-    form_->Button16->setEnabled(ready);
+    c_.predict->setEnabled(ready);
 }
 
 void TaskSheetPanel::render() {
     rendering_ = true;
     const bool any = lesson_.has_value();
-    form_->Label40->setText(any ? form_->Label40->fontMetrics().elidedText(
+    c_.title->setText(any ? c_.title->fontMetrics().elidedText(
                                       QStringLiteral("Aufgaben: ") + fromStd(lesson_->sheet().title),
-                                      Qt::ElideRight, form_->Label40->width())
+                                      Qt::ElideRight, c_.title->width())
                                 : QStringLiteral("Aufgaben"));
     {
-        const QSignalBlocker blocker(form_->ListBox1);
-        QListWidget* list = form_->ListBox1;
+        const QSignalBlocker blocker(c_.tasks);
+        QListWidget* list = c_.tasks;
         const int count = any ? lesson_->taskCount() : 0;
         while (list->count() > count)
             delete list->takeItem(list->count() - 1);
@@ -311,15 +318,14 @@ void TaskSheetPanel::renderTask() {
     const lesson::Task* t = any ? &lesson_->task(task) : nullptr;
     const lesson::TaskProgress* p = any ? &lesson_->progress(task) : nullptr;
     const bool predicting = any && t->prediction && !p->predicted();
-    form_->GroupBox6->setVisible(predicting);
-    form_->GroupBox7->setVisible(any && !predicting);
-    form_->Button18->setEnabled(any && task > 0);
-    form_->Button19->setEnabled(any && task + 1 < lesson_->taskCount());
-    form_->Label49->setText(any ? QStringLiteral("Aufgabe %1 von %2").arg(task + 1).arg(lesson_->taskCount())
+    c_.prediction->setVisible(predicting);
+    c_.work->setVisible(any && !predicting);
+    c_.previous->setEnabled(any && task > 0);
+    c_.next->setEnabled(any && task + 1 < lesson_->taskCount());
+    c_.place->setText(any ? QStringLiteral("Aufgabe %1 von %2").arg(task + 1).arg(lesson_->taskCount())
                                 : QString());
 
-    QRadioButton* const buttons[] = {form_->RadioButton7,  form_->RadioButton8,  form_->RadioButton9,
-                                     form_->RadioButton10, form_->RadioButton11, form_->RadioButton12};
+    const auto& buttons = c_.choices;
     if (predicting) {
         const lesson::Prediction& prediction = *t->prediction;
         const bool numeric = prediction.numeric();
@@ -327,8 +333,8 @@ void TaskSheetPanel::renderTask() {
         const bool fresh = predictionFor_ != task;
         predictionFor_ = task;
         if (fresh) {
-            form_->Edit17->clear();
-            form_->Label44->clear();
+            c_.number->clear();
+            c_.predictionNote->clear();
         }
         for (int k = 0; k < static_cast<int>(std::size(buttons)); ++k) {
             QRadioButton* b = buttons[k];
@@ -343,34 +349,34 @@ void TaskSheetPanel::renderTask() {
                             : QStringLiteral("Auswahl %1").arg(k + 1));
             b->setVisible(used);
         }
-        form_->Label42->setVisible(numeric);
-        form_->Edit17->setVisible(numeric);
-        form_->Label43->setVisible(numeric);
-        form_->Label43->setText(fromStd(prediction.unit));
+        c_.numberLabel->setVisible(numeric);
+        c_.number->setVisible(numeric);
+        c_.numberUnit->setVisible(numeric);
+        c_.numberUnit->setText(fromStd(prediction.unit));
         updatePredictButton();
     } else {
         predictionFor_ = -1;
     }
 
     const bool input = any && !predicting && t->input;
-    form_->Label45->setVisible(input);
-    form_->Edit18->setVisible(input);
-    form_->Label46->setVisible(input);
+    c_.inputLabel->setVisible(input);
+    c_.input->setVisible(input);
+    c_.inputUnit->setVisible(input);
     if (input) {
-        form_->Label45->setText(fromStd(t->input->label));
-        form_->Edit18->setAccessibleName(fromStd(t->input->label));
-        form_->Label46->setText(fromStd(t->input->unit));
+        c_.inputLabel->setText(fromStd(t->input->label));
+        c_.input->setAccessibleName(fromStd(t->input->label));
+        c_.inputUnit->setText(fromStd(t->input->unit));
         const QString typed = fromStd(p->input);
-        if (form_->Edit18->text() != typed) form_->Edit18->setText(typed);
+        if (c_.input->text() != typed) c_.input->setText(typed);
     }
     const bool question = any && !predicting && !t->question.empty();
-    form_->Label47->setVisible(question);
-    form_->Memo1->setVisible(question);
+    c_.questionLabel->setVisible(question);
+    c_.answer->setVisible(question);
     if (question) {
         const QString answer = fromStd(p->answer);
-        if (form_->Memo1->toPlainText() != answer) form_->Memo1->setPlainText(answer);
+        if (c_.answer->toPlainText() != answer) c_.answer->setPlainText(answer);
     }
-    form_->Button17->setEnabled(any && !predicting && !lesson_->conditionsMet(task));
+    c_.check->setEnabled(any && !predicting && !lesson_->conditionsMet(task));
     renderStatus();
 }
 
@@ -387,11 +393,11 @@ void TaskSheetPanel::renderStatus() {
     } else if (!text.isEmpty() && text.startsWith(QStringLiteral("Noch nicht"))) {
         colour = QColor(255, 208, 96);
     }
-    form_->Label48->setText(text);
-    QPalette palette = form_->Label48->palette();
+    c_.status->setText(text);
+    QPalette palette = c_.status->palette();
     if (palette.color(QPalette::WindowText) != colour) {
         palette.setColor(QPalette::WindowText, colour);
-        form_->Label48->setPalette(palette);
+        c_.status->setPalette(palette);
     }
 }
 
@@ -414,7 +420,7 @@ QString TaskSheetPanel::taskHtml(const std::vector<Mark>& marks) const {
                                  .toHtmlEscaped());
         if (p.number)
             html += QStringLiteral("<p>Deine Vorhersage: <b>%1 %2</b></p>")
-                        .arg(fromStd(lesson::formatNumber(*p.number, form_->numberDisplay().separator())),
+                        .arg(fromStd(lesson::formatNumber(*p.number, host_.numberDisplay().separator())),
                              fromStd(t.prediction->unit).toHtmlEscaped());
         if (!p.predicted()) {
             html +=
@@ -465,11 +471,11 @@ void TaskSheetPanel::renderText() {
         return;
     }
     // Keep the place the student reads at; a new task starts at the top.
-    QScrollBar* bar = form_->Memo2->verticalScrollBar();
+    QScrollBar* bar = c_.text->verticalScrollBar();
     const bool sameTask =
         shownHtml_.section(QStringLiteral("</h3>"), 0, 0) == html.section(QStringLiteral("</h3>"), 0, 0);
     const int position = bar->value();
-    form_->Memo2->setHtml(html);
+    c_.text->setHtml(html);
     bar->setValue(scrollToEnd_ ? bar->maximum() : sameTask ? position : 0);
     scrollToEnd_ = false;
     shownHtml_ = html;
@@ -480,7 +486,7 @@ QStringList TaskSheetPanel::reportLines() const {
     if (!lesson_) return lines;
     const QString name = studentName().trimmed();
     if (!name.isEmpty()) lines << QStringLiteral("Name: ") + name;
-    for (const std::string& line : lesson_->reportLines(form_->numberDisplay().separator()))
+    for (const std::string& line : lesson_->reportLines(host_.numberDisplay().separator()))
         lines << fromStd(line);
     return lines;
 }

@@ -2,16 +2,68 @@
 #pragma once
 
 #include "model/lesson.h"
+#include "model/numberdisplay.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTextBrowser;
+class QWidget;
 
 namespace wb {
 
-class TForm1;
+// The window's controls that show the task sheet: the window makes them
+// (its control table), the panel fills them and reads what the student types.
+struct TaskSheetControls {
+    QWidget* panel;                       // Panel9
+    QLabel* title;                        // Label40
+    QLineEdit* name;                      // Edit16
+    QPushButton* openSheet;               // Button13
+    QPushButton* openWork;                // Button14
+    QPushButton* saveWork;                // Button15
+    QListWidget* tasks;                   // ListBox1
+    QTextBrowser* text;                   // Memo2
+    QGroupBox* prediction;                // GroupBox6
+    std::array<QRadioButton*, 6> choices; // RadioButton7 … RadioButton12
+    QLabel* numberLabel;                  // Label42
+    QLineEdit* number;                    // Edit17
+    QLabel* numberUnit;                   // Label43
+    QPushButton* predict;                 // Button16
+    QLabel* predictionNote;               // Label44
+    QGroupBox* work;                      // GroupBox7
+    QLabel* inputLabel;                   // Label45
+    QLineEdit* input;                     // Edit18
+    QLabel* inputUnit;                    // Label46
+    QLabel* questionLabel;                // Label47
+    QPlainTextEdit* answer;               // Memo1
+    QPushButton* check;                   // Button17
+    QLabel* status;                       // Label48
+    QPushButton* previous;                // Button18
+    QLabel* place;                        // Label49
+    QPushButton* next;                    // Button19
+};
+
+// What the task sheet reads of the window: the settings its quantities are
+// computed from, and how numbers are written.
+class TaskHost {
+public:
+    virtual lesson::Settings currentSettings() const = 0;
+    virtual const NumberDisplay& numberDisplay() const = 0;
+
+protected:
+    ~TaskHost() = default;
+};
 
 // The task sheet beside the diagram (Panel9): the list of tasks with their
 // marks, the text of the open task with its conditions checked live, the
@@ -21,7 +73,9 @@ class TForm1;
 class TaskSheetPanel : public QObject {
     Q_OBJECT
 public:
-    explicit TaskSheetPanel(TForm1* form);
+    TaskSheetPanel(const TaskSheetControls& controls, const TaskHost& host);
+
+    const TaskSheetControls& controls() const { return c_; }
 
     // The built-in sheet, from the program's resources.
     static lesson::Sheet builtinSheet();
@@ -73,7 +127,8 @@ private:
     void applyCheck(const lesson::CheckResult& result);
     void updatePredictButton();
 
-    TForm1* form_;
+    TaskSheetControls c_;
+    const TaskHost& host_;
     std::optional<lesson::Lesson> lesson_;
     QString source_;
     QString shownHtml_;

@@ -57,6 +57,7 @@ qreal lineWidthOn(const QWidget* widget) {
 
 BevelPanel::BevelPanel(QColor fill, Bevel bevel, QWidget* parent)
     : QWidget(parent), fill_(fill), bevel_(bevel) {
+    markAsContainer(this);
     setAttribute(Qt::WA_OpaquePaintEvent, fill.alpha() == 255);
 }
 

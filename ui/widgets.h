@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "ui/formzoom.h"
+
 #include <QImage>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -29,12 +31,13 @@ private:
 
 // A filled rectangle with a black one-pixel outline whose height changes;
 // the top stays where it is, and the parent cuts off what reaches past it.
-class BarShape : public QWidget {
+class BarShape : public QWidget, public RunTimeHeight {
     Q_OBJECT
 public:
     BarShape(QColor fill, QWidget* parent);
     void setBarHeight(long long height);
     long long barHeight() const { return barHeight_; }
+    long long designHeight() const override { return barHeight_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

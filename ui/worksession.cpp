@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/worksession.h"
 
-#include "ui/Unit1.h"
 #include "ui/tasksheetpanel.h"
 #include "ui/wholefile.h"
 
@@ -119,13 +118,14 @@ QString askForFile(QWidget* parent, bool save, const QString& suggestedPath) {
     return dialog.selectedFiles().value(0);
 }
 
-std::optional<QString> askForSheet(QWidget* parent) {
+// The choice between the built-in sheet and a file, as a menu below the button
+// that asked.
+std::optional<QString> askForSheet(QWidget* parent, const QWidget* anchor) {
     QMenu menu(parent);
     QAction* builtin =
         menu.addAction(QStringLiteral("Eingebautes Aufgabenblatt „Dunkle Materie in NGC 3198“"));
     QAction* file = menu.addAction(QStringLiteral("Aufgabenblatt aus einer Datei …"));
-    const auto* button = parent ? parent->findChild<QPushButton*>(QStringLiteral("Button13")) : nullptr;
-    QAction* chosen = menu.exec(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
+    QAction* chosen = menu.exec(anchor ? anchor->mapToGlobal(QPoint(0, anchor->height())) : QCursor::pos());
     if (chosen == builtin) return QString();
     if (chosen != file) return std::nullopt;
     QFileDialog dialog(parent, QStringLiteral("Aufgabenblatt öffnen"));
@@ -164,11 +164,11 @@ QString safeFileName(const QString& name) {
 
 } // namespace
 
-WorkSession::WorkSession(TForm1* form, TaskSheetPanel* panel)
-    : form_(form), panel_(panel), open_(new QAction(QStringLiteral("Arbeit öffnen …"), this)),
+WorkSession::WorkSession(WorkHost& host, TaskSheetPanel* panel)
+    : host_(host), form_(host.hostWidget()), panel_(panel), open_(new QAction(QStringLiteral("Arbeit öffnen …"), this)),
       save_(new QAction(QStringLiteral("Arbeit speichern …"), this)), chooseFile_(askForFile),
-      chooseSheet_(askForSheet),
-      ask_([form](const QString& title, const QString& text, const QStringList& buttons) {
+      chooseSheet_([anchor = panel->controls().openSheet](QWidget* parent) { return askForSheet(parent, anchor); }),
+      ask_([form = form_](const QString& title, const QString& text, const QStringList& buttons) {
           return askWithBox(form, title, text, buttons);
       }) {
     // Ctrl+S and Ctrl+C belong to the diagram.
@@ -178,7 +178,7 @@ WorkSession::WorkSession(TForm1* form, TaskSheetPanel* panel)
         action->setShortcutContext(Qt::WindowShortcut);
         form_->addAction(action);
     }
-    connect(open_, &QAction::triggered, this, [this] { form_->runGuardedCall([this] { open(); }); });
+    connect(open_, &QAction::triggered, this, [this] { host_.runGuardedCall([this] { open(); }); });
     connect(save_, &QAction::triggered, this, &WorkSession::save);
     soon_.setSingleShot(true);
     soon_.setInterval(TypingPause);
@@ -187,6 +187,11 @@ WorkSession::WorkSession(TForm1* form, TaskSheetPanel* panel)
     connect(panel_, &TaskSheetPanel::placeChanged, this, [this] {
         if (active_) soon_.start();
     });
+    // What the student typed is written at once when the field is left.
+    for (QLineEdit* edit : {panel_->controls().name, panel_->controls().input})
+        connect(edit, &QLineEdit::editingFinished, this, [this] {
+            if (modified_) autosaveNow();
+        });
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     folder_ = data.isEmpty() ? QString() : QDir(data).filePath(QStringLiteral("autosave"));
 }
@@ -197,20 +202,16 @@ void WorkSession::setAutosaveFolder(const QString& folder) {
     folder_ = folder;
 }
 
-void WorkSession::setKeptCurveAccess(KeptCurveGetter get, KeptCurveSetter set) {
-    getKeptCurve_ = std::move(get);
-    setKeptCurve_ = std::move(set);
-}
-
 void WorkSession::report(const QString& title, const QString& text) {
-    form_->presentError(title, text);
+    host_.presentError(title, text);
 }
 
 work::Work WorkSession::capture() const {
     work::Work work;
-    work.settings = form_->currentSettings();
-    work.fitWithDisk = form_->fitWithDisk();
-    work.keptCurve = getKeptCurve_ ? getKeptCurve_() : keptCurve_;
+    const WorkHost::Settings window = host_.workSettings();
+    work.settings = window.model;
+    work.fitWithDisk = window.fitWithDisk;
+    work.keptCurve = window.keptCurve;
     work.name = panel_->studentName().toStdString();
     if (const lesson::Lesson* lesson = panel_->lesson()) {
         work.lesson = *lesson;
@@ -222,21 +223,15 @@ work::Work WorkSession::capture() const {
 
 void WorkSession::apply(work::Work work) {
     soon_.stop();
-    keptCurve_ = work.keptCurve;
-    if (setKeptCurve_) setKeptCurve_(work.keptCurve);
     panel_->setStudentName(QString::fromStdString(work.name));
     // The sheet is checked only once the window shows the work's settings.
-    form_->showTaskSheet(false);
+    host_.showTaskSheet(false);
     panel_->setLesson(std::move(work.lesson), QString::fromStdString(work.sheetSource));
     active_ = panel_->hasLesson();
     modified_ = false;
     const bool shown = work.sheetShown && panel_->hasLesson();
-    struct ShowAfter {
-        TForm1* form;
-        bool shown;
-        ~ShowAfter() { form->showTaskSheet(shown); }
-    } showAfter{form_, shown};
-    form_->applySettings(work.settings, work.fitWithDisk);
+    const auto showAfter = qScopeGuard([this, shown] { host_.showTaskSheet(shown); });
+    host_.applyWorkSettings({work.settings, work.fitWithDisk, work.keptCurve});
 }
 
 void WorkSession::workChanged(bool now) {
@@ -486,7 +481,7 @@ bool WorkSession::offerRecovery() {
         lock_ = std::move(lock);
         autosavePath_ = copy.absoluteFilePath();
         active_ = true;
-        form_->runGuardedCall([&] { apply(std::move(*read)); });
+        host_.runGuardedCall([&] { apply(std::move(*read)); });
         active_ = true;
         modified_ = true; // not saved by the student yet
         autosaveNow();

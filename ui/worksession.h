@@ -18,8 +18,34 @@ class QWidget;
 
 namespace wb {
 
-class TForm1;
 class TaskSheetPanel;
+
+// What the work needs of the window: its settings to keep and to apply, the
+// task sheet's room in it, and its way of telling the user.
+class WorkHost {
+public:
+    // The window's part of a work: what its controls hold, "Scheibe mit
+    // anpassen" and the curve kept for comparison.
+    struct Settings {
+        lesson::Settings model;
+        bool fitWithDisk = false;
+        std::optional<work::KeptCurve> keptCurve;
+    };
+    virtual Settings workSettings() const = 0;
+    // Sets every control as the user's clicks would, with a single update at
+    // the end, which may raise a model fault.
+    virtual void applyWorkSettings(const Settings& settings) = 0;
+    // Shows or hides the task sheet's panel.
+    virtual void showTaskSheet(bool shown) = 0;
+    virtual void presentError(const QString& title, const QString& text) = 0;
+    // Runs code that may raise a model fault as a user's event does.
+    virtual void runGuardedCall(const std::function<void()>& code) = 0;
+    // The window: parent of the dialogs, where the shortcuts work.
+    virtual QWidget* hostWidget() = 0;
+
+protected:
+    ~WorkHost() = default;
+};
 
 // A student's work as files: "Arbeit speichern …" and "Arbeit öffnen …",
 // opening a task sheet, the automatic copy after every answer and every
@@ -41,7 +67,7 @@ public:
     // returns the index of the button chosen, -1 when the box was closed.
     using Asker = std::function<int(const QString& title, const QString& text, const QStringList& buttons)>;
 
-    WorkSession(TForm1* form, TaskSheetPanel* panel);
+    WorkSession(WorkHost& host, TaskSheetPanel* panel);
     ~WorkSession() override;
 
     QAction* openAction() const { return open_; }
@@ -61,13 +87,6 @@ public:
     // ends with one update of the window, which may raise a model fault.
     work::Work capture() const;
     void apply(work::Work work);
-
-    // The curve kept in the diagram for comparison ("Kurve festhalten") is
-    // drawn elsewhere in the window; these read and set it. Until they are
-    // given, a work file's curve is kept here and written back unchanged.
-    using KeptCurveGetter = std::function<std::optional<work::KeptCurve>()>;
-    using KeptCurveSetter = std::function<void(const std::optional<work::KeptCurve>&)>;
-    void setKeptCurveAccess(KeptCurveGetter get, KeptCurveSetter set);
 
     // Whether the student changed anything since the work was last saved or
     // opened.
@@ -100,7 +119,8 @@ private:
     void report(const QString& title, const QString& text);
     QString suggestedPath() const;
 
-    TForm1* form_;
+    WorkHost& host_;
+    QWidget* form_; // the host's window
     TaskSheetPanel* panel_;
     QAction* open_;
     QAction* save_;
@@ -116,9 +136,6 @@ private:
     bool modified_ = false;
     bool active_ = false; // there is work worth a copy
     bool copyFailureShown_ = false;
-    std::optional<work::KeptCurve> keptCurve_;
-    KeptCurveGetter getKeptCurve_;
-    KeptCurveSetter setKeptCurve_;
 };
 
 } // namespace wb
