@@ -2,6 +2,7 @@
 #include "ui/Unit1.h"
 
 #include "diagrams/chartpictures.h"
+#include "diagrams/decimalseparator.h"
 #include "ui/accessibility.h"
 #include "ui/appidentity.h"
 #include "ui/controltable.h"
@@ -255,7 +256,7 @@ void TForm1::describeDiagram(bool curves) {
     summary.diskShare = Edit7->text();
     summary.haloShare = Edit6->text();
     summary.mond = CheckBox2->isChecked();
-    if (kept_) summary.kept = keptReducedChiSquare_;
+    if (kept_) summary.kept = kept_->reducedChiSquare;
     if (gasIncluded()) {
         summary.gas = true;
         summary.gasMass = Edit12->text();
@@ -292,10 +293,7 @@ void TForm1::checkRadioButton(QRadioButton* button) {
 }
 
 void TForm1::readDecimalSeparator() {
-    const QString point = QLocale::system().decimalPoint();
-    // The first character, a surrogate pair kept whole.
-    const qsizetype length = point.size() > 1 && point.at(0).isHighSurrogate() ? 2 : 1;
-    display_.setSeparator(point.isEmpty() ? std::string(".") : point.left(length).toStdString());
+    display_.setSeparator(localeDecimalSeparator());
     PaintBox3->setDecimalSeparator(QString::fromStdString(display_.separator()));
 }
 

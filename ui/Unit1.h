@@ -4,6 +4,7 @@
 #include "diagrams/drawdiagrams.h"
 #include "diagrams/plotsurface.h"
 #include "diagrams/resultsheet.h"
+#include "ui/resultcontents.h"
 #include "model/modelstate.h"
 #include "model/quantities.h"
 #include "model/sliders.h"
@@ -166,7 +167,9 @@ public:
     sheet::Contents resultSheet(const QList<sheet::Section>& sections = {}) const;
 
     // The total velocity curve kept by "Kurve festhalten", if one is.
-    const std::optional<KeptCurve>& keptVelocityCurve() const { return kept_; }
+    std::optional<KeptCurve> keptVelocityCurve() const {
+        return kept_ ? std::optional(kept_->curve) : std::nullopt;
+    }
     // The kept curve as a saved work holds it: the settings it was drawn with.
     std::optional<work::KeptCurve> keptCurveSettings() const;
     void restoreKeptCurve(const std::optional<work::KeptCurve>& settings);
@@ -264,9 +267,8 @@ private:
         std::vector<fit::ConfidenceRange> ranges;
     };
     std::optional<FitRanges> fitRanges_;
-    std::optional<KeptCurve> kept_;
-    QString keptReducedChiSquare_; // as Edit9 showed it when the curve was kept
-    work::KeptCurve keptFrom_;     // the settings the kept curve was drawn with
+    std::optional<sheet::KeptComparison> kept_; // the curve and its chi^2/nu as Edit9 showed it
+    work::KeptCurve keptFrom_;                   // the settings the kept curve was drawn with
     std::unique_ptr<QAction>
         keepCurveAction_; // in the diagram's menu; no child of the window, whose children are its controls
     QString fitEndNote_;  // for the update that a fit command runs

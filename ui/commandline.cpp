@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "ui/commandline.h"
 
-#include "ui/Unit1.h"
+#include "diagrams/decimalseparator.h"
 #include "ui/errorreport.h"
+#include "ui/resultcontents.h"
 #include "ui/resultexport.h"
 
-#include <QCheckBox>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
@@ -200,28 +201,21 @@ std::variant<int, SheetRequest, OpenWindow> judge(const QStringList& arguments) 
 }
 
 int writeSheet(const SheetRequest& request) {
-    TForm1 form; // never shown
-    QStringList failures;
-    form.setErrorPresenter([&failures](const QString&, const QString& text) { failures << text; });
-    form.resultExport().setName(QString());
-    try {
-        if (request.mond) form.CheckBox2->setChecked(true); // an update at the start positions
-        if (request.gas) form.CheckBox3->setChecked(true);
-        form.setWithOneUpdate(request.positions, request.law);
-    } catch (const std::exception& fault) {
+    const NumberDisplay display(localeDecimalSeparator());
+    QString fault;
+    sheet::Contents contents = sheet::contentsAt(
+        {request.positions, request.law, request.gas, request.mond, true, std::nullopt, QString()}, display,
+        &fault);
+    if (!fault.isEmpty()) {
         printError(
             QStringLiteral("Das Ergebnisblatt wurde nicht geschrieben: Mit diesen Reglerstellungen lässt "
                            "sich das Modell nicht berechnen (%1)")
-                .arg(messageWithPeriod(QString::fromUtf8(fault.what()))));
+                .arg(messageWithPeriod(fault)));
         return Failure;
     }
-    if (!failures.isEmpty()) {
-        // A fault of the update at the start positions, which the MOND switch runs.
-        printError(failures.join(QLatin1Char('\n')));
-        return Failure;
-    }
-    if (!form.resultExport().saveTo(request.path)) {
-        printError(failures.join(QLatin1Char('\n')));
+    contents.created = QDateTime::currentDateTime();
+    if (const auto failure = writeResultFile(request.path, contents)) {
+        printError(*failure);
         return Failure;
     }
     return Success;

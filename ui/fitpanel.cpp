@@ -262,14 +262,11 @@ void TForm1::PaintBox3MouseDown() {
 void TForm1::Button12Click() {
     const auto show = qScopeGuard([this] { showKeptCurve(); });
     if (kept_) {
-        kept_.reset();
-        keptReducedChiSquare_.clear();
+        releaseKeptCurve();
     } else {
         if (!fitReadout_.valid) return; // no complete curve to keep
-        kept_ = totalVelocityCurve(Model);
-        keptReducedChiSquare_ = Edit9->text();
         const lesson::Settings settings = currentSettings();
-        keptFrom_ = work::KeptCurve{settings.positions, settings.law, settings.gas};
+        restoreKeptCurve(work::KeptCurve{settings.positions, settings.law, settings.gas});
     }
     RunUpdate();
 }
@@ -284,31 +281,20 @@ std::optional<work::KeptCurve> TForm1::keptCurveSettings() const {
 // curve: there was none to keep with them.
 void TForm1::restoreKeptCurve(const std::optional<work::KeptCurve>& settings) {
     kept_.reset();
-    keptReducedChiSquare_.clear();
     if (settings) {
-        try {
-            const ModelState state = fit::stateAt(settings->positions, settings->law, settings->gas);
-            const fit::Readout readout = fit::readout(state);
-            if (readout.valid) {
-                kept_ = totalVelocityCurve(state);
-                keptReducedChiSquare_ = QString::fromStdString(display_.fixed(readout.reducedChiSquare, 9, 2));
-                keptFrom_ = *settings;
-            }
-        } catch (const std::exception&) {
-            kept_.reset();
-        }
+        kept_ = sheet::keptCurveAt(*settings, display_);
+        keptFrom_ = *settings;
     }
     showKeptCurve();
 }
 
 void TForm1::releaseKeptCurve() {
     kept_.reset();
-    keptReducedChiSquare_.clear();
     showKeptCurve();
 }
 
 const KeptCurve* TForm1::keptCurve() const {
-    return kept_ ? &*kept_ : nullptr;
+    return kept_ ? &kept_->curve : nullptr;
 }
 
 // The button, the menu's command and the legend line follow the kept curve.
@@ -319,7 +305,7 @@ void TForm1::showKeptCurve() {
     Button12->setEnabled(kept || fitReadout_.valid);
     keepCurveAction_->setChecked(kept);
     keepCurveAction_->setEnabled(Button12->isEnabled());
-    Label32->setText(kept ? QStringLiteral("Festgehalten = grau\nχ²/ν = %1").arg(keptReducedChiSquare_)
+    Label32->setText(kept ? QStringLiteral("Festgehalten = grau\nχ²/ν = %1").arg(kept_->reducedChiSquare)
                           : QString());
     // Below the MOND line, or in its place (design pixels, at any zoom).
     const QRect placed = designGeometry(Label32, scroller_->zoom(), scroller_->offset());
@@ -330,38 +316,12 @@ void TForm1::showKeptCurve() {
     Label32->setVisible(kept && RadioButton1->isChecked());
 }
 
-// The sheet takes the texts of the fields, so that it says what the window says.
+// The sheet of what the window shows, made as the command line makes it.
 sheet::Contents TForm1::resultSheet(const QList<sheet::Section>& sections) const {
-    sheet::Contents c;
-    c.model = Model;
-    c.curves = updateCount_ > 0;
-    c.mond = CheckBox2->isChecked();
-    c.kept = kept_;
-    c.keptReducedChiSquare = keptReducedChiSquare_;
-    c.diskDensity = Edit1->text();
-    c.diskScale = Edit2->text();
-    c.haloDensity = Edit3->text();
-    c.haloScale = Edit4->text();
-    c.haloLaw = haloLawButton(haloLawChecked())->text().simplified();
-    c.diskMass = Edit5->text();
-    c.haloMass = Edit8->text();
-    c.diskShare = Edit7->text();
-    c.haloShare = Edit6->text();
-    if (gasIncluded()) {
-        c.gasMass = Edit12->text();
-        c.gasShare = Edit13->text();
-    }
-    c.reducedChiSquare = Edit9->text();
-    c.rms = Edit10->text();
-    c.verdict = Label18->text();
-    if (fitReadout_.valid) c.verdictKind = fit::verdictOf(fitReadout_.reducedChiSquare);
-    c.endNote = Label30->text();
-    c.mondReducedChiSquare = Edit11->text();
-    c.mondVerdict = Label31->text();
-    if (c.mond && !c.mondVerdict.isEmpty())
-        if (const auto reduced = fit::mondReducedChiSquare(Model))
-            c.mondVerdictKind = fit::verdictOf(*reduced);
-    c.readout = fitReadout_;
+    const lesson::Settings settings = currentSettings();
+    sheet::Contents c = sheet::contentsAt({settings.positions, settings.law, settings.gas, settings.mond,
+                                           updateCount_ > 0, keptCurveSettings(), Label30->text()},
+                                          display_);
     c.sections = sections;
     return c;
 }

@@ -91,21 +91,27 @@ void ResultExport::save() {
     if (saveTo(path)) lastDirectory_ = QFileInfo(path).absolutePath();
 }
 
-bool ResultExport::saveTo(const QString& path) {
-    const auto report = [&](const QString& reason, const QString& detail) {
+std::optional<QString> writeResultFile(const QString& path, const sheet::Contents& contents) {
+    const auto failure = [&](const QString& reason, const QString& detail) {
         QString text =
             QStringLiteral("Das Ergebnis wurde nicht als %1 gespeichert.\n%2").arg(quotedPath(path), reason);
         if (!detail.isEmpty()) text += QStringLiteral("\n\nMeldung des Systems: %1").arg(detail);
-        presentFailure_(QStringLiteral("Ergebnis speichern"), text);
-        return false;
+        return text;
     };
     // Made in memory first, then written whole.
     QBuffer encoded;
     encoded.open(QIODevice::WriteOnly);
-    if (!sheet::writePdf(&encoded, contents()))
-        return report(QStringLiteral("Das Ergebnisblatt ließ sich nicht erzeugen."), QString());
-    if (const auto failure = writeWholeFile(path, encoded.data()))
-        return report(failure->reason, failure->detail);
+    if (!sheet::writePdf(&encoded, contents))
+        return failure(QStringLiteral("Das Ergebnisblatt ließ sich nicht erzeugen."), QString());
+    if (const auto written = writeWholeFile(path, encoded.data())) return failure(written->reason, written->detail);
+    return std::nullopt;
+}
+
+bool ResultExport::saveTo(const QString& path) {
+    if (const auto failure = writeResultFile(path, contents())) {
+        presentFailure_(QStringLiteral("Ergebnis speichern"), *failure);
+        return false;
+    }
     return true;
 }
 

@@ -15,6 +15,10 @@ class QWidget;
 
 namespace wb {
 
+// Writes the sheet as a PDF file, whole or not at all; where that fails, why
+// (German, ready to show).
+std::optional<QString> writeResultFile(const QString& path, const sheet::Contents& contents);
+
 // The result sheet as a student hands it in: saved as a one-page PDF or
 // printed. Offered in the diagram's context menu and as the window's
 // shortcuts (Strg+E, Strg+P). The student's name is asked for once
