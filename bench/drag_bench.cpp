@@ -13,8 +13,9 @@
 // median step at most 3 times the floor at ratio 1 and 5 times at ratio 2,
 // the 99th percentile at most 6 and 10 times.
 #include "goals.h"
-#include "ui/Unit1.h"
-#include "ui/formscroller.h"
+#include "app/appidentity.h"
+#include "window/Unit1.h"
+#include "screen/formscroller.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,9 +6,9 @@
 // sure it is of each slider) in under 200 ms. The chi^2 map's time is shown for information: it
 // is computed when the event loop is idle, and a drag's steps include what
 // it takes then.
-#include "diagrams/fitpictures.h"
+#include "pictures/fitpictures.h"
 #include "goals.h"
-#include "model/fit.h"
+#include "physics/fit.h"
 
 #include <benchmark/benchmark.h>
 

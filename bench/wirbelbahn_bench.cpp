@@ -12,18 +12,19 @@
 // Everything runs on the offscreen platform with two 1920 x 1080 screens, of
 // device pixel ratios 1 and 2; the window starts maximized on the first, so
 // it covers as much as on a common desktop.
-#include "diagrams/drawdiagrams.h"
-#include "diagrams/plotsurface.h"
+#include "pictures/drawdiagrams.h"
+#include "pictures/plotcanvas.h"
 #include "fakeview.h"
 #include "goals.h"
-#include "model/bessel.h"
-#include "model/fault.h"
-#include "model/fit.h"
-#include "model/modelstate.h"
-#include "model/update.h"
-#include "ui/Unit1.h"
-#include "ui/formscroller.h"
-#include "ui/windowstate.h"
+#include "physics/bessel.h"
+#include "physics/fault.h"
+#include "physics/fit.h"
+#include "physics/modelstate.h"
+#include "physics/update.h"
+#include "app/appidentity.h"
+#include "window/Unit1.h"
+#include "screen/formscroller.h"
+#include "screen/windowstate.h"
 
 #include <benchmark/benchmark.h>
 #include <libalglib/specialfunctions.h>
@@ -476,7 +477,7 @@ private:
     bool seen_ = false;
 };
 
-// The program's start as main.cpp does it, ended at the first frame.
+// The program's start as app/main.cpp does it, ended at the first frame.
 int runStartupProbe(int argc, char** argv, int reportFd) {
     QApplication app(argc, argv);
     wb::prepareApplication();

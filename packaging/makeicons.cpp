@@ -1,21 +1,21 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Build tool: writes the application icon for the hicolor theme,
 // DIR/<n>x<n>/apps/<id>.png for every installed size. Usage: makeicons DIR
-#include "ui/Unit1.h"
-#include "ui/appidentity.h"
+#include "pictures/appicon.h"
+#include "pictures/resources.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QDir>
 
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
         return 2;
     }
-    wb::prepareApplication();
+    wb::loadPictureResources();
     for (int pixels : wb::applicationIconSizes()) {
         const QString directory =
             QStringLiteral("%1/%2x%2/apps").arg(QString::fromLocal8Bit(argv[1])).arg(pixels);

@@ -4,11 +4,11 @@
 // The window as the model update and the plotter see it, without a window:
 // slider positions and radio buttons to read, texts, bars and a canvas to
 // write.
-#include "diagrams/drawdiagrams.h"
-#include "diagrams/plotsurface.h"
-#include "model/fault.h"
-#include "model/sliders.h"
-#include "model/update.h"
+#include "pictures/drawdiagrams.h"
+#include "pictures/plotcanvas.h"
+#include "physics/fault.h"
+#include "physics/sliders.h"
+#include "physics/update.h"
 
 #include <array>
 #include <map>

@@ -3,10 +3,10 @@
 // checked pixel by pixel against coordinates worked out by hand from the
 // plotter's mapping (x = 41 + round(r * 1000 / 62) for r in kpc,
 // y = 487 - round(q * scale), halves to even).
-#include "diagrams/chartpictures.h"
-#include "ui/Unit1.h"
+#include "pictures/chartpictures.h"
+#include "pictures/resources.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QSet>
 #include <QTest>
 
@@ -81,7 +81,7 @@ class TestCharts : public QObject {
 
 private slots:
     void initTestCase() {
-        wb::prepareApplication();
+        wb::loadPictureResources();
         using namespace wb::charts;
         pictures = {{"velocity", velocityChart()}, {"density", densityChart()}, {"mass", massChart()},
                     {"note", sourceNote()},        {"photo", galaxyPhoto()},    {"info", informationPage()}};

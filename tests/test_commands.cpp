@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The buttons and radio buttons of the window, clicked as a user would.
-#include "diagrams/chartpictures.h"
-#include "model/measurements.h"
+#include "pictures/chartpictures.h"
+#include "physics/measurements.h"
 #include "windowfixture.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Copying and saving the diagram: the picture as shown, whole files or none.
 #include "pdfreader.h"
-#include "ui/diagramexport.h"
-#include "ui/resultexport.h"
-#include "ui/worksession.h"
+#include "export/diagramexport.h"
+#include "export/resultexport.h"
+#include "tasks/worksession.h"
 #include "testfiles.h"
 #include "windowfixture.h"
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "model/fault.h"
-#include "model/fit.h"
-#include "model/gasdisk.h"
-#include "model/laws.h"
-#include "model/numberdisplay.h"
+#include "physics/fault.h"
+#include "physics/fit.h"
+#include "physics/gasdisk.h"
+#include "physics/laws.h"
+#include "physics/numberdisplay.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The fit panel: the readout after every update, its faults, the residual
 // strip, the chi^2 map and the two fit commands, driven as a user would.
-#include "diagrams/fitpictures.h"
-#include "model/laws.h"
+#include "pictures/fitpictures.h"
+#include "physics/laws.h"
 #include "windowfixture.h"
 
 #include <QAccessible>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // How sure a fit is: the ranges beneath the sliders after "Optimal
 // anpassen", and the outline of the 68 % region on the chi^2 map.
-#include "diagrams/fitpictures.h"
-#include "model/fit.h"
+#include "pictures/fitpictures.h"
+#include "physics/fit.h"
 #include "windowfixture.h"
 
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The gas disk: the measured hydrogen with its helium, and the velocity of a
 // thin disk from its own gravity.
-#include "model/fault.h"
-#include "model/gasdisk.h"
-#include "model/laws.h"
-#include "model/measurements.h"
+#include "physics/fault.h"
+#include "physics/gasdisk.h"
+#include "physics/laws.h"
+#include "physics/measurements.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // "Gas (HI) einbeziehen" in the window: unchecked the window is as it was;
 // checked, the budget has a third part, the diagrams a dotted gas curve with
 // its legend line, and the fit, the map and MOND count the gas.
-#include "diagrams/chartpictures.h"
-#include "diagrams/fitpictures.h"
-#include "model/fit.h"
+#include "pictures/chartpictures.h"
+#include "pictures/fitpictures.h"
+#include "physics/fit.h"
 #include "windowfixture.h"
 
 #include <QAccessible>

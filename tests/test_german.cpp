@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // German throughout: Qt's own dialogs, menus, buttons and shortcut names in
 // the window, from the system's Qt translations.
-#include "ui/appidentity.h"
+#include "app/appidentity.h"
 #include "windowfixture.h"
 
 #include <QAction>

@@ -6,8 +6,8 @@
 // gives the offscreen platform a second screen of 1.5 times that scale.
 #include "windowfixture.h"
 
-#include "ui/diagramexport.h"
-#include "ui/formscroller.h"
+#include "export/diagramexport.h"
+#include "screen/formscroller.h"
 
 #include <QApplication>
 #include <QCheckBox>

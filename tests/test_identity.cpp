@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // What the desktop sees of the program: its name, version and desktop file,
 // its icon, and its answers to --help and --version.
-#include "ui/Unit1.h"
-#include "ui/appidentity.h"
+#include "window/Unit1.h"
+#include "app/appidentity.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -2,12 +2,12 @@
 // Task sheets without a window: the JSON reader, the conditions, the sheet
 // format and its messages, a student's progress, and the built-in sheet's
 // conditions against the model itself.
-#include "model/fit.h"
-#include "model/json.h"
-#include "model/laws.h"
-#include "model/lesson.h"
-#include "model/quantities.h"
-#include "model/tasksheet.h"
+#include "physics/fit.h"
+#include "lesson/json.h"
+#include "physics/laws.h"
+#include "lesson/lesson.h"
+#include "lesson/quantities.h"
+#include "lesson/tasksheet.h"
 
 #include "testfiles.h"
 

@@ -2,7 +2,8 @@
 // The window under a locale whose decimal point is two bytes in UTF-8. Its own
 // main sets the locale before QApplication, which takes the C locale from it.
 #include "testlocale.h"
-#include "ui/Unit1.h"
+#include "app/appidentity.h"
+#include "window/Unit1.h"
 
 #include <QApplication>
 #include <QLineEdit>

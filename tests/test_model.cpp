@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "model/bessel.h"
-#include "model/fault.h"
-#include "model/laws.h"
-#include "model/modelstate.h"
-#include "model/numberdisplay.h"
-#include "model/update.h"
+#include "physics/bessel.h"
+#include "physics/fault.h"
+#include "physics/laws.h"
+#include "physics/modelstate.h"
+#include "physics/numberdisplay.h"
+#include "physics/update.h"
 #include "testlocale.h"
 
 #include <gtest/gtest.h>

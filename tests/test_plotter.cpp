@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The curves and bars of the three diagrams, drawn on a bare canvas.
-#include "diagrams/lineraster.h"
+#include "pictures/lineraster.h"
 #include "fakeview.h"
-#include "model/gasdisk.h"
-#include "model/laws.h"
+#include "physics/gasdisk.h"
+#include "physics/laws.h"
 
 #include <QGuiApplication>
 #include <QRandomGenerator>

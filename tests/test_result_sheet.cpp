@@ -2,10 +2,10 @@
 // The result sheet: one A4 page of lines and text that holds what the window
 // shows, saved, printed and written from the command line, read back as a
 // PDF reader reads it.
-#include "model/laws.h"
+#include "physics/laws.h"
 #include "pdfreader.h"
-#include "ui/diagramexport.h"
-#include "ui/resultexport.h"
+#include "export/diagramexport.h"
+#include "export/resultexport.h"
 #include "testfiles.h"
 #include "windowfixture.h"
 

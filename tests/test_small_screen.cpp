@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Small screens: the window's controls scroll below the design size and stay
 // put at it or above; the window's place lies on its screen.
-#include "ui/formscroller.h"
+#include "screen/formscroller.h"
 #include "windowfixture.h"
 
 #include <QApplication>

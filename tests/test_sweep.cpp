@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Every position of every slider, alone and from four starting sets, under
 // every halo law and for all three diagrams.
-#include "model/fit.h"
+#include "physics/fit.h"
 #include "sweep.h"
 
 #include <gtest/gtest.h>

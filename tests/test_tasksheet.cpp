@@ -4,10 +4,10 @@
 // first task to the last by clicking and typing, teachers' sheets, work files
 // saved and opened, the automatic copy, and taking it up after the program
 // was killed.
-#include "model/workfile.h"
-#include "ui/formscroller.h"
-#include "ui/tasksheetpanel.h"
-#include "ui/worksession.h"
+#include "lesson/workfile.h"
+#include "screen/formscroller.h"
+#include "tasks/tasksheetpanel.h"
+#include "tasks/worksession.h"
 #include "windowfixture.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The main window: its controls, the update cycle and the error display.
-#include "model/fault.h"
-#include "ui/errorreport.h"
+#include "physics/fault.h"
+#include "window/errorreport.h"
 #include "windowfixture.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Keyboard and screen reader: what the controls are called and report, the
 // keyboard's focus ring, and the information page's hold on the input.
-#include "ui/diagramexport.h"
-#include "ui/focusoutline.h"
+#include "export/diagramexport.h"
+#include "screen/focusoutline.h"
 #include "windowfixture.h"
 
 #include <QAccessible>

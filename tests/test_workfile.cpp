@@ -3,7 +3,7 @@
 // file that is not exactly a work file is refused with a German message. The
 // fuzz test feeds thousands of mutated work files and sheets to the readers;
 // it runs under the sanitizers with the rest of the suite.
-#include "model/workfile.h"
+#include "lesson/workfile.h"
 
 #include "testfiles.h"
 

@@ -4,12 +4,12 @@
 // the window's zoom and geometry between runs. main gives the offscreen
 // platform three screens: a 1920 x 1200 one at 100 %, a 1366 x 768 laptop at
 // 125 % and a 3840 x 2160 screen at 200 %.
-#include "ui/controltable.h"
-#include "ui/diagramexport.h"
-#include "ui/focusoutline.h"
-#include "ui/formscroller.h"
-#include "ui/formzoom.h"
-#include "ui/windowstate.h"
+#include "window/controltable.h"
+#include "export/diagramexport.h"
+#include "screen/focusoutline.h"
+#include "screen/formscroller.h"
+#include "screen/formzoom.h"
+#include "screen/windowstate.h"
 #include "windowfixture.h"
 
 #include <QAbstractButton>

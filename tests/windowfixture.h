@@ -4,7 +4,8 @@
 // A real main window, shown on the offscreen platform, for tests that drive
 // it with key and mouse events.
 #include "fakeview.h"
-#include "ui/Unit1.h"
+#include "app/appidentity.h"
+#include "window/Unit1.h"
 
 #include <QLineEdit>
 #include <QScrollBar>

@@ -1,0 +1,202 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "app/commandline.h"
+
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace wb::commandline {
+namespace {
+
+const QString SheetOption = QStringLiteral("sheet");
+const QString PositionsOption = QStringLiteral("positions");
+const QString LawOption = QStringLiteral("law");
+const QString GasOption = QStringLiteral("gas");
+const QString MondOption = QStringLiteral("mond");
+
+QString programName() {
+    return QFileInfo(QCoreApplication::arguments().value(0)).fileName();
+}
+
+} // namespace
+
+void printError(const QString& message) {
+    std::fprintf(stderr, "%s: %s\n", qPrintable(programName()), message.toLocal8Bit().constData());
+}
+
+namespace {
+
+// Qt's own options of a GUI application, which the application takes before
+// the program sees its arguments: known here, and hidden from --help, so that
+// the command line is judged whole before anything needs a display.
+struct QtOption {
+    const char* name;
+    bool takesValue;
+};
+const QtOption QtOptions[] = {
+    {"platform", true},        {"platformpluginpath", true},
+    {"platformtheme", true},   {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true},
+    {"qwindowtitle", true},    {"geometry", true},
+    {"title", true},           {"icon", true},
+    {"display", true},         {"name", true},
+    {"visual", true},          {"session", true},
+    {"style", true},           {"stylesheet", true},
+    {"qmljsdebugger", true},   {"reverse", false},
+    {"widgetcount", false},    {"testability", false},
+    {"sync", false},           {"nograb", false},
+    {"dograb", false},
+};
+
+// The argument as the user typed it that names an unknown option.
+QString typedOption(const QStringList& arguments, const QString& name) {
+    for (const QString& argument : arguments.mid(1)) {
+        const QString bare = argument.section(QLatin1Char('='), 0, 0);
+        if (bare == QLatin1String("--") + name || bare == QLatin1Char('-') + name) return bare;
+    }
+    return QLatin1String("--") + name;
+}
+
+// "143,44,-380,180": four whole positions, each in its slider's range.
+std::variant<sliders::Positions, QString> readPositions(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return QStringLiteral("--positions braucht vier Reglerstellungen, durch Kommas getrennt (etwa "
+                              "143,44,-380,180), nicht „%1“.")
+            .arg(text);
+    sliders::Positions positions{};
+    for (int i = 0; i < 4; ++i) {
+        bool whole = false;
+        const int position = parts[i].trimmed().toInt(&whole);
+        const sliders::SliderRange& range = sliders::Ranges[static_cast<std::size_t>(i)];
+        if (!whole) return QStringLiteral("--positions: „%1“ ist keine ganze Zahl.").arg(parts[i].trimmed());
+        if (position < range.minimum || position > range.maximum)
+            return QStringLiteral("--positions: Regler %1 reicht von %2 bis %3, nicht bis %4.")
+                .arg(i + 1)
+                .arg(range.minimum)
+                .arg(range.maximum)
+                .arg(position);
+        positions[static_cast<std::size_t>(i)] = position;
+    }
+    return positions;
+}
+
+} // namespace
+
+void defineOptions(QCommandLineParser& parser) {
+    // "-platform" is one word, as Qt's own options are; -h and -v still work.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(
+        QStringLiteral("Passt eine dünne Scheibe und einen Halo aus Dunkler Materie an die gemessene\n"
+                       "Rotationskurve der Galaxie NGC 3198 an.\n\n"
+                       "Ohne Optionen öffnet sich das Programmfenster. Mit --sheet schreibt das Programm\n"
+                       "ohne Fenster und ohne Bildschirm ein Ergebnisblatt (eine Seite A4 als PDF) und\n"
+                       "endet: mit 0, wenn es geschrieben ist, mit 1, wenn nicht, mit 2 bei falschen\n"
+                       "Optionen."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("Arbeit"),
+                                 QStringLiteral("Eine gespeicherte Arbeit (.wirbelbahn), die sich öffnet."),
+                                 QStringLiteral("[Arbeit]"));
+    parser.addOption({SheetOption,
+                      QStringLiteral("Schreibt das Ergebnisblatt in die PDF-Datei <Datei> und endet, ohne "
+                                     "ein Fenster zu öffnen."),
+                      QStringLiteral("Datei")});
+    parser.addOption({PositionsOption,
+                      QStringLiteral("Stellungen der vier Regler für --sheet, durch Kommas getrennt: "
+                                     "Dichte und Skalenlänge der Scheibe, Dichte und Skalenlänge des Halos "
+                                     "(ohne die Option: 120,34,-1000,-245, wie beim Start)."),
+                      QStringLiteral("P1,P2,P3,P4")});
+    parser.addOption(
+        {LawOption,
+         QStringLiteral("Dichtefunktion des Halos für --sheet: iso (isotherme Gaskugel, ohne die "
+                        "Option), nfw (Navarro-Frenk-White) oder burkert (Burkert)."),
+         QStringLiteral("iso|nfw|burkert")});
+    parser.addOption(
+        {MondOption, QStringLiteral("Zeigt auf dem Ergebnisblatt den Vergleich mit MOND (ohne Halo).")});
+    parser.addOption({GasOption, QStringLiteral("Bezieht auf dem Ergebnisblatt das Gas (HI) mit ein.")});
+    for (const QtOption& qt : QtOptions) {
+        QCommandLineOption option(QString::fromLatin1(qt.name));
+        if (qt.takesValue) option.setValueName(QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+}
+
+std::variant<OpenWindow, SheetRequest, QString> read(const QCommandLineParser& parser) {
+    const QStringList positional = parser.positionalArguments();
+    // One saved work may open in the window; the sheet takes none.
+    if (positional.size() > 1 || (!positional.isEmpty() && parser.isSet(SheetOption)))
+        return QStringLiteral("unerwartetes Argument „%1“").arg(positional.constLast());
+    if (!parser.isSet(SheetOption)) {
+        if (parser.isSet(PositionsOption) || parser.isSet(LawOption) || parser.isSet(MondOption) ||
+            parser.isSet(GasOption))
+            return QStringLiteral("--positions, --law, --mond und --gas gelten nur zusammen mit --sheet.");
+        return OpenWindow{positional.value(0)};
+    }
+    SheetRequest request;
+    request.path = parser.value(SheetOption);
+    if (request.path.trimmed().isEmpty()) return QStringLiteral("--sheet braucht den Namen der PDF-Datei.");
+    if (parser.isSet(PositionsOption)) {
+        auto positions = readPositions(parser.value(PositionsOption));
+        if (auto* message = std::get_if<QString>(&positions)) return *message;
+        request.positions = std::get<sliders::Positions>(positions);
+    }
+    if (parser.isSet(LawOption)) {
+        const QString law = parser.value(LawOption).trimmed().toLower();
+        if (law == QLatin1String("iso"))
+            request.law = HaloLaw::Isothermal;
+        else if (law == QLatin1String("nfw"))
+            request.law = HaloLaw::Nfw;
+        else if (law == QLatin1String("burkert"))
+            request.law = HaloLaw::Burkert;
+        else
+            return QStringLiteral("--law: „%1“ ist keine Dichtefunktion; möglich sind iso, nfw und burkert.")
+                .arg(parser.value(LawOption));
+    }
+    request.mond = parser.isSet(MondOption);
+    request.gas = parser.isSet(GasOption);
+    return request;
+}
+
+void reportBadOptions(const QString& message) {
+    printError(message);
+    std::fprintf(stderr, "%s\n",
+                 qPrintable(QStringLiteral("Aufruf: %1 [--help] [--version] [--sheet DATEI.pdf [--positions "
+                                           "P1,P2,P3,P4] [--law iso|nfw|burkert] [--mond] [--gas]] [ARBEIT.wirbelbahn]\n„%1 "
+                                           "--help“ nennt die Optionen.")
+                                .arg(programName())));
+}
+
+std::variant<int, SheetRequest, OpenWindow> judge(const QStringList& arguments) {
+    QCommandLineParser parser;
+    defineOptions(parser);
+    if (!parser.parse(arguments)) {
+        if (!parser.unknownOptionNames().isEmpty()) {
+            reportBadOptions(QStringLiteral("unbekannte Option „%1“")
+                                 .arg(typedOption(arguments, parser.unknownOptionNames().constFirst())));
+            return BadOptions;
+        }
+        const QRegularExpressionMatch missing =
+            QRegularExpression(QStringLiteral("'(.+)'")).match(parser.errorText());
+        reportBadOptions(missing.hasMatch() ? QStringLiteral("nach „%1“ fehlt ein Wert").arg(missing.captured(1))
+                                            : QStringLiteral("ungültige Befehlszeile"));
+        return BadOptions;
+    }
+    if (parser.isSet(QStringLiteral("help"))) parser.showHelp();
+    if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
+    auto request = read(parser);
+    if (const auto* message = std::get_if<QString>(&request)) {
+        reportBadOptions(*message);
+        return BadOptions;
+    }
+    if (const auto* sheet = std::get_if<SheetRequest>(&request)) return *sheet;
+    return std::get<OpenWindow>(request);
+}
+
+} // namespace wb::commandline

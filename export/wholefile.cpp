@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "export/wholefile.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace wb {
+namespace {
+
+// Why a file cannot be created there, as far as one can tell from outside.
+QString openFailureReason(const QString& path) {
+    const QFileInfo target(path);
+    const QFileInfo directory(target.absolutePath());
+    if (!directory.exists())
+        return QStringLiteral("Den Ordner %1 gibt es nicht.").arg(quotedPath(directory.filePath()));
+    if (!directory.isDir())
+        return QStringLiteral("%1 ist kein Ordner.").arg(quotedPath(directory.filePath()));
+    if (!directory.isWritable())
+        return QStringLiteral("In den Ordner %1 darf nicht geschrieben werden.")
+            .arg(quotedPath(directory.filePath()));
+    if (target.exists() && !target.isWritable())
+        return QStringLiteral("Die Datei %1 ist schreibgeschützt.").arg(quotedPath(path));
+    return QStringLiteral("Die Datei lässt sich dort nicht anlegen.");
+}
+
+} // namespace
+
+QString quotedPath(const QString& path) {
+    return QStringLiteral("„%1“").arg(QDir::toNativeSeparators(path));
+}
+
+std::optional<WriteFailure> writeWholeFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) // a short write shows at once
+        return WriteFailure{openFailureReason(path), file.errorString()};
+    const QString fullDisk =
+        QStringLiteral("Die Datei ließ sich nicht ganz schreiben; vielleicht ist der Datenträger voll.");
+    if (file.write(bytes) != bytes.size()) {
+        const QString detail = file.errorString();
+        file.cancelWriting();
+        return WriteFailure{fullDisk, detail};
+    }
+    if (!file.commit()) return WriteFailure{fullDisk, file.errorString()};
+    return std::nullopt;
+}
+
+QString proposedSavePath(const QStringList& folders, const QString& fileName) {
+    QString folder = QDir::homePath();
+    for (const QString& candidate : folders)
+        if (!candidate.isEmpty() && QFileInfo(candidate).isDir()) {
+            folder = QFileInfo(candidate).absoluteFilePath();
+            break;
+        }
+    return QDir(folder).filePath(fileName);
+}
+
+void proposeInDialog(QFileDialog& dialog, const QString& path) {
+    const QFileInfo proposed(path);
+    dialog.setDirectory(proposed.absolutePath());
+    dialog.selectFile(proposed.fileName());
+}
+
+} // namespace wb

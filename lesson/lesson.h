@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include "lesson/quantities.h"
+#include "lesson/tasksheet.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// A student's way through a task sheet: predictions, the steps done, failed
+// attempts, the numbers entered and the answers written, and the values kept
+// from finished steps and tasks for the conditions of later ones.
+namespace wb::lesson {
+
+struct TaskProgress {
+    std::optional<int> choice;    // 1-based, once a choice is predicted
+    std::optional<double> number; // once a number is predicted
+    std::string input;            // the activity's number as typed
+    std::string answer;           // the free-text answer
+    int stepsDone = 0;
+    int failedAttempts = 0;
+
+    bool predicted() const { return choice.has_value() || number.has_value(); }
+    bool operator==(const TaskProgress&) const = default;
+};
+
+// How a condition of the open step stands now.
+enum class Mark { Met, NotMet, Unknown };
+
+struct CheckResult {
+    int stepsCompleted = 0;     // by this check
+    bool taskCompleted = false; // the last step was completed by this check
+    bool failedAttempt = false; // counted by this check
+};
+
+class Lesson {
+public:
+    explicit Lesson(Sheet sheet);
+
+    const Sheet& sheet() const { return sheet_; }
+    int taskCount() const { return static_cast<int>(sheet_.tasks.size()); }
+    const Task& task(int index) const { return sheet_.tasks.at(static_cast<std::size_t>(index)); }
+
+    int current() const { return current_; }
+    void setCurrent(int index);
+
+    const TaskProgress& progress(int index) const { return progress_.at(static_cast<std::size_t>(index)); }
+    const Values& kept() const { return kept_; }
+
+    // The activity opens once the prediction is given (at once without one).
+    bool activityOpen(int index) const;
+    // Every step's conditions have held.
+    bool conditionsMet(int index) const;
+    // The conditions have held and the "why" question, if any, is answered.
+    bool done(int index) const;
+    // Hints to show: one more after each failed attempt.
+    int hintsShown(int index) const;
+
+    // Commits a prediction; each task takes one, once. A number outside the
+    // task's range is refused with the reason (German).
+    bool predictChoice(int index, int choice);
+    std::optional<std::string> predictNumber(int index, double number);
+
+    void setInput(int index, std::string text);
+    void setAnswer(int index, std::string text);
+
+    // Checks the open step of a task against the quantities now: while a
+    // step's conditions all hold, it is completed, its values are kept and
+    // the next step is checked. With `attempt` (the student asks), a check
+    // that completes nothing counts as a failed attempt. Does nothing before
+    // the activity opens or once the conditions have been met.
+    CheckResult check(int index, const Values& quantities, bool attempt);
+
+    // The conditions of the open step (the last step once all are met), as
+    // they stand under these quantities; nothing changes.
+    std::vector<Mark> marks(int index, const Values& quantities) const;
+    // The step whose conditions marks() reports.
+    int shownStep(int index) const;
+
+    // The value of a name as a condition of the task sees it.
+    Value lookup(int index, const Values& quantities, const std::string& name) const;
+
+    // The activity's number, or none while its text is no number.
+    std::optional<double> inputNumber(int index) const;
+
+    // The tasks with predictions, answers and what was checked, as lines of
+    // plain text for a printed page (the result sheet).
+    std::vector<std::string> reportLines(const std::string& decimalSeparator) const;
+
+    // The progress of a work file; the caller has checked that it fits the
+    // sheet (restoreProgress refuses what does not).
+    struct Snapshot {
+        std::vector<TaskProgress> progress;
+        Values kept;
+        int current = 0;
+    };
+    Snapshot snapshot() const { return {progress_, kept_, current_}; }
+    // False where the progress does not fit the sheet (nothing changes then).
+    bool restore(Snapshot snapshot);
+
+private:
+    void keep(const std::string& prefix, const Values& quantities);
+
+    Sheet sheet_;
+    std::vector<TaskProgress> progress_;
+    Values kept_;
+    int current_ = 0;
+};
+
+} // namespace wb::lesson

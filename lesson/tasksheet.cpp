@@ -1,0 +1,350 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "lesson/tasksheet.h"
+
+#include "lesson/jsonfields.h"
+#include "lesson/quantities.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <initializer_list>
+#include <system_error>
+
+namespace wb::lesson {
+
+std::string SheetError::text() const {
+    std::string place;
+    if (at.line > 0) place = "Zeile " + std::to_string(at.line) + ", Spalte " + std::to_string(at.column);
+    if (!field.empty()) place += (place.empty() ? "Feld „" : ", Feld „") + field + "“";
+    return place.empty() ? message : place + ": " + message;
+}
+
+int Sheet::taskIndex(std::string_view id) const {
+    for (std::size_t k = 0; k < tasks.size(); ++k)
+        if (tasks[k].id == id) return static_cast<int>(k);
+    return -1;
+}
+
+std::optional<double> parseNumber(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    std::string plain;
+    // A typographic minus, as some keyboards and copied texts have it.
+    if (text.substr(0, 3) == "\xE2\x88\x92") {
+        plain = "-";
+        text.remove_prefix(3);
+    }
+    if (text.empty() || text.size() > 40) return std::nullopt;
+    int separators = 0;
+    for (const char c : text) {
+        if (c == ',' || c == '.') {
+            ++separators;
+            plain += '.';
+        } else if ((c >= '0' && c <= '9') || c == '-' || c == 'e' || c == 'E' || c == '+') {
+            plain += c;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (separators > 1) return std::nullopt;
+    if (!plain.empty() && plain[0] == '+') plain.erase(0, 1);
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    if (error != std::errc() || end != plain.data() + plain.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::string formatNumber(double value, const std::string& separator) {
+    if (!std::isfinite(value)) return "–";
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.6g", value); // the C locale's point: replaced below
+    std::string text(buffer);
+    // "%g" may use the locale's separator; either way it becomes ours.
+    for (std::size_t k = 0; k < text.size(); ++k)
+        if (text[k] == '.' || text[k] == ',') {
+            text.replace(k, 1, separator);
+            break;
+        }
+    if (text == "-0") text = "0";
+    return text;
+}
+
+namespace {
+
+using namespace json::fields;
+
+std::vector<std::string> split(const std::string& name) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t dot = name.find('.', start);
+        parts.push_back(name.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+        if (dot == std::string::npos) return parts;
+        start = dot + 1;
+    }
+}
+
+// What a condition of the task `self`, in its step `step`, may read.
+class NameScope {
+public:
+    NameScope(const std::vector<Task>& earlier, const Task& self, std::size_t step)
+        : earlier_(earlier), self_(self), step_(step) {}
+
+    std::optional<Type> operator()(const std::string& name, std::string& why) const {
+        if (const auto type = quantityType(name)) return type;
+        const std::vector<std::string> parts = split(name);
+        if (parts.size() == 1) {
+            if (name == "prediction") {
+                if (self_.prediction) return Type::Number;
+                why = "Diese Aufgabe hat keine Vorhersage („prediction“).";
+                return std::nullopt;
+            }
+            if (name == "input") {
+                if (self_.input) return Type::Number;
+                why = "Diese Aufgabe hat keine Eingabe („input“).";
+                return std::nullopt;
+            }
+            why = "Eine Größe „" + name + "“ gibt es nicht.";
+            return std::nullopt;
+        }
+        const Task* task = nullptr;
+        for (const Task& t : earlier_)
+            if (t.id == parts[0]) task = &t;
+        const bool self = parts[0] == self_.id;
+        if (!task && !self) {
+            why = "Eine frühere Aufgabe „" + parts[0] +
+                  "“ gibt es nicht (Werte späterer Aufgaben gibt es "
+                  "noch nicht).";
+            return std::nullopt;
+        }
+        if (parts.size() == 2) {
+            if (self) {
+                why = "Die Werte dieser Aufgabe selbst stehen erst fest, wenn sie erledigt ist; ohne „" +
+                      parts[0] + ".“ schreiben.";
+                return std::nullopt;
+            }
+            if (parts[1] == "prediction" && task->prediction) return Type::Number;
+            if (parts[1] == "input" && task->input) return Type::Number;
+            if (const auto type = quantityType(parts[1])) return type;
+            why = "Die Aufgabe „" + parts[0] + "“ hat keinen Wert „" + parts[1] + "“.";
+            return std::nullopt;
+        }
+        if (parts.size() == 3) {
+            const Task& owner = self ? self_ : *task;
+            const std::size_t limit = self ? step_ : owner.steps.size();
+            bool found = false;
+            for (std::size_t k = 0; k < limit; ++k)
+                found = found || owner.steps[k].id == parts[1];
+            if (!found) {
+                why = self ? "Einen früheren Schritt „" + parts[1] + "“ hat diese Aufgabe nicht."
+                           : "Die Aufgabe „" + parts[0] + "“ hat keinen Schritt „" + parts[1] + "“.";
+                return std::nullopt;
+            }
+            if (const auto type = quantityType(parts[2])) return type;
+            why = "Eine Größe „" + parts[2] + "“ gibt es nicht.";
+            return std::nullopt;
+        }
+        why = "Der Name „" + name + "“ hat zu viele Teile.";
+        return std::nullopt;
+    }
+
+private:
+    const std::vector<Task>& earlier_;
+    const Task& self_;
+    std::size_t step_;
+};
+
+Condition readCondition(const json::Value& value, const std::string& path, const NameScope& scope) {
+    const json::Value* check = &value;
+    std::string checkPath = path;
+    std::string shown;
+    if (value.isObject()) {
+        allowOnly(value, path, {"check", "text"});
+        check = &required(value, path, "check", json::Value::Type::String);
+        checkPath = join(path, "check");
+        shown = optionalText(value, path, "text", MaxTitleLength * 2);
+    } else if (!value.isString()) {
+        fail(value, path,
+             "Eine Bedingung ist ein Text wie \"chi2nu <= 1.5\" oder ein Objekt mit „check“ und "
+             "„text“.");
+    }
+    const std::string& source = check->asString();
+    if (source.find_first_not_of(" \t\n\r") == std::string::npos)
+        fail(*check, checkPath, "Die Bedingung ist leer.");
+    auto parsed = Expression::parse(source, scope);
+    if (auto* error = std::get_if<ExpressionError>(&parsed))
+        fail(*check, checkPath,
+             "Bedingung „" + source + "“, Zeichen " + std::to_string(error->offset + 1) + ": " +
+                 error->message);
+    Condition condition{shown.empty() ? source : shown, std::get<Expression>(std::move(parsed))};
+    return condition;
+}
+
+std::vector<Condition> readConditions(const json::Value& list, const std::string& path,
+                                      const NameScope& scope) {
+    checkCount(list, path, 1, MaxConditions, "Bedingungen");
+    std::vector<Condition> conditions;
+    for (std::size_t k = 0; k < list.items().size(); ++k)
+        conditions.push_back(readCondition(list.items()[k], indexed(path, k), scope));
+    return conditions;
+}
+
+std::string identifier(const json::Value& object, const std::string& path) {
+    const json::Value& id = required(object, path, "id", json::Value::Type::String);
+    if (!isIdentifier(id.asString()) || id.asString().size() > 40)
+        fail(id, join(path, "id"),
+             "„" + id.asString() +
+                 "“ ist kein gültiger Name: Buchstaben (ohne Umlaute), Ziffern und _, "
+                 "beginnend mit einem Buchstaben, höchstens 40 Zeichen.");
+    return id.asString();
+}
+
+Prediction readPrediction(const json::Value& value, const std::string& path) {
+    allowOnly(value, path, {"question", "choices", "number"});
+    Prediction prediction;
+    prediction.question = requiredText(value, path, "question", MaxTextLength);
+    const json::Value* choices = optional(value, path, "choices", json::Value::Type::Array);
+    const json::Value* number = optional(value, path, "number", json::Value::Type::Object);
+    if ((choices == nullptr) == (number == nullptr))
+        fail(value, path, "Eine Vorhersage hat entweder „choices“ (Auswahl) oder „number“ (eine Zahl).");
+    if (choices) {
+        const std::string listPath = join(path, "choices");
+        checkCount(*choices, listPath, MinChoices, MaxChoices, "Antworten");
+        for (std::size_t k = 0; k < choices->items().size(); ++k)
+            prediction.choices.push_back(
+                text(choices->items()[k], indexed(listPath, k), MaxChoiceLength, false));
+    } else {
+        const std::string numberPath = join(path, "number");
+        allowOnly(*number, numberPath, {"unit", "min", "max"});
+        prediction.unit = optionalText(*number, numberPath, "unit", 30);
+        if (const json::Value* min = optional(*number, numberPath, "min", json::Value::Type::Number))
+            prediction.minimum = min->asNumber();
+        if (const json::Value* max = optional(*number, numberPath, "max", json::Value::Type::Number))
+            prediction.maximum = max->asNumber();
+        if (prediction.minimum && prediction.maximum && *prediction.minimum > *prediction.maximum)
+            fail(*number, join(numberPath, "min"), "„min“ ist größer als „max“.");
+    }
+    return prediction;
+}
+
+Task readTask(const json::Value& value, const std::string& path, const std::vector<Task>& earlier) {
+    expectType(value, path, json::Value::Type::Object);
+    allowOnly(value, path,
+              {"id", "title", "text", "prediction", "activity", "input", "steps", "conditions", "hints",
+               "explanation", "question"});
+    Task task;
+    task.id = identifier(value, path);
+    for (const Task& other : earlier)
+        if (other.id == task.id)
+            fail(*value.find("id"), join(path, "id"),
+                 "Den Namen „" + task.id + "“ trägt schon eine frühere Aufgabe.");
+    task.title = requiredText(value, path, "title", MaxTitleLength);
+    task.text = optionalText(value, path, "text", MaxTextLength);
+    if (const json::Value* p = optional(value, path, "prediction", json::Value::Type::Object))
+        task.prediction = readPrediction(*p, join(path, "prediction"));
+    task.activity = requiredText(value, path, "activity", MaxTextLength);
+    if (const json::Value* input = optional(value, path, "input", json::Value::Type::Object)) {
+        const std::string inputPath = join(path, "input");
+        allowOnly(*input, inputPath, {"label", "unit"});
+        task.input = Input{requiredText(*input, inputPath, "label", MaxChoiceLength),
+                           optionalText(*input, inputPath, "unit", 30)};
+    }
+    const json::Value* steps = optional(value, path, "steps", json::Value::Type::Array);
+    const json::Value* conditions = optional(value, path, "conditions", json::Value::Type::Array);
+    if ((steps == nullptr) == (conditions == nullptr))
+        fail(value, path, "Eine Aufgabe hat entweder „steps“ (Schritte) oder „conditions“ (Bedingungen).");
+    if (conditions) {
+        task.steps.push_back(
+            Step{"", "", readConditions(*conditions, join(path, "conditions"), NameScope(earlier, task, 0))});
+    } else {
+        const std::string stepsPath = join(path, "steps");
+        checkCount(*steps, stepsPath, 1, MaxSteps, "Schritte");
+        // Ids first: a condition may read the values of an earlier step.
+        for (std::size_t k = 0; k < steps->items().size(); ++k) {
+            const json::Value& step = steps->items()[k];
+            const std::string stepPath = indexed(stepsPath, k);
+            expectType(step, stepPath, json::Value::Type::Object);
+            allowOnly(step, stepPath, {"id", "text", "conditions"});
+            Step s;
+            if (step.find("id")) {
+                s.id = identifier(step, stepPath);
+                for (const Step& other : task.steps)
+                    if (other.id == s.id)
+                        fail(*step.find("id"), join(stepPath, "id"),
+                             "Den Namen „" + s.id + "“ trägt schon ein früherer Schritt.");
+            }
+            s.text = optionalText(step, stepPath, "text", MaxTextLength);
+            task.steps.push_back(std::move(s));
+        }
+        for (std::size_t k = 0; k < steps->items().size(); ++k) {
+            const json::Value& step = steps->items()[k];
+            const std::string stepPath = indexed(stepsPath, k);
+            task.steps[k].conditions =
+                readConditions(required(step, stepPath, "conditions", json::Value::Type::Array),
+                               join(stepPath, "conditions"), NameScope(earlier, task, k));
+        }
+    }
+    if (const json::Value* hints = optional(value, path, "hints", json::Value::Type::Array)) {
+        const std::string hintsPath = join(path, "hints");
+        checkCount(*hints, hintsPath, 0, MaxHints, "Tipps");
+        for (std::size_t k = 0; k < hints->items().size(); ++k)
+            task.hints.push_back(text(hints->items()[k], indexed(hintsPath, k), MaxTextLength, false));
+    }
+    task.explanation = optionalText(value, path, "explanation", MaxTextLength);
+    task.question = optionalText(value, path, "question", MaxTextLength);
+    return task;
+}
+
+Sheet readDocument(const json::Value& document) {
+    if (!document.isObject())
+        fail(document, "", "Ein Aufgabenblatt ist ein JSON-Objekt { … }, das mit „{“ beginnt.");
+    const json::Value* format = document.find("format");
+    if (!format || !format->isString() || format->asString() != SheetFormat)
+        fail(format ? *format : document, "format",
+             std::string("Das ist kein Wirbelbahn-Aufgabenblatt: das Feld „format“ muss \"") + SheetFormat +
+                 "\" lauten.");
+    const json::Value& version = required(document, "", "version", json::Value::Type::Number);
+    if (version.asNumber() != std::floor(version.asNumber()) || version.asNumber() < 1)
+        fail(version, "version", "Die Version ist eine ganze Zahl ab 1.");
+    if (version.asNumber() > SheetVersion)
+        fail(version, "version",
+             "Das Aufgabenblatt ist für eine neuere Version von Wirbelbahn geschrieben (Format " +
+                 formatNumber(version.asNumber(), ",") + "); diese Version liest Format " +
+                 std::to_string(SheetVersion) + ".");
+    allowOnly(document, "", {"format", "version", "title", "description", "author", "tasks"});
+    Sheet sheet;
+    sheet.title = requiredText(document, "", "title", MaxTitleLength);
+    sheet.description = optionalText(document, "", "description", MaxTextLength);
+    optionalText(document, "", "author", MaxTitleLength);
+    const json::Value& tasks = required(document, "", "tasks", json::Value::Type::Array);
+    checkCount(tasks, "tasks", 1, MaxTasks, "Aufgaben");
+    for (std::size_t k = 0; k < tasks.items().size(); ++k)
+        sheet.tasks.push_back(readTask(tasks.items()[k], indexed("tasks", k), sheet.tasks));
+    sheet.document = document;
+    return sheet;
+}
+
+} // namespace
+
+std::variant<Sheet, SheetError> sheetFromJson(const json::Value& document) {
+    try {
+        return readDocument(document);
+    } catch (const FieldError& error) {
+        return SheetError{error.at, error.field, error.message};
+    }
+}
+
+std::variant<Sheet, SheetError> readSheet(std::string_view text) {
+    if (text.size() > MaxSheetBytes)
+        return SheetError{{}, "", "Die Datei ist zu groß für ein Aufgabenblatt (höchstens 1 MB)."};
+    auto parsed = json::parse(text);
+    if (auto* error = std::get_if<json::ParseError>(&parsed))
+        return SheetError{error->at, "", error->message};
+    return sheetFromJson(std::get<json::Value>(parsed));
+}
+
+} // namespace wb::lesson

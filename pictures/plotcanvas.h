@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include "pictures/tileset.h"
+
+#include <QImage>
+#include <QList>
+#include <QRegion>
+
+#include <cstdint>
+#include <vector>
+
+class QPainter;
+
+namespace wb {
+
+// The curves of the diagrams over the chart they belong to, composed into one
+// 770 x 520 picture: a pen, move-to and line-to in surface pixels, aliased and
+// clipped to the surface. Ends may lie anywhere in the 64-bit range.
+//
+// The picture has the device's resolution: at a device pixel ratio other than
+// 1 the curves are drawn in device pixels, through the device pixels that the
+// logical ends map to, with a pen round(width x ratio) device pixels wide.
+//
+// After a refresh the pen movements are only recorded; the picture is
+// composed when it is next asked for, against the movements it shows: only
+// the tiles under lines that differ are restored from the chart and drawn
+// again, so a curve drawn again where it was (the disk's, while the halo
+// changes) costs no pixels. Lines drawn without a refresh go straight on top.
+class PlotCanvas {
+public:
+    static constexpr int Width = 770;
+    static constexpr int Height = 520;
+
+    PlotCanvas();
+
+    // Device pixels per logical pixel, 1 unless set. The curves drawn so far
+    // are drawn again at the new resolution; a chart of another resolution is
+    // dropped.
+    void setDevicePixelRatio(qreal ratio);
+    qreal devicePixelRatio() const { return ratio_; }
+
+    // The chart the curves lie on: an opaque picture of the canvas's device
+    // pixel ratio that covers the canvas, or a null picture (or any other),
+    // which leaves the curves on transparency. The curves drawn so far stay,
+    // now over the new chart.
+    void setChart(const QImage& chart);
+    bool hasChart() const { return !chart_.isNull(); }
+    const QImage& chart() const { return chart_; }
+
+    // Removes every curve, uncovering the chart beneath.
+    void refresh();
+
+    void setPenWidth(int width) { penWidth_ = width; }
+    void setPenColor(QRgb color) { penColor_ = color; }
+
+    // Called for every step of every curve: kept inline.
+    void moveTo(long long x, long long y) {
+        moves_.push_back({x, y, penColor_, penWidth_, false});
+        penX_ = x;
+        penY_ = y;
+    }
+    void lineTo(long long x, long long y) {
+        moves_.push_back({x, y, penColor_, penWidth_, true});
+        penX_ = x;
+        penY_ = y;
+        // Nothing waits to be composed: the line goes on top of the picture.
+        if (!pending_) drawOnTop(moves_.size() - 1);
+    }
+
+    // The chart with the curves over it, in device pixels.
+    const QImage& image() const;
+
+    // The curves drawn since the last refresh, without the chart, as lines
+    // in logical pixels: for pages that keep them as lines (PDF, the printer).
+    void paintCurves(QPainter& painter) const;
+
+    // Where the picture may have changed since the last call (old and new
+    // extent of the curves), as a region of few rectangles in logical pixels.
+    QRegion takeChanges();
+    // The same in the pixels of a widget that shows the picture device pixel
+    // for device pixel at `devicePixelRatio`, within `bounds`: the logical
+    // pixels zoomed.
+    QRegion takeChanges(qreal devicePixelRatio, const QRect& bounds);
+
+private:
+    // Small enough that a flat curve costs a narrow band of the surface,
+    // large enough that a region of them stays a few dozen rectangles.
+    static constexpr int Tile = 16;
+    static constexpr int TileColumns = (Width + Tile - 1) / Tile;
+    static constexpr int TileRows = (Height + Tile - 1) / Tile;
+    using Tiles = TileSet<TileColumns, TileRows>;
+
+    // One pen movement; a line runs from the movement before it. Every list
+    // starts with the pen where it stood at the refresh.
+    struct PenMove {
+        long long x, y;
+        QRgb color;
+        int width;
+        bool draws;
+        bool operator==(const PenMove&) const = default;
+    };
+    // A line in device pixels, cut far outside the surface.
+    struct DeviceLine {
+        long long x0, y0, x1, y1;
+        QRgb color;
+        int width;
+        bool visible;
+    };
+
+    DeviceLine deviceLine(const PenMove& from, const PenMove& to) const;
+    TileBox tileBox(const DeviceLine& line) const;
+    template <bool Clipped>
+    void drawLine(const DeviceLine& line, QRgb* pixels, const Tiles& clip) const;
+    TileBox lineBox(const std::vector<PenMove>& moves, std::size_t k) const;
+    void drawOnTop(std::size_t k);
+    void compose() const;
+    void redrawCurves();
+    void restoreChart(const Tiles& tiles) const;
+    template <class Run>
+    void forEachRun(const Tiles& tiles, Run&& run) const;
+
+    // The device pixels and their tiles, which at ratio 1 are the logical ones.
+    qreal ratio_ = 1;
+    int deviceWidth_ = Width;
+    int deviceHeight_ = Height;
+    int tile_ = Tile;
+    std::vector<std::uint8_t> columnTile_, rowTile_; // the tile of each device column and row
+
+    QImage chart_;
+    long long penX_ = 0;
+    long long penY_ = 0;
+    int penWidth_ = 1;
+    QRgb penColor_ = qRgb(0, 0, 0);
+    std::vector<PenMove> moves_;         // since the last refresh
+    mutable std::vector<TileBox> boxes_; // of the lines of moves_ composed or drawn so far
+    std::vector<PenMove> showing_;       // what the picture shows while composing is pending
+    std::vector<TileBox> showingBoxes_;  // and their boxes
+    mutable bool pending_ = false;       // the picture shows showing_, not yet moves_
+    mutable QImage image_;
+    mutable Tiles changed_; // changed since the last takeChanges
+};
+
+} // namespace wb

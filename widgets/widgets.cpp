@@ -1,0 +1,268 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "widgets/widgets.h"
+
+#include "pictures/devicepixels.h"
+#include "screen/drawingscale.h"
+#include "screen/formzoom.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace wb {
+
+// Panels and bars fill every pixel of themselves, so nothing beneath them
+// needs painting when they change.
+namespace {
+
+// Styles clear the attribute when they polish some kinds of widget (fields
+// and scroll bars among them), and the widget's own handling of the polish
+// event comes after any filter; so it is set again when the widget is shown
+// and whenever its style changes.
+class OpaqueAfterPolish : public QObject {
+public:
+    explicit OpaqueAfterPolish(QWidget* widget) : QObject(widget) {
+        widget->installEventFilter(this);
+        widget->setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show || event->type() == QEvent::StyleChange)
+            static_cast<QWidget*>(watched)->setAttribute(Qt::WA_OpaquePaintEvent);
+        return false;
+    }
+};
+
+} // namespace
+
+void keepOpaque(QWidget* widget) {
+    new OpaqueAfterPolish(widget);
+}
+
+namespace {
+
+// The logical width of a one-pixel line of the design on a screen that scales
+// or zoomed: whole device pixels, so that every edge of a frame is equally wide.
+qreal lineWidthOn(const QWidget* widget) {
+    return deviceLineWidth(1, drawingScale(widget)) / widget->devicePixelRatioF();
+}
+
+} // namespace
+
+BevelPanel::BevelPanel(QColor fill, Bevel bevel, QWidget* parent)
+    : QWidget(parent), fill_(fill), bevel_(bevel) {
+    markAsContainer(this);
+    setAttribute(Qt::WA_OpaquePaintEvent, fill.alpha() == 255);
+}
+
+void BevelPanel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), fill_);
+    if (bevel_ == Bevel::None) return;
+    const QColor light(255, 255, 255);
+    const QColor shadow(160, 160, 160);
+    const QColor topLeft = bevel_ == Bevel::Raised ? light : shadow;
+    const QColor bottomRight = bevel_ == Bevel::Raised ? shadow : light;
+    if (drawingScale(this) != 1) {
+        const qreal line = lineWidthOn(this);
+        const qreal w = width(), h = height();
+        painter.fillRect(QRectF(0, 0, w, line), topLeft);
+        painter.fillRect(QRectF(0, 0, line, h), topLeft);
+        painter.fillRect(QRectF(w - line, 0, line, h), bottomRight);
+        painter.fillRect(QRectF(0, h - line, w, line), bottomRight);
+        return;
+    }
+    const int r = width() - 1;
+    const int b = height() - 1;
+    painter.setPen(topLeft);
+    painter.drawLine(0, 0, r, 0);
+    painter.drawLine(0, 0, 0, b);
+    painter.setPen(bottomRight);
+    painter.drawLine(r, 0, r, b);
+    painter.drawLine(0, b, r, b);
+}
+
+BarShape::BarShape(QColor fill, QWidget* parent) : QWidget(parent), fill_(fill) {
+    setAttribute(Qt::WA_OpaquePaintEvent, fill.alpha() == 255);
+}
+
+void BarShape::setBarHeight(long long height) {
+    barHeight_ = height;
+    // The widget itself cannot grow without bound; anything past the parent
+    // is cut off anyway.
+    resize(width(), zoomedHeight(this, height));
+}
+
+void BarShape::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (drawingScale(this) != 1) {
+        const qreal line = lineWidthOn(this);
+        painter.fillRect(rect(), Qt::black);
+        const QRectF inside = QRectF(rect()).adjusted(line, line, -line, -line);
+        if (inside.isValid()) painter.fillRect(inside, fill_);
+        return;
+    }
+    painter.setPen(Qt::black);
+    painter.setBrush(fill_);
+    painter.drawRect(0, 0, width() - 1, height() - 1);
+}
+
+PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {}
+
+void PictureBox::setPicture(QImage picture) {
+    picture_ = std::move(picture);
+    showOpaque();
+    update();
+    emit pictureChanged();
+}
+
+void PictureBox::showOpaque() {
+    // A picture that covers the control hides whatever lies beneath, which
+    // then need not be painted first: that matters on every update of the chart.
+    bool covers = !picture_.isNull() && !picture_.hasAlphaChannel();
+    if (source_) {
+        // Drawn for the control: zoomed, the last device pixel may be left to
+        // rounding, and painting continues the picture into it.
+        const qreal ratio = devicePixelRatioF();
+        const int sliver = drawingScale(this) == 1 ? 0 : 1;
+        covers = covers && picture_.width() + sliver >= std::ceil(width() * ratio - 1e-6) &&
+                 picture_.height() + sliver >= std::ceil(height() * ratio - 1e-6);
+    } else {
+        const QSizeF size = picture_.deviceIndependentSize() * zoomOf(this);
+        covers = covers && size.width() >= width() && size.height() >= height();
+    }
+    setAttribute(Qt::WA_OpaquePaintEvent, covers);
+}
+
+void PictureBox::setPictureSource(Source source) {
+    source_ = std::move(source);
+    setPicture(source_(drawingScale(this)));
+}
+
+bool PictureBox::isStale() const {
+    return source_ && (picture_.isNull() || picture_.devicePixelRatio() != drawingScale(this));
+}
+
+const QImage& PictureBox::picture() const {
+    if (isStale()) picture_ = source_(drawingScale(this));
+    return picture_;
+}
+
+void PictureBox::paintOnPage(QPainter& painter) const {
+    painter.save();
+    // In the design's pixels, whatever the window's zoom.
+    painter.setClipRect(QRectF(QPointF(), QSizeF(size()) / zoomOf(this)), Qt::IntersectClip);
+    if (vectorSource_) {
+        vectorSource_(painter);
+    } else if (const QImage& shown = picture(); !shown.isNull()) {
+        painter.drawImage(QPointF(0, 0), shown);
+    }
+    painter.restore();
+}
+
+bool PictureBox::event(QEvent* event) {
+    // Moved to a screen of another scale, or zoomed: drawn again at the new
+    // scale, at once where it is seen; a hidden one only when it is needed.
+    if ((event->type() == QEvent::ScreenChangeInternal || event->type() == zoomChangeEvent()) && isStale()) {
+        if (isVisible())
+            setPicture(source_(drawingScale(this)));
+        else
+            picture_ = QImage();
+    }
+    if (event->type() == QEvent::Resize) showOpaque();
+    return QWidget::event(event);
+}
+
+void PictureBox::paintEvent(QPaintEvent* event) {
+    const QImage& shown = picture();
+    if (shown.isNull()) return;
+    QPainter painter(this);
+    if (!source_ && zoomOf(this) != 1) {
+        // A picture given once cannot be drawn again: it is scaled.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.scale(zoomOf(this), zoomOf(this));
+        painter.drawImage(QPointF(), shown);
+        return;
+    }
+    // Drawn at the screen's scale (and the zoom): device pixel for device pixel.
+    paintDevicePixels(painter, shown, event->rect(),
+                      source_ ? devicePixelRatioF() : shown.devicePixelRatio());
+}
+
+FormScrollBar::FormScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    // The style paints the groove over the whole bar: what lies beneath need
+    // not be painted when the slider moves.
+    keepOpaque(this);
+}
+
+void FormScrollBar::keyPressEvent(QKeyEvent* event) {
+    // Qt's scroll bar inverts its arrow keys; these follow the form's bar.
+    SliderAction action = SliderNoAction;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        action = SliderSingleStepSub;
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        action = SliderSingleStepAdd;
+        break;
+    case Qt::Key_PageUp:
+        action = SliderPageStepSub;
+        break;
+    case Qt::Key_PageDown:
+        action = SliderPageStepAdd;
+        break;
+    case Qt::Key_Home:
+        action = SliderToMinimum;
+        break;
+    case Qt::Key_End:
+        action = SliderToMaximum;
+        break;
+    default:
+        QScrollBar::keyPressEvent(event);
+        return;
+    }
+    triggerAction(action);
+    event->accept();
+}
+
+void FormScrollBar::wheelEvent(QWheelEvent* event) {
+    // One position per notch, as an arrow click: a fast wheel must not skip
+    // positions (the toolkit's default moves three at a time).
+    const QPoint delta = event->angleDelta();
+    wheelRemainder_ += delta.y() != 0 ? delta.y() : delta.x();
+    constexpr int notch = 120;
+    while (wheelRemainder_ >= notch) {
+        wheelRemainder_ -= notch;
+        triggerAction(SliderSingleStepSub);
+    }
+    while (wheelRemainder_ <= -notch) {
+        wheelRemainder_ += notch;
+        triggerAction(SliderSingleStepAdd);
+    }
+    event->accept();
+}
+
+void FormScrollBar::cancelPress() {
+    if (repeatAction() == SliderNoAction && !isSliderDown()) return;
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), mapToGlobal(QPointF()), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &release);
+}
+
+void setTextIfChanged(QLineEdit* edit, const QString& text) {
+    const bool asSetTextLeavesIt = edit->text() == text && edit->cursorPosition() == text.size() &&
+                                   !edit->hasSelectedText() && !edit->isUndoAvailable() &&
+                                   !edit->isRedoAvailable() && !edit->isModified();
+    if (!asSetTextLeavesIt) edit->setText(text);
+}
+
+} // namespace wb
