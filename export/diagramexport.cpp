@@ -174,21 +174,19 @@ bool DiagramExport::saveTo(const QString& path) {
     QBuffer encoded;
     encoded.open(QIODevice::WriteOnly);
     if (!(isPdf(path) ? writePdf(&encoded) : picture().toImage().save(&encoded, "PNG"))) {
-        reportFailure(path, QStringLiteral("Das Bild ließ sich nicht umwandeln."), QString());
+        reportFailure(path, QStringLiteral("Das Bild ließ sich nicht umwandeln."));
         return false;
     }
     if (const auto failure = writeWholeFile(path, encoded.data())) {
-        reportFailure(path, failure->reason, failure->detail);
+        reportFailure(path, failure->text());
         return false;
     }
     return true;
 }
 
-void DiagramExport::reportFailure(const QString& path, const QString& reason, const QString& detail) {
-    QString text =
-        QStringLiteral("Das Diagramm wurde nicht als %1 gespeichert.\n%2").arg(quotedPath(path), reason);
-    if (!detail.isEmpty()) text += QStringLiteral("\n\nMeldung des Systems: %1").arg(detail);
-    presentFailure_(QStringLiteral("Diagramm speichern"), text);
+void DiagramExport::reportFailure(const QString& path, const QString& why) {
+    presentFailure_(QStringLiteral("Diagramm speichern"),
+                    QStringLiteral("Das Diagramm wurde nicht als %1 gespeichert.\n%2").arg(quotedPath(path), why));
 }
 
 QList<QAction*> DiagramExport::menuActions() const {

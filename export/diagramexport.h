@@ -61,7 +61,7 @@ protected:
 private:
     QString suggestedPath() const;
     bool writePdf(QIODevice* device) const;
-    void reportFailure(const QString& path, const QString& reason, const QString& detail);
+    void reportFailure(const QString& path, const QString& why);
     void openMenu(const QPoint& globalPosition);
 
     QWidget* form_;

@@ -92,18 +92,15 @@ void ResultExport::save() {
 }
 
 std::optional<QString> writeResultFile(const QString& path, const sheet::Contents& contents) {
-    const auto failure = [&](const QString& reason, const QString& detail) {
-        QString text =
-            QStringLiteral("Das Ergebnis wurde nicht als %1 gespeichert.\n%2").arg(quotedPath(path), reason);
-        if (!detail.isEmpty()) text += QStringLiteral("\n\nMeldung des Systems: %1").arg(detail);
-        return text;
+    const auto failure = [&](const QString& why) {
+        return QStringLiteral("Das Ergebnis wurde nicht als %1 gespeichert.\n%2").arg(quotedPath(path), why);
     };
     // Made in memory first, then written whole.
     QBuffer encoded;
     encoded.open(QIODevice::WriteOnly);
     if (!sheet::writePdf(&encoded, contents))
-        return failure(QStringLiteral("Das Ergebnisblatt ließ sich nicht erzeugen."), QString());
-    if (const auto written = writeWholeFile(path, encoded.data())) return failure(written->reason, written->detail);
+        return failure(QStringLiteral("Das Ergebnisblatt ließ sich nicht erzeugen."));
+    if (const auto written = writeWholeFile(path, encoded.data())) return failure(written->text());
     return std::nullopt;
 }
 

@@ -3,7 +3,9 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
 
 namespace wb {
@@ -27,8 +29,50 @@ QString openFailureReason(const QString& path) {
 
 } // namespace
 
+QString megabytes(qint64 bytes) {
+    return QLocale(QLocale::German).toString(static_cast<double>(bytes) / (1024.0 * 1024.0), 'f', 1) +
+           QStringLiteral(" MB");
+}
+
+std::optional<QByteArray> readWholeFile(const QString& path, qint64 limit, const QString& what, QString& why) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        why = QStringLiteral("Die Datei gibt es nicht.");
+        return std::nullopt;
+    }
+    if (info.isDir()) {
+        why = QStringLiteral("Das ist ein Ordner, keine Datei.");
+        return std::nullopt;
+    }
+    if (!info.isFile()) {
+        why = QStringLiteral("Das ist keine gewöhnliche Datei.");
+        return std::nullopt;
+    }
+    if (info.size() > limit) {
+        why = QStringLiteral("Die Datei ist zu groß (%1) für %2 (höchstens %3).")
+                  .arg(megabytes(info.size()), what, megabytes(limit));
+        return std::nullopt;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        why = QStringLiteral("Die Datei lässt sich nicht lesen (%1).").arg(file.errorString());
+        return std::nullopt;
+    }
+    QByteArray bytes = file.read(limit + 1);
+    if (bytes.size() > limit) { // it grew while being read
+        why = QStringLiteral("Die Datei ist zu groß für %1 (höchstens %2).").arg(what, megabytes(limit));
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 QString quotedPath(const QString& path) {
     return QStringLiteral("„%1“").arg(QDir::toNativeSeparators(path));
+}
+
+QString WriteFailure::text() const {
+    if (detail.isEmpty()) return reason;
+    return reason + QStringLiteral("\n\nMeldung des Systems: ") + detail;
 }
 
 std::optional<WriteFailure> writeWholeFile(const QString& path, const QByteArray& bytes) {

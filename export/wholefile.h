@@ -16,12 +16,23 @@ namespace wb {
 struct WriteFailure {
     QString reason;
     QString detail;
+    // Both as a message tells them: the reason, then the system's words.
+    QString text() const;
 };
 
 // Writes `bytes` to `path` beside the target and renames the file onto it
 // only when complete: the file appears whole or not at all, and an old file
 // of that name stays as it was when writing fails.
 std::optional<WriteFailure> writeWholeFile(const QString& path, const QByteArray& bytes);
+
+// A size as the messages give it: "1,5 MB".
+QString megabytes(qint64 bytes);
+
+// The whole file, or none with the reason it cannot be read (German) in
+// `why`. Files beyond `limit` bytes and anything that is not a plain file (a
+// folder, a device, a pipe that would never end) are refused unread; `what`
+// names what the file was to be ("eine Wirbelbahn-Arbeit").
+std::optional<QByteArray> readWholeFile(const QString& path, qint64 limit, const QString& what, QString& why);
 
 // A path as the messages quote it: „/home/…/Datei.pdf“.
 QString quotedPath(const QString& path);

@@ -148,7 +148,7 @@ Values evaluateQuantities(const Settings& settings) noexcept {
         }
         try {
             disk = DiskMassFromVelocity(BudgetRadius, DiskVelocity(s, BudgetRadius));
-            values["disk_mass"] = finite(*disk / KgPerMassUnit - 0.1L);
+            values["disk_mass"] = finite(shownDiskMass(*disk));
         } catch (const std::exception&) {
         }
         // With the gas, the shares are of all three.

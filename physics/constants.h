@@ -19,6 +19,10 @@ inline constexpr long double EnclosedMassDivisor = 1.48112496e19L;
 inline constexpr long double KgPerMassUnit = 2e39L;       // 10^9 solar masses of 2e30 kg
 inline constexpr long double KgPerSolarMass = 2e30L;      // the gas table's solar mass, as above
 inline constexpr long double MondAcceleration = 1.2e-10L; // a0 of modified Newtonian dynamics, m/s^2
+// The disk's mass at 30 kpc has always been shown this much less, in 10^9
+// solar masses (10^8 solar masses in all); the halo's and the gas's have no
+// such offset.
+inline constexpr long double DiskMassShownOffset = 0.1L;
 
 // Scaling of the two display densities.
 inline constexpr long double DiskDensityScale = 0.735L;

@@ -26,17 +26,6 @@ struct ModelState {
     long double MGas = 0.0L;   // kg, last computed gas mass
 };
 
-// What the disk's own values (laws 1 and 3) depend on: values kept for one
-// disk serve every update until these change.
-struct DiskParameters {
-    long double Rho0D, AD;
-    bool operator==(const DiskParameters&) const = default;
-};
-
-inline DiskParameters diskParameters(const ModelState& s) {
-    return {s.Rho0D, s.AD};
-}
-
 // Slider positions to physical parameters. The order of operations is part of
 // the result: divide, add one, scale by the base value, then by the parsec.
 // A whole position converts exactly; the fit also asks between positions.

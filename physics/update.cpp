@@ -9,8 +9,12 @@ namespace wb {
 
 using namespace constants;
 
+long double shownDiskMass(long double diskMass) {
+    return diskMass / KgPerMassUnit - DiskMassShownOffset;
+}
+
 std::string diskMassText(const NumberDisplay& display, long double diskMass) {
-    return display.fixed(diskMass / KgPerMassUnit - 0.1L, 3, 1);
+    return display.fixed(shownDiskMass(diskMass), 3, 1);
 }
 
 std::string haloMassText(const NumberDisplay& display, long double haloMass) {

@@ -36,8 +36,12 @@ struct BudgetShares {
 // new texts.
 void UpdateModel(ModelState& state, BudgetShares& shares, const NumberDisplay& display, ModelView& view);
 
+// The disk's mass as its field shows it, in 10^9 solar masses: less
+// DiskMassShownOffset.
+long double shownDiskMass(long double diskMass);
+
 // The disk, halo and gas masses at 30 kpc in 10^9 solar masses; the disk
-// figure is offset by -0.1.
+// figure is the shown one.
 std::string diskMassText(const NumberDisplay& display, long double diskMass);
 std::string haloMassText(const NumberDisplay& display, long double haloMass);
 std::string gasMassText(const NumberDisplay& display, long double gasMass);

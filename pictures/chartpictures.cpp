@@ -38,10 +38,6 @@ constexpr int FrameTop = PlotTop - 1, FrameBottom = PlotBottom + 1;
 
 constexpr int LastRadiusTick = 40;   // kpc; the axis ends at 44.5 kpc
 constexpr int RadiusCaptionAt = 35;  // kpc; the caption takes this label's place
-constexpr int RightLegendLeft = 638; // left edge of the legend text at the top right
-constexpr int LeftLegendLeft = 62;   // left edge of the mass chart's legend text
-constexpr int LegendFirstBaseline = 36;
-constexpr int LegendLineStep = 17;
 // Grid lines from this unit up would cross the mass chart's legend and begin
 // to the right of it.
 constexpr int FirstGridUnitBesideLegend = 23;
@@ -122,11 +118,9 @@ void drawUpwards(QPainter& p, const QFont& font, const QString& text, QPoint cen
 void drawLegend(QPainter& p, int left, std::initializer_list<const char*> lines) {
     p.setFont(sansFont(13, false));
     p.setPen(QColor::fromRgb(Black));
-    int baseline = LegendFirstBaseline;
-    for (const char* line : lines) {
-        p.drawText(left, baseline, QString::fromUtf8(line));
-        baseline += LegendLineStep;
-    }
+    int line = 0;
+    for (const char* text : lines)
+        p.drawText(left, Legend::baseline(line++), QString::fromUtf8(text));
 }
 
 QImage blankPicture(int width, int height, qreal ratio, QRgb colour) {
@@ -254,7 +248,7 @@ void paintVelocityChart(QPainter& p) {
         valueTick(p, ChartMapping::velocityY(v), v == 100 ? QString() : QString::number(v));
     drawUpwards(p, sansFont(14, true), QStringLiteral("Geschwindigkeit  (km/s)"),
                 QPoint(12, ChartMapping::velocityY(100)));
-    drawLegend(p, RightLegendLeft, {"Disk = rot", "Halo = blau", "Gesamt = schwarz"});
+    drawLegend(p, Legend::RightLeft, {"Disk = rot", "Halo = blau", "Gesamt = schwarz"});
     for (const MeasuredVelocity& m : MeasuredVelocities)
         drawMeasurement(p, m);
 }
@@ -266,7 +260,7 @@ void paintDensityChart(QPainter& p) {
     valueTick(p, ChartMapping::densityY(0.5L), QString());
     valueTick(p, ChartMapping::densityY(1), QString());
     drawUpwards(p, sansFont(14, true), QStringLiteral("Dichte"), QPoint(12, 110));
-    drawLegend(p, RightLegendLeft, {"Disk = rot", "Halo = blau"});
+    drawLegend(p, Legend::RightLeft, {"Disk = rot", "Halo = blau"});
 }
 
 void paintMassChart(QPainter& p) {
@@ -283,7 +277,7 @@ void paintMassChart(QPainter& p) {
 
     drawMassCaption(p, QPoint(12, ChartMapping::massY(12.5L)));
 
-    drawLegend(p, LeftLegendLeft, {"Disk = rot", "Halo = blau", "Gesamt = schwarz"});
+    drawLegend(p, Legend::LeftLeft, {"Disk = rot", "Halo = blau", "Gesamt = schwarz"});
 }
 
 namespace {

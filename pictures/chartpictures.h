@@ -23,6 +23,19 @@ struct ChartMapping {
     static int round(long double pixels);
 };
 
+// The legend of the charts, in chart pixels: the left edge of its lines at the
+// top right (velocity and density charts) and at the top left (mass chart),
+// and their baselines, one line below the other. The charts draw their own
+// lines (three, the density chart two); the window and the result sheet add
+// theirs (MOND, the gas, a kept curve) below them in the same rhythm.
+struct Legend {
+    static constexpr int RightLeft = 638;
+    static constexpr int LeftLeft = 62;
+    static constexpr int FirstBaseline = 36;
+    static constexpr int LineStep = 17;
+    static constexpr int baseline(int line) { return FirstBaseline + line * LineStep; } // line from 0
+};
+
 // The program's sans-serif face at a pixel height, for the pictures.
 QFont sansFont(int pixels, bool bold);
 

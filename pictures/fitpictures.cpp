@@ -297,19 +297,29 @@ QRect stripBarChange(int point, const StripBar& was, const StripBar& now, qreal 
     return QRect(QPoint(left, top), QPoint(right - 1, bottom));
 }
 
+namespace {
+
+// The map spans the disk density's slider across and the halo density's up.
+constexpr sliders::SliderRange DiskAxis = sliders::Ranges[0];
+constexpr sliders::SliderRange HaloAxis = sliders::Ranges[2];
+constexpr double DiskSpan = DiskAxis.maximum - DiskAxis.minimum;
+constexpr double HaloSpan = HaloAxis.maximum - HaloAxis.minimum;
+
+} // namespace
+
 int MapMapping::diskDensityAt(double x) {
-    const double position = 1.0 + (x - 0.5) * (199.0 / (Size - 1));
-    return std::clamp(static_cast<int>(std::lround(position)), 1, 200);
+    const double position = DiskAxis.minimum + (x - 0.5) * (DiskSpan / (Size - 1));
+    return std::clamp(static_cast<int>(std::lround(position)), DiskAxis.minimum, DiskAxis.maximum);
 }
 
 int MapMapping::haloDensityAt(double y) {
-    const double position = 2000.0 - (y - 0.5) * (3000.0 / (Size - 1));
-    return std::clamp(static_cast<int>(std::lround(position)), -1000, 2000);
+    const double position = HaloAxis.maximum - (y - 0.5) * (HaloSpan / (Size - 1));
+    return std::clamp(static_cast<int>(std::lround(position)), HaloAxis.minimum, HaloAxis.maximum);
 }
 
 QPointF MapMapping::pointOf(int diskDensity, int haloDensity) {
-    return {0.5 + (diskDensity - 1) * ((Size - 1) / 199.0),
-            0.5 + (2000 - haloDensity) * ((Size - 1) / 3000.0)};
+    return {0.5 + (diskDensity - DiskAxis.minimum) * ((Size - 1) / DiskSpan),
+            0.5 + (HaloAxis.maximum - haloDensity) * ((Size - 1) / HaloSpan)};
 }
 
 QImage chiSquareCells(const MapKey& key, qreal ratio, const std::atomic<bool>* cancelled) {

@@ -56,8 +56,8 @@ std::vector<StripBar> stripBars(const fit::Readout& readout, qreal devicePixelRa
 // The device pixels where the picture of a bar changes from `was` to `now`.
 QRect stripBarChange(int point, const StripBar& was, const StripBar& now, qreal devicePixelRatio);
 
-// The map: ScrollBar1 1 .. 200 from left to right, ScrollBar3 2000 .. -1000
-// from top to bottom, one cell per logical pixel. The picture holds the map
+// The map: ScrollBar1's range from left to right, ScrollBar3's from its top
+// down (physics/sliders.h), one cell per logical pixel. The picture holds the map
 // with its axes: the halo density's left of it, the disk density's beneath,
 // then the colour scale; a margin above and to the right leaves room for the
 // cross at the map's edges.

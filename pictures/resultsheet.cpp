@@ -259,24 +259,22 @@ void drawCurve(QPainter& p, const Curve& curve) {
 
 // The window's legend lines below the chart's own three.
 void drawLegendLines(QPainter& p, const Contents& contents) {
-    constexpr int LegendLeft = 638, LineStep = 17, FourthBaseline = 36 + 3 * LineStep;
-    int baseline = FourthBaseline;
+    using charts::Legend;
+    int line = 3; // below the chart's three
+    const auto next = [&](const QString& text) { p.drawText(Legend::RightLeft, Legend::baseline(line++), text); };
     p.setFont(charts::sansFont(13, false));
     if (contents.mond) {
         p.setPen(QColor::fromRgb(palette::MondGreen));
-        p.drawText(LegendLeft, baseline, QStringLiteral("MOND = grün"));
-        baseline += LineStep;
+        next(QStringLiteral("MOND = grün"));
     }
     if (contents.curves && contents.model.Gas) {
         p.setPen(QColor::fromRgb(palette::GasViolet));
-        p.drawText(LegendLeft, baseline, QStringLiteral("Gas = violett"));
-        baseline += LineStep;
+        next(QStringLiteral("Gas = violett"));
     }
     if (contents.kept) {
         p.setPen(QColor::fromRgb(palette::KeptGrey));
-        p.drawText(LegendLeft, baseline, QStringLiteral("Festgehalten = grau"));
-        p.drawText(LegendLeft, baseline + LineStep,
-                   QStringLiteral("χ²/ν = %1").arg(orDash(contents.keptReducedChiSquare)));
+        next(QStringLiteral("Festgehalten = grau"));
+        next(QStringLiteral("χ²/ν = %1").arg(orDash(contents.keptReducedChiSquare)));
     }
 }
 

@@ -273,18 +273,14 @@ QRect fitIntoScreen(const QRect& wanted, const QRect& available, const QMargins&
     return {QPoint(x, y), size};
 }
 
-void placeOnScreen(QWidget* window) {
-    const QScreen* screen = window->screen();
-    if (!screen) return;
-    // The frame is known once the window manager has framed the window;
-    // before that, a title bar and border of the style's sizes stand for it.
+QMargins windowFrame(const QWidget* window) {
     QMargins frame = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
     if (frame.isNull()) {
         const int border = window->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
         frame = QMargins(border, border + window->style()->pixelMetric(QStyle::PM_TitleBarHeight), border,
                          border);
     }
-    window->setGeometry(fitIntoScreen(window->geometry(), screen->availableGeometry(), frame));
+    return frame;
 }
 
 } // namespace wb

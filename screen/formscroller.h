@@ -95,7 +95,8 @@ private:
 // frame around the geometry, which must fit too.
 QRect fitIntoScreen(const QRect& wanted, const QRect& available, const QMargins& frame = {});
 
-// Fits a top-level window's normal geometry onto the screen it appears on.
-void placeOnScreen(QWidget* window);
+// The window system's frame around a top-level window; before it has framed
+// the window, a title bar and border of the style's sizes stand for it.
+QMargins windowFrame(const QWidget* window);
 
 } // namespace wb

@@ -9,7 +9,6 @@
 #include <QSettings>
 #include <QStyle>
 #include <QWidget>
-#include <QWindow>
 
 namespace wb {
 namespace {
@@ -17,18 +16,6 @@ namespace {
 const char* const GeometryKey = "Fenster/Geometrie";
 const char* const ZoomKey = "Fenster/Zoom"; // a factor, or FitToWindow
 const char* const FitToWindow = "anpassen";
-
-// The window system's frame around the window; before it has framed the
-// window, a title bar and border of the style's sizes stand for it.
-QMargins frameOf(const QWidget* window) {
-    QMargins frame = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
-    if (frame.isNull()) {
-        const int border = window->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
-        frame = QMargins(border, border + window->style()->pixelMetric(QStyle::PM_TitleBarHeight), border,
-                         border);
-    }
-    return frame;
-}
 
 class SaveOnClose : public QObject {
 public:
@@ -65,7 +52,7 @@ void showMainWindow(QWidget* window, FormScroller& scroller, QSettings& settings
         return;
     }
     const QScreen* screen = window->screen();
-    const QRect room = screen ? screen->availableGeometry().marginsRemoved(frameOf(window)) : QRect();
+    const QRect room = screen ? screen->availableGeometry().marginsRemoved(windowFrame(window)) : QRect();
     const QSize design = scroller.designSize();
     const QRect middle = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, design, room);
     if (!screen || (design.width() <= room.width() && design.height() <= room.height())) {

@@ -137,7 +137,7 @@ void TaskSheetPanel::setLesson(std::optional<lesson::Lesson> lesson, const QStri
     source_ = lesson_ ? source : QString();
     predictionFor_ = -1;
     shownHtml_.clear();
-    status_.clear();
+    setStatus({});
     render();
     if (shown()) checkLive();
 }
@@ -181,17 +181,17 @@ void TaskSheetPanel::checkLive() {
 }
 
 void TaskSheetPanel::applyCheck(const lesson::CheckResult& result) {
+    const int task = lesson_->current();
     if (result.taskCompleted)
-        status_ = lesson_->done(lesson_->current())
-                      ? QStringLiteral("Geschafft! Lies die Erklärung im Text oben.")
-                      : QStringLiteral("Geschafft! Lies die Erklärung und beantworte die Frage.");
+        setStatus(lesson_->done(task) ? QStringLiteral("Geschafft! Lies die Erklärung im Text oben.")
+                                      : QStringLiteral("Geschafft! Lies die Erklärung und beantworte die Frage."));
     else if (result.stepsCompleted > 0)
-        status_ = QStringLiteral("Der Schritt ist geschafft. Weiter mit dem nächsten.");
+        setStatus(QStringLiteral("Der Schritt ist geschafft. Weiter mit dem nächsten."));
     else if (result.failedAttempt)
-        status_ =
-            lesson_->hintsShown(lesson_->current()) == lesson_->progress(lesson_->current()).failedAttempts
-                ? QStringLiteral("Noch nicht erfüllt. Ein Tipp steht jetzt im Text oben.")
-                : QStringLiteral("Noch nicht erfüllt. Sieh dir die Punkte ohne Häkchen an.");
+        setStatus(lesson_->hintsShown(task) == lesson_->progress(task).failedAttempts
+                      ? QStringLiteral("Noch nicht erfüllt. Ein Tipp steht jetzt im Text oben.")
+                      : QStringLiteral("Noch nicht erfüllt. Sieh dir die Punkte ohne Häkchen an."),
+                  true);
     if (result.stepsCompleted > 0 || result.failedAttempt) {
         // The new hint or the explanation stands at the end of the text.
         scrollToEnd_ = true;
@@ -221,7 +221,7 @@ void TaskSheetPanel::predict() {
             if (c_.choices[static_cast<std::size_t>(k)]->isChecked()) choice = k + 1;
         if (!lesson_->predictChoice(task, choice)) return;
     }
-    status_.clear();
+    setStatus({});
     render();
     emit workChanged(true);
     checkLive();
@@ -237,7 +237,7 @@ void TaskSheetPanel::tryTask() {
 void TaskSheetPanel::goTo(int task) {
     if (!lesson_ || task < 0 || task >= lesson_->taskCount() || task == lesson_->current()) return;
     lesson_->setCurrent(task);
-    status_.clear();
+    setStatus({});
     render();
     checkLive();
     emit placeChanged();
@@ -380,6 +380,11 @@ void TaskSheetPanel::renderTask() {
     renderStatus();
 }
 
+void TaskSheetPanel::setStatus(const QString& text, bool warning) {
+    status_ = text;
+    statusWarns_ = warning;
+}
+
 void TaskSheetPanel::renderStatus() {
     QString text = status_;
     QColor colour(Qt::white);
@@ -390,7 +395,7 @@ void TaskSheetPanel::renderStatus() {
                        : QStringLiteral("Die Bedingungen sind erfüllt; beantworte "
                                         "noch die Frage.");
         colour = QColor(128, 255, 128);
-    } else if (!text.isEmpty() && text.startsWith(QStringLiteral("Noch nicht"))) {
+    } else if (!text.isEmpty() && statusWarns_) {
         colour = QColor(255, 208, 96);
     }
     c_.status->setText(text);

@@ -122,6 +122,8 @@ private:
     void renderTask();
     void renderText();
     void renderStatus();
+    // What the status line says of the last check; a warning stands out.
+    void setStatus(const QString& text, bool warning = false);
     QString taskHtml(const std::vector<lesson::Mark>& marks) const;
     const lesson::Values& quantities();
     void applyCheck(const lesson::CheckResult& result);
@@ -133,6 +135,7 @@ private:
     QString source_;
     QString shownHtml_;
     QString status_;
+    bool statusWarns_ = false; // the status tells of a failed attempt
     std::optional<lesson::Settings> quantitiesFor_;
     lesson::Values quantities_;
     bool rendering_ = false;

@@ -12,11 +12,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QLockFile>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QStandardPaths>
 
@@ -28,81 +28,6 @@ const char* const SheetFilter = "Aufgabenblatt (*.json)";
 const char* const AnyFilter = "Alle Dateien (*)";
 // The student's keystrokes are saved once they pause this long.
 constexpr int TypingPause = 400; // ms
-
-QString quoted(const QString& path) {
-    return QStringLiteral("„%1“").arg(QDir::toNativeSeparators(path));
-}
-
-QString megabytes(qint64 bytes) {
-    return QLocale(QLocale::German).toString(static_cast<double>(bytes) / (1024.0 * 1024.0), 'f', 1) +
-           QStringLiteral(" MB");
-}
-
-// The whole file, or the reason it cannot be read (German). Files beyond
-// `limit` bytes and anything that is not a plain file (a folder, a device, a
-// pipe that would never end) are refused unread.
-std::optional<QByteArray> readWhole(const QString& path, qint64 limit, const QString& what, QString& why) {
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        why = QStringLiteral("Die Datei gibt es nicht.");
-        return std::nullopt;
-    }
-    if (info.isDir()) {
-        why = QStringLiteral("Das ist ein Ordner, keine Datei.");
-        return std::nullopt;
-    }
-    if (!info.isFile()) {
-        why = QStringLiteral("Das ist keine gewöhnliche Datei.");
-        return std::nullopt;
-    }
-    if (info.size() > limit) {
-        why = QStringLiteral("Die Datei ist zu groß (%1) für %2 (höchstens %3).")
-                  .arg(megabytes(info.size()), what, megabytes(limit));
-        return std::nullopt;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        why = QStringLiteral("Die Datei lässt sich nicht lesen (%1).").arg(file.errorString());
-        return std::nullopt;
-    }
-    QByteArray bytes = file.read(limit + 1);
-    if (bytes.size() > limit) { // it grew while being read
-        why = QStringLiteral("Die Datei ist zu groß für %1 (höchstens %2).").arg(what, megabytes(limit));
-        return std::nullopt;
-    }
-    return bytes;
-}
-
-// Why a file cannot be created there, as far as one can tell from outside.
-QString writeFailureReason(const QString& path) {
-    const QFileInfo target(path);
-    const QFileInfo directory(target.absolutePath());
-    if (!directory.exists())
-        return QStringLiteral("Den Ordner %1 gibt es nicht.").arg(quoted(directory.filePath()));
-    if (!directory.isWritable())
-        return QStringLiteral("In den Ordner %1 darf nicht geschrieben werden.")
-            .arg(quoted(directory.filePath()));
-    if (target.exists() && !target.isWritable())
-        return QStringLiteral("Die Datei %1 ist schreibgeschützt.").arg(quoted(path));
-    return QStringLiteral("Die Datei ließ sich nicht ganz schreiben; vielleicht ist der Datenträger voll.");
-}
-
-// Writes beside the target and renames onto it only when complete; the
-// reason where that fails.
-std::optional<QString> writeAtomically(const QString& path, const std::string& text) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return writeFailureReason(path) + QStringLiteral("\n\nMeldung des Systems: ") + file.errorString();
-    const auto size = static_cast<qint64>(text.size());
-    if (file.write(text.data(), size) != size) {
-        const QString detail = file.errorString();
-        file.cancelWriting();
-        return writeFailureReason(path) + QStringLiteral("\n\nMeldung des Systems: ") + detail;
-    }
-    if (!file.commit())
-        return writeFailureReason(path) + QStringLiteral("\n\nMeldung des Systems: ") + file.errorString();
-    return std::nullopt;
-}
 
 QString askForFile(QWidget* parent, bool save, const QString& suggestedPath) {
     QFileDialog dialog(parent, save ? QStringLiteral("Arbeit speichern") : QStringLiteral("Arbeit öffnen"));
@@ -257,7 +182,7 @@ void WorkSession::writeCopy(const std::string& text) {
                        QStringLiteral(
                            "Der Ordner %1 für die automatische Sicherung lässt sich nicht anlegen. Bitte "
                            "die Arbeit mit „Arbeit speichern …“ sichern.")
-                           .arg(quoted(folder_)));
+                           .arg(quotedPath(folder_)));
             copyFailureShown_ = true;
             return;
         }
@@ -271,13 +196,14 @@ void WorkSession::writeCopy(const std::string& text) {
         lock_ = std::move(lock);
         autosavePath_ = QDir(folder_).filePath(base + QStringLiteral(".wirbelbahn"));
     }
-    if (const auto failure = writeAtomically(autosavePath_, text); failure && !copyFailureShown_) {
+    if (const auto failure = writeWholeFile(autosavePath_, QByteArray::fromStdString(text));
+        failure && !copyFailureShown_) {
         copyFailureShown_ = true;
         report(QStringLiteral("Automatische Sicherung"),
                QStringLiteral(
                    "Die Arbeit ließ sich nicht automatisch sichern.\n%1\n\nBitte die Arbeit mit „Arbeit "
                    "speichern …“ sichern.")
-                   .arg(*failure));
+                   .arg(failure->text()));
     }
 }
 
@@ -311,13 +237,13 @@ bool WorkSession::saveTo(const QString& path) {
             QStringLiteral("Arbeit speichern"),
             QStringLiteral("Die Arbeit wurde nicht als %1 gespeichert.\nSie ist zu groß (%2, höchstens %3); "
                            "vielleicht ist eine Antwort sehr lang geraten.")
-                .arg(quoted(path), megabytes(static_cast<qint64>(text.size())),
+                .arg(quotedPath(path), megabytes(static_cast<qint64>(text.size())),
                      megabytes(static_cast<qint64>(work::MaxWorkBytes))));
         return false;
     }
-    if (const auto failure = writeAtomically(path, text)) {
+    if (const auto failure = writeWholeFile(path, QByteArray::fromStdString(text))) {
         report(QStringLiteral("Arbeit speichern"),
-               QStringLiteral("Die Arbeit wurde nicht als %1 gespeichert.\n%2").arg(quoted(path), *failure));
+               QStringLiteral("Die Arbeit wurde nicht als %1 gespeichert.\n%2").arg(quotedPath(path), failure->text()));
         return false;
     }
     // Only a folder where saving succeeded is offered again.
@@ -351,7 +277,7 @@ void WorkSession::open() {
 
 bool WorkSession::openFile(const QString& path) {
     QString why;
-    const auto bytes = readWhole(path, static_cast<qint64>(work::MaxWorkBytes),
+    const auto bytes = readWholeFile(path, static_cast<qint64>(work::MaxWorkBytes),
                                  QStringLiteral("eine Wirbelbahn-Arbeit"), why);
     std::optional<work::Work> read;
     if (bytes) {
@@ -364,7 +290,7 @@ bool WorkSession::openFile(const QString& path) {
     }
     if (!read) {
         report(QStringLiteral("Arbeit öffnen"),
-               QStringLiteral("Die Arbeit %1 wurde nicht geöffnet.\n%2").arg(quoted(path), why));
+               QStringLiteral("Die Arbeit %1 wurde nicht geöffnet.\n%2").arg(quotedPath(path), why));
         return false;
     }
     lastDirectory_ = QFileInfo(path).absolutePath();
@@ -392,7 +318,7 @@ void WorkSession::openSheet() {
 bool WorkSession::openSheetFile(const QString& path) {
     QString why;
     const auto bytes =
-        readWhole(path, static_cast<qint64>(lesson::MaxSheetBytes), QStringLiteral("ein Aufgabenblatt"), why);
+        readWholeFile(path, static_cast<qint64>(lesson::MaxSheetBytes), QStringLiteral("ein Aufgabenblatt"), why);
     if (bytes) {
         auto result =
             lesson::readSheet(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
@@ -409,7 +335,7 @@ bool WorkSession::openSheetFile(const QString& path) {
     }
     report(QStringLiteral("Aufgabenblatt öffnen"),
            QStringLiteral("Das Aufgabenblatt %1 wurde nicht geöffnet; es bleibt alles, wie es war.\n%2")
-               .arg(quoted(path), why));
+               .arg(quotedPath(path), why));
     return false;
 }
 
@@ -434,7 +360,7 @@ bool WorkSession::offerRecovery() {
 
         QString why;
         std::optional<work::Work> read;
-        if (const auto bytes = readWhole(copy.absoluteFilePath(), static_cast<qint64>(work::MaxWorkBytes),
+        if (const auto bytes = readWholeFile(copy.absoluteFilePath(), static_cast<qint64>(work::MaxWorkBytes),
                                          QStringLiteral("eine Wirbelbahn-Arbeit"), why)) {
             auto result =
                 work::readWork(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));

@@ -256,6 +256,11 @@ void SmallScreenTest::fitIntoScreen() {
 
 void SmallScreenTest::placedOnItsScreen() {
     TForm1 form;
+    // Its normal geometry fitted onto the screen, within the window's frame.
+    const auto placeOnScreen = [](QWidget* window) {
+        window->setGeometry(
+            wb::fitIntoScreen(window->geometry(), window->screen()->availableGeometry(), windowFrame(window)));
+    };
     placeOnScreen(&form);
     const QRect available = form.screen()->availableGeometry();
     QVERIFY2(

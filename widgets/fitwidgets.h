@@ -4,6 +4,7 @@
 #include "screen/drawingscale.h"
 #include "pictures/fitpictures.h"
 #include "physics/fit.h"
+#include "physics/sliders.h"
 
 #include <QFutureWatcher>
 #include <QImage>
@@ -99,8 +100,8 @@ private:
     std::shared_ptr<std::atomic<bool>> cancel_;
     int computations_ = 0;
     QString separator_ = QStringLiteral(",");
-    int crossDisk_ = 120;
-    int crossHalo_ = -1000;
+    int crossDisk_ = sliders::Ranges[0].design;
+    int crossHalo_ = sliders::Ranges[2].design;
     int lastPickDisk_ = 0;
     int lastPickHalo_ = 0;
 };

@@ -7,7 +7,6 @@
 #include "export/resultcontents.h"
 #include "physics/modelstate.h"
 #include "lesson/quantities.h"
-#include "physics/sliders.h"
 #include "physics/numberdisplay.h"
 #include "physics/sliders.h"
 #include "physics/update.h"
@@ -228,6 +227,9 @@ private:
     // The gas disk: the budget's third part and the gas curve's legend line.
     void layOutBudget(bool withGas);
     void showGasLegend();
+    // Where a label shows a line of the legend of the chart shown (from 0),
+    // at the chart's top right or left, in design pixels.
+    QPoint legendLabelAt(int line, bool atTheLeft) const;
     const KeptCurve* keptCurve() const override;
     void showKeptCurve();
     void releaseKeptCurve();

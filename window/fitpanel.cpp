@@ -310,8 +310,8 @@ void TForm1::showKeptCurve() {
     // Below the MOND line, or in its place (design pixels, at any zoom).
     const QRect placed = designGeometry(Label32, scroller_->zoom(), scroller_->offset());
     QRect line = placed;
-    // The fourth line, after the MOND line and the gas's when they are shown.
-    line.moveTop(83 + (Label25->isVisibleTo(this) ? 17 : 0) + (gasIncluded() ? 17 : 0));
+    // After the chart's three lines, the MOND line's and the gas's when they are shown.
+    line.moveTop(legendLabelAt(3 + Label25->isVisibleTo(this) + gasIncluded(), false).y());
     if (line != placed) setDesignGeometry(Label32, line);
     Label32->setVisible(kept && RadioButton1->isChecked());
 }

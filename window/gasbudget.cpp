@@ -3,6 +3,8 @@
 // part and the gas curve's line in the legend.
 #include "window/Unit1.h"
 
+#include "pictures/chartpictures.h"
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -77,6 +79,14 @@ void TForm1::layOutBudget(bool withGas) {
         part->setVisible(withGas);
 }
 
+QPoint TForm1::legendLabelAt(int line, bool atTheLeft) const {
+    // A 13-px label's text stands on a baseline this far below its top.
+    constexpr int LabelBaseline = 12;
+    const QPoint chart = designGeometry(Image1, scroller_->zoom(), scroller_->offset()).topLeft();
+    return chart + QPoint(atTheLeft ? charts::Legend::LeftLeft : charts::Legend::RightLeft,
+                          charts::Legend::baseline(line) - LabelBaseline);
+}
+
 // The gas's line stands below the legend's lines of the chart shown: after
 // the velocity chart's three (and the MOND line, when it is shown), the
 // density chart's two, the mass chart's three at its top left.
@@ -84,13 +94,12 @@ void TForm1::showGasLegend() {
     const bool shown = gasIncluded();
     Label60->setVisible(shown);
     if (!shown) return;
-    constexpr int LineStep = 17;
-    int left = 646, top = 83; // the fourth line at the top right
-    if (diagramChecked(Diagram::Velocity) && CheckBox2->isChecked()) top += LineStep;
-    if (diagramChecked(Diagram::Density)) top -= LineStep;
-    if (diagramChecked(Diagram::Mass)) left = 70;
+    int line = 3;
+    if (diagramChecked(Diagram::Velocity) && CheckBox2->isChecked()) line = 4;
+    if (diagramChecked(Diagram::Density)) line = 2;
+    const QPoint at = legendLabelAt(line, diagramChecked(Diagram::Mass));
     const QRect placed = designGeometry(Label60, scroller_->zoom(), scroller_->offset());
-    if (placed.topLeft() != QPoint(left, top)) setDesignGeometry(Label60, QRect(QPoint(left, top), placed.size()));
+    if (placed.topLeft() != at) setDesignGeometry(Label60, QRect(at, placed.size()));
 }
 
 } // namespace wb

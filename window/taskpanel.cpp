@@ -154,8 +154,7 @@ void TForm1::showTaskSheet(bool shown) {
         return;
     }
     const QScreen* screen = this->screen();
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    const QRect room = screen ? screen->availableGeometry().marginsRemoved(frame) : QRect();
+    const QRect room = screen ? screen->availableGeometry().marginsRemoved(windowFrame(this)) : QRect();
     const int wanted =
         std::min(zoomedEdge(scroller_->designSize().width(), zoom), std::max(width(), room.width()));
     if (wanted <= width()) return;
