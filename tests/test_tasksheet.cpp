@@ -165,6 +165,8 @@ private slots:
     void brokenSheetIsRefusedWithItsPlace_data();
     void brokenSheetIsRefusedWithItsPlace();
     void savedWorkOpensExactly();
+    void openedWorkShowsItsMondVerdict_data();
+    void openedWorkShowsItsMondVerdict();
     void badWorkFilesChangeNothing_data();
     void badWorkFilesChangeNothing();
     void typedAnswersAreCopiedAtOnce();
@@ -570,6 +572,52 @@ void TaskSheetTest::savedWorkOpensExactly() {
     click(form->Button18);
     QCOMPARE(form->Memo1->toPlainText(), QStringLiteral("Zeile eins\nZeile zwei"));
     QVERIFY(!form->workSession().modified());
+}
+
+void TaskSheetTest::openedWorkShowsItsMondVerdict_data() {
+    QTest::addColumn<bool>("mond");
+    QTest::addColumn<bool>("recovered"); // taken up as the copy of a session that crashed
+    QTest::newRow("opened, MOND on") << true << false;
+    QTest::newRow("opened, MOND off") << false << false;
+    QTest::newRow("recovered, MOND on") << true << true;
+    QTest::newRow("recovered, MOND off") << false << true;
+}
+
+// A work sets the MOND comparison as a click on its box does: its value and
+// verdict with it, or none of them (no verdict of the window's before stays).
+void TaskSheetTest::openedWorkShowsItsMondVerdict() {
+    QFETCH(bool, mond);
+    QFETCH(bool, recovered);
+    SheetWindow w;
+    // The window first shows the other state, with a MOND verdict of its own when on.
+    w->setWithOneUpdate(NfwPreset, HaloLaw::Nfw);
+    if (!mond) click(w->CheckBox2);
+    QCOMPARE(w->Label31->isVisible(), !mond);
+
+    work::Work saved;
+    saved.settings.positions = IsoPreset;
+    saved.settings.mond = mond;
+    const QByteArray bytes = QByteArray::fromStdString(work::writeWork(saved));
+    if (recovered) {
+        QDir().mkpath(w.path(QStringLiteral("autosave")));
+        writeFile(w.path(QStringLiteral("autosave/sitzung-20261217-101500-4242.wirbelbahn")), bytes);
+        w.answers << 0; // "Fortsetzen"
+        QVERIFY(w->workSession().offerRecovery());
+    } else {
+        writeFile(w.path(QStringLiteral("mond.wirbelbahn")), bytes);
+        QVERIFY(w->workSession().openFile(w.path(QStringLiteral("mond.wirbelbahn"))));
+    }
+    QVERIFY(w.window.faults.isEmpty());
+    QCOMPARE(w->CheckBox2->isChecked(), mond);
+    QCOMPARE(w->Label24->isVisible(), mond);
+    QCOMPARE(w->Edit11->isVisible(), mond);
+    QCOMPARE(w->Label31->isVisible(), mond);
+    QCOMPARE(w->CheckBox1->isEnabled(), !mond);
+    if (mond) {
+        // The examples' disk alone under MOND.
+        QCOMPARE(w->Edit11->text(), QStringLiteral("95,07"));
+        QCOMPARE(w->Label31->text(), QStringLiteral("passt nicht"));
+    }
 }
 
 void TaskSheetTest::badWorkFilesChangeNothing_data() {
