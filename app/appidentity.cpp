@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QPointer>
 #include <QTranslator>
 
 // From CMakeLists.txt.
@@ -32,16 +31,16 @@ bool installGermanTranslations() {
     if (!application) return false;
     // One translator per application object, which owns it: the console one
     // of --help and the GUI one come one after the other.
-    static QPointer<QTranslator> installed;
-    if (installed && installed->parent() == application) return true;
+    const QString name = QStringLiteral("wbGermanTranslator");
+    if (application->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly)) return true;
     auto* translator = new QTranslator(application);
     if (!translator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),
                           QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
         return false;
     }
+    translator->setObjectName(name);
     QCoreApplication::installTranslator(translator);
-    installed = translator;
     return true;
 }
 

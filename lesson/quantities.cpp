@@ -96,23 +96,13 @@ Value finite(long double x) {
     return d;
 }
 
-// The maximum disk depends on the disk's scale length alone, which changes
-// far less often than the other sliders: the last answer is kept.
-std::optional<int> maximumDisk(int diskScalePosition, bool withGas) {
-    struct Answer {
-        int diskScalePosition;
-        bool withGas;
-        std::optional<int> position;
-    };
-    thread_local std::optional<Answer> last;
-    if (!last || last->diskScalePosition != diskScalePosition || last->withGas != withGas)
-        last = Answer{diskScalePosition, withGas, fit::maximumDiskPosition(diskScalePosition, withGas)};
-    return last->position;
-}
-
 } // namespace
 
 Values evaluateQuantities(const Settings& settings) noexcept {
+    return QuantityEvaluator().evaluate(settings);
+}
+
+Values QuantityEvaluator::evaluate(const Settings& settings) noexcept {
     Values values;
     try {
         const ModelState s = fit::stateAt(settings.positions, settings.law, settings.gas);
@@ -135,7 +125,11 @@ Values evaluateQuantities(const Settings& settings) noexcept {
         }
         const auto mond = readout.valid ? readout.mondReducedChiSquare : fit::mondReducedChiSquare(s);
         if (mond) values["mond_chi2nu"] = finite(*mond);
-        if (const auto disk = maximumDisk(settings.positions[1], settings.gas)) values["max_disk_slider"] = double(*disk);
+        if (!maximumDisk_ || maximumDisk_->diskScalePosition != settings.positions[1] ||
+            maximumDisk_->gas != settings.gas)
+            maximumDisk_ = MaximumDisk{settings.positions[1], settings.gas,
+                                       fit::maximumDiskPosition(settings.positions[1], settings.gas)};
+        if (maximumDisk_->position) values["max_disk_slider"] = double(*maximumDisk_->position);
 
         // The budget at 30 kpc as the model update computes it; the halo
         // and the disk each on their own, so that one law's fault leaves the

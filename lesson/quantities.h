@@ -44,6 +44,23 @@ using Values = std::map<std::string, Value, std::less<>>;
 // quantities that need the faulting law are unknown; this never raises.
 Values evaluateQuantities(const Settings& settings) noexcept;
 
+// The same for settings that follow one another as a student works (every
+// step of a drag while a sheet is shown): the maximum disk, which depends on
+// the disk's scale length and the gas alone and costs a search over the disk
+// density's slider, is kept from the settings before.
+class QuantityEvaluator {
+public:
+    Values evaluate(const Settings& settings) noexcept;
+
+private:
+    struct MaximumDisk {
+        int diskScalePosition;
+        bool gas;
+        std::optional<int> position;
+    };
+    std::optional<MaximumDisk> maximumDisk_;
+};
+
 // The names a sheet and a work file use for the halo laws and the diagrams.
 const char* lawKey(HaloLaw law);
 std::optional<HaloLaw> lawFromKey(std::string_view key);

@@ -133,19 +133,6 @@ BarColumns barColumnsOf(int point, qreal ratio) {
             std::max(width / 2 + 1, markRows)};
 }
 
-// The same for all bars at once, kept for the last scale: a strip is drawn
-// again in small pieces at nearly every step of a drag.
-const std::array<BarColumns, fit::PointCount>& barColumns(qreal ratio) {
-    thread_local qreal keptRatio = 0;
-    thread_local std::array<BarColumns, fit::PointCount> columns{};
-    if (ratio != keptRatio) {
-        for (int i = 0; i < fit::PointCount; ++i)
-            columns[i] = barColumnsOf(i, ratio);
-        keptRatio = ratio;
-    }
-    return columns;
-}
-
 } // namespace
 
 int StripMapping::barEnd(long double residual, qreal ratio) {
@@ -219,9 +206,8 @@ void drawResidualStrip(QImage& image, const fit::Readout& readout, const QRect& 
     fill(left, zero, width - left, line, qRgb(0, 0, 0));
 
     if (readout.valid) {
-        const auto& columns = barColumns(ratio);
         for (int i = 0; i < fit::PointCount; ++i) {
-            const auto [x, barWidth, reach] = columns[i];
+            const auto [x, barWidth, reach] = barColumnsOf(i, ratio);
             if (x + reach < area.left() || x - reach > area.right()) continue;
             const long double z = readout.residuals[i];
             const int end = M::barEnd(z, ratio);
@@ -285,7 +271,7 @@ std::vector<StripBar> stripBars(const fit::Readout& readout, qreal ratio) {
 QRect stripBarChange(int point, const StripBar& was, const StripBar& now, qreal ratio) {
     using M = StripMapping;
     // Across: the bar and its clip mark.
-    const BarColumns bar = barColumns(ratio)[point];
+    const BarColumns bar = barColumnsOf(point, ratio);
     const int left = bar.centre - bar.reach, right = bar.centre + bar.reach + 1;
     // Down: the rows between the two ends, or the whole height when the mark
     // comes or goes (a bar clipped a little or a lot ends at the same row).

@@ -166,7 +166,7 @@ void TaskSheetPanel::setShown(bool shown) {
 const lesson::Values& TaskSheetPanel::quantities() {
     const lesson::Settings settings = host_.currentSettings();
     if (!quantitiesFor_ || !(*quantitiesFor_ == settings)) {
-        quantities_ = lesson::evaluateQuantities(settings);
+        quantities_ = evaluator_.evaluate(settings);
         quantitiesFor_ = settings;
     }
     return quantities_;

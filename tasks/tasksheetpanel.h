@@ -137,6 +137,7 @@ private:
     QString status_;
     bool statusWarns_ = false; // the status tells of a failed attempt
     std::optional<lesson::Settings> quantitiesFor_;
+    lesson::QuantityEvaluator evaluator_;
     lesson::Values quantities_;
     bool rendering_ = false;
     bool scrollToEnd_ = false;

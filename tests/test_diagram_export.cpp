@@ -359,9 +359,17 @@ void ExportTest::otherSaveDialogsProposeAlike() {
     QCOMPARE(proposedFolder(home.path(QStringLiteral("fehlt/Blatt"))), home.path(QString()));
     QCOMPARE(window.faults.size(), 1);
     QCOMPARE(proposedFolder(QString()), home.path(QString()));
+    // Nor one that is there, but where the save failed: a full disk.
+    QTemporaryDir full;
+    {
+        const FileSizeLimit limit(100);
+        QCOMPARE(proposedFolder(full.filePath(QStringLiteral("Blatt"))), home.path(QString()));
+    }
+    QCOMPARE(window.faults.size(), 2);
+    QCOMPARE(proposedFolder(QString()), home.path(QString()));
     QTemporaryDir chosen;
     QCOMPARE(proposedFolder(chosen.filePath(QStringLiteral("Blatt"))), home.path(QString()));
-    QCOMPARE(window.faults.size(), 1);
+    QCOMPARE(window.faults.size(), 2);
     QCOMPARE(proposedFolder(QString()), QFileInfo(chosen.path()).absoluteFilePath());
 }
 

@@ -126,9 +126,12 @@ void IdentityTest::commandLine_data() {
                                   << QStringLiteral("^Wirbelbahn " WIRBELBAHN_EXPECTED_VERSION "\n$")
                                   << QString();
     // The sheet's options, judged without a display as well.
-    QTest::newRow("sheet options without --sheet")
-        << QStringList{"--positions", "143,44,-380,180"} << true << 2 << QString()
-        << QStringLiteral("--positions, --law, --mond und --gas gelten nur zusammen mit --sheet.");
+    // Each of them alone, with a display, where the window would open and drop it.
+    for (const QStringList& alone : {QStringList{"--positions", "143,44,-380,180"}, QStringList{"--gas"},
+                                     QStringList{"--mond"}, QStringList{"--law", "nfw"}})
+        QTest::addRow("%s without --sheet", qPrintable(alone.first()))
+            << alone << true << 2 << QString()
+            << QStringLiteral("--positions, --law, --mond und --gas gelten nur zusammen mit --sheet.");
     QTest::newRow("three positions") << QStringList{"--sheet", "/tmp/x.pdf", "--positions", "143,44,-380"}
                                      << false << 2 << QString()
                                      << QStringLiteral("--positions braucht vier Reglerstellungen");

@@ -747,6 +747,28 @@ TEST(Quantities, AreWhatTheWindowShows) {
         EXPECT_EQ(v.count(info.name), !std::string_view(info.name).starts_with("gas_")) << info.name;
 }
 
+// One evaluator follows the settings as they change: what it keeps of the
+// ones before never stands in for the gas's switch or the disk's scale.
+TEST(Quantities, FollowTheGasSwitchAndTheDiskScale) {
+    QuantityEvaluator evaluator;
+    Settings settings;
+    settings.positions = sliders::IsothermalExample;
+    const auto maximumDisk = [&](bool gas, int diskScale) {
+        settings.gas = gas;
+        settings.positions[1] = diskScale;
+        return std::get<double>(evaluator.evaluate(settings).at("max_disk_slider"));
+    };
+    // The gas adds its own pull under the error bars: one position less.
+    EXPECT_EQ(maximumDisk(true, 44), 166.0);
+    EXPECT_EQ(maximumDisk(false, 44), 167.0);
+    EXPECT_EQ(maximumDisk(true, 44), 166.0);
+    // Another scale length is another search, as a fresh evaluation makes it.
+    const double longer = maximumDisk(false, 200);
+    EXPECT_EQ(longer, std::get<double>(evaluateQuantities(settings).at("max_disk_slider")));
+    EXPECT_NE(longer, 167.0);
+    EXPECT_EQ(maximumDisk(false, 44), 167.0);
+}
+
 TEST(Quantities, AreUnknownWhereTheModelFaults) {
     // A disk scale length of 0: the disk law divides by zero, the halo stands.
     const Values v = quantitiesAt({143, -200, -380, 180}, HaloLaw::Isothermal);

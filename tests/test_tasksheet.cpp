@@ -8,6 +8,7 @@
 #include "screen/formscroller.h"
 #include "tasks/tasksheetpanel.h"
 #include "tasks/worksession.h"
+#include "testfiles.h"
 #include "windowfixture.h"
 
 #include <QAction>
@@ -170,6 +171,7 @@ private slots:
     void badWorkFilesChangeNothing_data();
     void badWorkFilesChangeNothing();
     void typedAnswersAreCopiedAtOnce();
+    void fullDiskKeepsTheSavedWork();
     void unsavedWorkIsNotClosedAway();
     void killedProgramsWorkIsOffered();
     void declinedWorkStepsAside();
@@ -688,6 +690,36 @@ void TaskSheetTest::typedAnswersAreCopiedAtOnce() {
     QVERIFY(fileText(copy).find("\"name\": \"Ben\"") != std::string::npos);
     // Written whole each time: no half files or leftovers beside it.
     QCOMPARE(QDir(QFileInfo(copy).absolutePath()).entryList(QDir::Files).size(), 2); // the copy and its lock
+}
+
+// The work file and the automatic copy are written beside the old ones and
+// replace them only when whole: on a full disk both keep their last bytes.
+void TaskSheetTest::fullDiskKeepsTheSavedWork() {
+    SheetWindow w;
+    beginFirstTask(w);
+    const QString file = w.path(QStringLiteral("arbeit.wirbelbahn"));
+    QVERIFY(w->workSession().saveTo(file));
+    const QString copy = w->workSession().autosavePath();
+    const std::string savedFile = fileText(file), savedCopy = fileText(copy);
+    QVERIFY(!savedFile.empty() && !savedCopy.empty());
+
+    w->Memo1->setPlainText(QStringLiteral("Eine Antwort, die nicht mehr auf die Platte passt."));
+    {
+        const FileSizeLimit full(100); // far less than a work with its sheet
+        QVERIFY(!w->workSession().saveTo(file));
+        w->workSession().autosaveNow();
+    }
+    QCOMPARE(w.window.faults.size(), 2);
+    QCOMPARE(w.window.faults[0].title, QStringLiteral("Arbeit speichern"));
+    QVERIFY2(w.window.faults[0].text.contains(QStringLiteral("Datenträger voll")),
+             qPrintable(w.window.faults[0].text));
+    QCOMPARE(w.window.faults[1].title, QStringLiteral("Automatische Sicherung"));
+    QCOMPARE(fileText(file), savedFile);
+    QCOMPARE(fileText(copy), savedCopy);
+    // Nothing half-written stays beside them.
+    QCOMPARE(QDir(w.path(QString())).entryList({QStringLiteral("arbeit*")}, QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("arbeit.wirbelbahn")});
+    QCOMPARE(w.copies(), QStringList{QFileInfo(copy).fileName()});
 }
 
 void TaskSheetTest::unsavedWorkIsNotClosedAway() {

@@ -36,8 +36,7 @@ namespace {
 // where it competes, but never starved, as an idle-priority thread would be).
 void yieldToTheEventThread() {
 #ifdef __linux__
-    thread_local const bool lowered = setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10) == 0;
-    (void)lowered;
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10); // a thread of its own: no one else's priority
 #endif
 }
 
@@ -106,6 +105,7 @@ void ResidualStrip::paintEvent(QPaintEvent* event) {
 }
 
 ChiSquareMap::ChiSquareMap(QWidget* parent) : QWidget(parent), worker_(new QFutureWatcher<QImage>(this)) {
+    pool_.setMaxThreadCount(1);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::CrossCursor);
     connect(worker_, &QFutureWatcher<QImage>::finished, this, &ChiSquareMap::workerFinished);
@@ -141,11 +141,7 @@ void ChiSquareMap::requestPicture() {
 void ChiSquareMap::startWorker() {
     working_ = wanted();
     cancel_ = std::make_shared<std::atomic<bool>>(false);
-    // A pool of its own: the raster engine hands parts of large copies to the
-    // global pool and waits for them, which must never wait for a map.
-    static QThreadPool pool;
-    pool.setMaxThreadCount(1);
-    worker_->setFuture(QtConcurrent::run(&pool, [request = working_, cancel = cancel_] {
+    worker_->setFuture(QtConcurrent::run(&pool_, [request = working_, cancel = cancel_] {
         yieldToTheEventThread();
         return fitpictures::chiSquareCells(request.key, request.ratio, cancel.get());
     }));

@@ -8,6 +8,7 @@
 
 #include <QFutureWatcher>
 #include <QImage>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <atomic>
@@ -92,6 +93,9 @@ private:
     QRect crossRect() const;
     void pick(QPointF point, bool always);
 
+    // A pool of its own: the raster engine hands parts of large copies to Qt's
+    // global pool and waits for them, which must never wait for a map.
+    QThreadPool pool_;
     fitpictures::MapKey key_;
     QImage picture_;
     Request shown_;                  // what picture_ was computed for
