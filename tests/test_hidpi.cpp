@@ -105,6 +105,8 @@ private slots:
     void zoomedCurvesAndLines();
     void zoomedPicturesAreDrawnNotScaled_data();
     void zoomedPicturesAreDrawnNotScaled();
+    void mapCrossLeavesNothingBehind_data();
+    void mapCrossLeavesNothingBehind();
 };
 
 void HiDpiTest::screenScales() {
@@ -465,6 +467,45 @@ void HiDpiTest::zoomedPicturesAreDrawnNotScaled() {
             mixed += !one;
         }
     QVERIFY2(mixed >= atLeast, qPrintable(QString::number(mixed)));
+}
+
+void HiDpiTest::mapCrossLeavesNothingBehind_data() {
+    QTest::addColumn<qreal>("factor");
+    for (const qreal factor : {0.75, 1.1})
+        QTest::addRow("zoom %g", factor) << factor;
+}
+
+// The map repaints only around the cross when it moves; where design pixels
+// fall between device pixels, that must still take in all of the old cross.
+void HiDpiTest::mapCrossLeavesNothingBehind() {
+    QFETCH(qreal, factor);
+    ZoomedWindow window(factor);
+    QTest::mouseClick(window->Button3, Qt::LeftButton);
+    window.settleMap();
+    // What the screen shows of the window, as painted so far, in device pixels
+    // (a grab of the window alone would be cut to its logical size).
+    const auto backingStore = [&] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        const QImage shown = window->screen()->grabWindow(0).toImage();
+        const qreal r = shown.devicePixelRatio();
+        const QRect g = window->geometry();
+        return shown.copy(QRect(QPoint(qRound(g.x() * r), qRound(g.y() * r)), g.size() * r));
+    };
+    backingStore();
+    // The cross moves by one to a few cells at a time, across and up.
+    for (const auto& [disk, halo] :
+         {std::pair{144, -370}, std::pair{146, -330}, std::pair{149, -300}, std::pair{150, -240},
+          std::pair{147, -260}, std::pair{145, -380}, std::pair{142, -420}, std::pair{139, -470},
+          std::pair{137, -520}, std::pair{140, -500}, std::pair{143, -380}}) {
+        window->ScrollBar1->setValue(disk);
+        window->ScrollBar3->setValue(halo);
+        backingStore();
+    }
+    QVERIFY(window.faults.isEmpty());
+    const QImage afterMoves = backingStore();
+    window->PaintBox3->update();
+    QCOMPARE(afterMoves, backingStore());
 }
 
 int main(int argc, char* argv[]) {
