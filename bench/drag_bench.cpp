@@ -5,7 +5,10 @@
 // MOND comparison shown, from the example of the law.
 //
 // At ratio 2 also with the window's content fitted to the maximised window
-// (a factor of 1.41 there), as a classroom projector shows it.
+// (a factor of 1.41 there), as a classroom projector shows it. Each of these
+// once as set up above, and twice as a lesson has it: with the task sheet
+// shown (its first task open, so that every step evaluates the sheet's
+// quantities and marks its conditions) and with the gas included.
 //
 // A step sets the slider's position as a drag reports it (its change handler
 // runs the update) and processes the events that follow until the window has
@@ -22,11 +25,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
+#include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QWindow>
 
 #include <algorithm>
@@ -103,9 +108,35 @@ struct Setting {
 };
 const Setting Settings[] = {{1, Zoom::Design}, {2, Zoom::Design}, {2, Zoom::Fit}};
 
-std::string rowName(const Slider& slider, const Setting& setting, HaloLaw law) {
+// What else the window shows during the drag.
+enum class Lesson { Plain, Sheet, Gas };
+constexpr std::array<Lesson, 3> Lessons{Lesson::Plain, Lesson::Sheet, Lesson::Gas};
+
+const char* lessonName(Lesson lesson) {
+    switch (lesson) {
+    case Lesson::Plain: return "";
+    case Lesson::Sheet: return "sheet";
+    case Lesson::Gas: return "gas";
+    }
+    return "?";
+}
+
+std::string rowName(const Slider& slider, const Setting& setting, HaloLaw law, Lesson lesson) {
     return std::string(slider.name) + "/ratio:" + std::to_string(setting.ratio) +
-           (setting.zoom == Zoom::Fit ? "/fit/" : "/") + lawName(law);
+           (setting.zoom == Zoom::Fit ? "/fit/" : "/") + lawName(law) +
+           (lesson == Lesson::Plain ? "" : std::string("/") + lessonName(lesson));
+}
+
+// Shows the task sheet with its first task's activity open (the built-in
+// sheet, its automatic copies in a folder of the run's own), or hides it.
+void showTaskSheet(wb::TForm1* window, bool shown) {
+    static QTemporaryDir copies;
+    window->workSession().setAutosaveFolder(copies.path());
+    if (window->Panel9->isVisible() != shown) window->Button11->click();
+    if (shown && window->RadioButton7->isVisible()) {
+        window->RadioButton7->click();
+        window->Button16->click();
+    }
 }
 
 // Why a row has no result, when it failed.
@@ -170,10 +201,11 @@ double percentile(const std::vector<double>& sorted, double fraction) {
     return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
 }
 
-void BM_UserDrag(benchmark::State& state, const Slider& slider, const Setting& setting, HaloLaw law) {
+void BM_UserDrag(benchmark::State& state, const Slider& slider, const Setting& setting, HaloLaw law,
+                 Lesson lesson) {
     wb::TForm1* const window = benchWindow();
     const int ratio = setting.ratio;
-    const std::string name = rowName(slider, setting, law);
+    const std::string name = rowName(slider, setting, law, lesson);
     // A fault in any repetition fails the row; the first one is reported.
     bool failed = false;
     const auto fail = [&](const QString& why) {
@@ -187,11 +219,15 @@ void BM_UserDrag(benchmark::State& state, const Slider& slider, const Setting& s
     // The other window benchmarks expect the window as it was.
     const auto restore = qScopeGuard([window] {
         window->CheckBox2->setChecked(false);
+        window->CheckBox3->setChecked(false);
+        showTaskSheet(window, false);
         window->scroller().setZoom(1);
         placeOnScreen(window, 1);
     });
 
     if (const QString problem = placeOnScreen(window, ratio); !problem.isEmpty()) return fail(problem);
+    if (lesson == Lesson::Sheet) showTaskSheet(window, true);
+    if (lesson == Lesson::Gas) window->CheckBox3->setChecked(true);
     if (setting.zoom == Zoom::Fit) window->scroller().fitToWindow();
     settle();
     // As a user sets it up: the velocity diagram, the law's example, the MOND
@@ -213,6 +249,8 @@ void BM_UserDrag(benchmark::State& state, const Slider& slider, const Setting& s
         return fail(QStringLiteral("the diagram or the halo law was not selected"));
     if (!window->Panel6->isVisible() || window->Panel6->visibleRegion().isEmpty())
         return fail(QStringLiteral("the fit panel is not shown"));
+    if (lesson == Lesson::Sheet && (!window->Panel9->isVisible() || !window->GroupBox7->isVisible()))
+        return fail(QStringLiteral("the task sheet's first activity is not shown"));
 
     QScrollBar* const bar = window->*slider.bar;
     const Range range = slider.range(law);
@@ -283,16 +321,18 @@ void BM_UserDrag(benchmark::State& state, const Slider& slider, const Setting& s
 }
 
 const bool registered = [] {
-    for (const Slider& slider : Sliders)
-        for (const Setting& setting : Settings)
-            for (const HaloLaw law : wb::AllHaloLaws)
-                benchmark::RegisterBenchmark(("BM_UserDrag/" + rowName(slider, setting, law)).c_str(),
-                                             [&slider, &setting, law](benchmark::State& state) {
-                                                 BM_UserDrag(state, slider, setting, law);
-                                             })
-                    ->Iterations(DragSteps)
-                    ->UseManualTime()
-                    ->Unit(benchmark::kMicrosecond);
+    for (const Lesson lesson : Lessons)
+        for (const Slider& slider : Sliders)
+            for (const Setting& setting : Settings)
+                for (const HaloLaw law : wb::AllHaloLaws)
+                    benchmark::RegisterBenchmark(
+                        ("BM_UserDrag/" + rowName(slider, setting, law, lesson)).c_str(),
+                        [&slider, &setting, law, lesson](benchmark::State& state) {
+                            BM_UserDrag(state, slider, setting, law, lesson);
+                        })
+                        ->Iterations(DragSteps)
+                        ->UseManualTime()
+                        ->Unit(benchmark::kMicrosecond);
     return true;
 }();
 
@@ -303,19 +343,20 @@ void printDragGoals() {
                  "Drags of %d steps from the law's example, velocity diagram, fit panel and MOND shown; "
                  "limits: median 3 x, p99 6 x the floor at ratio 1; 5 x and 10 x at ratio 2.\n",
                  DragSteps);
-    std::fprintf(stderr, "%-10s %5s %4s %4s %10s %10s %18s %9s %9s  %s\n", "slider", "ratio", "zoom", "law",
-                 "median us", "p99 us", "floor us (fresh)", "median x", "p99 x", "");
-    for (const Slider& slider : Sliders)
-        for (const Setting& setting : Settings)
-            for (const HaloLaw law : wb::AllHaloLaws) {
+    std::fprintf(stderr, "%-10s %5s %4s %4s %5s %10s %10s %18s %9s %9s  %s\n", "slider", "ratio", "zoom", "law",
+                 "shown", "median us", "p99 us", "floor us (fresh)", "median x", "p99 x", "");
+    for (const Lesson lesson : Lessons)
+        for (const Slider& slider : Sliders)
+            for (const Setting& setting : Settings)
+                for (const HaloLaw law : wb::AllHaloLaws) {
                 const int ratio = setting.ratio;
-                const std::string name = rowName(slider, setting, law);
+                const std::string name = rowName(slider, setting, law, lesson);
                 const auto error = rowErrors.find(name);
                 const GoalResult median = goalResult(name + " median");
                 const GoalResult p99 = goalResult(name + " p99");
                 if (error == rowErrors.end() && median.value <= 0) continue; // not run
-                std::fprintf(stderr, "%-10s %5d %4s %4s ", slider.name, ratio,
-                             setting.zoom == Zoom::Fit ? "fit" : "100", lawName(law));
+                std::fprintf(stderr, "%-10s %5d %4s %4s %5s ", slider.name, ratio,
+                             setting.zoom == Zoom::Fit ? "fit" : "100", lawName(law), lessonName(lesson));
                 if (error != rowErrors.end()) {
                     std::fprintf(stderr, "failed: %s\n", error->second.c_str());
                     continue;

@@ -31,10 +31,12 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTimer>
 #include <QWindow>
 
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -59,6 +61,9 @@ using wb::testing::IsoPreset;
 
 constexpr const char* ProbeFlag = "--startup-probe=";
 constexpr const char* FloorProbeFlag = "--floor-probe=";
+// Keeps one of the machine's cores busy for the whole run, as a second test
+// does when CI runs two at once.
+constexpr const char* BusyCoreFlag = "--busy-core";
 
 wb::TForm1* window = nullptr;
 QStringList windowFaults;
@@ -519,15 +524,38 @@ bool waitForExposure(QWidget& widget) {
     return false;
 }
 
+// A child process that spins until it is killed; 0 where none could start.
+pid_t startBusyProcess() {
+    const pid_t child = fork();
+    if (child == 0) {
+        volatile unsigned long spins = 0;
+        for (;;)
+            spins = spins + 1;
+    }
+    return child > 0 ? child : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    pid_t busy = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], ProbeFlag, std::strlen(ProbeFlag)) == 0)
             return runStartupProbe(argc, argv, std::atoi(argv[i] + std::strlen(ProbeFlag)));
         if (std::strncmp(argv[i], FloorProbeFlag, std::strlen(FloorProbeFlag)) == 0)
             return runFloorProbe(std::atoi(argv[i] + std::strlen(FloorProbeFlag)));
+        if (std::strcmp(argv[i], BusyCoreFlag) == 0) {
+            busy = startBusyProcess();
+            std::memmove(&argv[i], &argv[i + 1], sizeof(char*) * static_cast<std::size_t>(argc - i));
+            --argc;
+            --i;
+        }
     }
+    const auto stopBusy = qScopeGuard([busy] {
+        if (!busy) return;
+        kill(busy, SIGKILL);
+        waitpid(busy, nullptr, 0);
+    });
 
     const std::string screenConfig = writeScreenConfig();
     const std::string platform = screenConfig.empty() ? "offscreen" : "offscreen:configfile=" + screenConfig;
