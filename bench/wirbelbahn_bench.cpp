@@ -38,6 +38,9 @@
 
 #include <csignal>
 #include <fcntl.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -204,6 +207,21 @@ double besselFloorSum(const std::vector<double>& ys) {
     return sum;
 }
 
+// Clears the upper halves of the ymm registers where the processor has them:
+// the floor is measured in this state, the one in which the library's SSE
+// code runs fastest, so that it does not depend on what ran before it.
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx"))) void zeroUpperHalves() {
+    _mm256_zeroupper();
+}
+#endif
+
+void cleanVectorState() {
+#if defined(__x86_64__) || defined(__i386__)
+    if (__builtin_cpu_supports("avx")) zeroUpperHalves();
+#endif
+}
+
 // Leaves the upper halves of the ymm registers dirty, as some of the toolkit's
 // AVX2 routines do, where the processor has them.
 void dirtyVectorState() {
@@ -214,13 +232,13 @@ void dirtyVectorState() {
 
 enum class VectorState { Clean, AsFound, Dirty };
 
-// Clean: as the program calls the library. AsFound: in whatever state this
-// process is in. Dirty: in the state the toolkit may leave behind; on
+// Clean: as the floor is measured. AsFound: in whatever state this process is
+// in, as the program calls the library. Dirty: in the state the toolkit may leave behind; on
 // processors with the penalty this is several times slower.
 void BM_BesselFloor(benchmark::State& state, VectorState vectorState) {
     const std::vector<double> ys = velocityUpdateArguments();
     for (auto _ : state) {
-        if (vectorState == VectorState::Clean) wb::bessel::cleanVectorState();
+        if (vectorState == VectorState::Clean) cleanVectorState();
         if (vectorState == VectorState::Dirty) dirtyVectorState();
         benchmark::DoNotOptimize(besselFloorSum(ys));
     }
@@ -232,7 +250,7 @@ BENCHMARK_CAPTURE(BM_BesselFloor, Dirty, VectorState::Dirty)->Unit(benchmark::kM
 
 double oneFloor() {
     static const std::vector<double> ys = velocityUpdateArguments();
-    wb::bessel::cleanVectorState();
+    cleanVectorState();
     const auto start = Clock::now();
     benchmark::DoNotOptimize(besselFloorSum(ys));
     return secondsSince(start);
@@ -243,35 +261,13 @@ double cleanFloorSeconds() {
     const std::vector<double> ys = velocityUpdateArguments();
     std::vector<double> seconds;
     for (int i = 0; i < 60; ++i) {
-        wb::bessel::cleanVectorState();
+        cleanVectorState();
         const auto start = Clock::now();
         benchmark::DoNotOptimize(besselFloorSum(ys));
         if (i >= 10) seconds.push_back(secondsSince(start));
     }
     return median(seconds);
 }
-
-// The same through ALGLIB's core functions with one error state for all
-// calls: what remains without the public wrappers' per-call setup.
-void BM_BesselFloorCore(benchmark::State& state) {
-    const std::vector<double> ys = velocityUpdateArguments();
-    alglib_impl::ae_state errors;
-    alglib_impl::ae_state_init(&errors);
-    for (auto _ : state) {
-        wb::bessel::cleanVectorState();
-        double sum = 0.0;
-        for (const double y : ys) {
-            const double i0 = alglib_impl::besseli0(y, &errors);
-            const double k0 = alglib_impl::besselk0(y, &errors);
-            const double i1 = alglib_impl::besseli1(y, &errors);
-            const double k1 = alglib_impl::besselk1(y, &errors);
-            sum += i0 * k0 - i1 * k1;
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-    alglib_impl::ae_state_clear(&errors);
-}
-BENCHMARK(BM_BesselFloorCore)->Unit(benchmark::kMicrosecond);
 
 void BM_UpdateModel(benchmark::State& state) {
     FakeView view(wb::Diagram::Velocity);

@@ -8,65 +8,15 @@
 
 #include <cmath>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
-
 namespace wb::bessel {
 
-#if defined(__x86_64__) || defined(__i386__)
-namespace {
-__attribute__((target("avx"))) void zeroUpperHalves() {
-    _mm256_zeroupper();
-}
-} // namespace
-
-void cleanVectorState() {
-    if (__builtin_cpu_supports("avx")) zeroUpperHalves();
-}
-#else
-void cleanVectorState() {}
-#endif
-
 namespace {
 
-// ALGLIB's public functions set up a fresh error state with setjmp on every
-// call, which costs as much as the function itself at the rate the diagrams
-// call them. The core functions take a state that lasts for the run; the
-// public ones are still called for arguments the library rejects, so that
-// its own error reaches the user.
-//
-// Every call into the library starts from a clean vector state: ALGLIB is SSE
-// code, glibc's exp that it calls is VEX code, and the toolkit leaves the upper
-// halves of the ymm registers dirty now and then (its AVX2 fills and hashes
-// return without vzeroupper). On many Intel processors every switch between
-// the two encodings then costs tens of nanoseconds, which made the Bessel
-// functions five times slower.
-//
-// One state per thread: the chi^2 map is computed beside the event thread.
-struct LibraryState {
-    alglib_impl::ae_state state;
-    LibraryState() { alglib_impl::ae_state_init(&state); }
-    ~LibraryState() { alglib_impl::ae_state_clear(&state); }
-    LibraryState(const LibraryState&) = delete;
-    LibraryState& operator=(const LibraryState&) = delete;
-};
-
-alglib_impl::ae_state* sharedState() {
-    cleanVectorState();
-    thread_local LibraryState library;
-    return &library.state;
-}
-
-using CoreFunction = double (*)(double, alglib_impl::ae_state*);
-using PublicFunction = double (*)(const double, const alglib::xparams);
-
-// K0 and K1 are defined for y > 0 only; for any other y the library's public
-// function raises its own error, which is reported from here.
-double secondKind(double y, CoreFunction core, PublicFunction checkedByLibrary) {
-    if (y > 0) return core(y, sharedState());
+// K0 and K1 are defined for y > 0 only; for any other y the library raises
+// its own error, which is reported from here.
+double secondKind(double y, double (*function)(const double, const alglib::xparams)) {
     try {
-        return checkedByLibrary(y, alglib::xdefault);
+        return function(y, alglib::xdefault);
     } catch (const alglib::ap_error& error) {
         throw ModelFault::fromLibrary(error.msg);
     }
@@ -98,21 +48,21 @@ long double largeArgumentI(int nu, long double y) {
 }
 
 double I0(double y) {
-    const double value = alglib_impl::besseli0(y, sharedState());
+    const double value = alglib::besseli0(y);
     return std::isinf(value) ? recoverOverflow(0, y) : value;
 }
 
 double I1(double y) {
-    const double value = alglib_impl::besseli1(y, sharedState());
+    const double value = alglib::besseli1(y);
     return std::isinf(value) ? recoverOverflow(1, y) : value;
 }
 
 double K0(double y) {
-    return secondKind(y, alglib_impl::besselk0, alglib::besselk0);
+    return secondKind(y, alglib::besselk0);
 }
 
 double K1(double y) {
-    return secondKind(y, alglib_impl::besselk1, alglib::besselk1);
+    return secondKind(y, alglib::besselk1);
 }
 
 } // namespace wb::bessel

@@ -14,12 +14,6 @@ double I1(double y);
 double K0(double y);
 double K1(double y);
 
-// Clears the upper halves of the vector registers where the processor has
-// them, so that the SSE code of the library runs at full speed after code
-// that left them dirty. Done on every entry into the library; the benchmarks
-// use it to measure the library in the state the program gives it.
-void cleanVectorState();
-
 // Leading terms of the large-argument expansion of I_nu(|y|), nu = 0 or 1, at
 // extended precision; accurate to the last bit of a double for |y| >= 700.
 long double largeArgumentI(int nu, long double y);

@@ -20,8 +20,8 @@
 #include <numeric>
 
 #ifdef __linux__
-#include <sys/resource.h>
-#include <unistd.h>
+#include <pthread.h>
+#include <sched.h>
 #endif
 
 namespace wb {
@@ -30,13 +30,16 @@ using fitpictures::MapMapping;
 
 namespace {
 
-// On two cores a drag of a scale length keeps the map's thread busy, and
-// whatever else runs then must take its core rather than the event thread's:
-// the map's thread runs at a lower priority (nice 10: about a tenth of a core
-// where it competes, but never starved, as an idle-priority thread would be).
+// On two cores a drag of a scale length keeps the map's thread busy. It runs
+// at idle priority: only on a core that nothing else wants. With one core
+// free it computes during the drag as before; with both busy (another
+// program on the second) it waits until the drag pauses, instead of taking
+// slices of the event thread's core, which made a step now and then take
+// ten times as long.
 void yieldToTheEventThread() {
 #ifdef __linux__
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10); // a thread of its own: no one else's priority
+    const sched_param none{};
+    pthread_setschedparam(pthread_self(), SCHED_IDLE, &none); // a thread of its own: no one else's priority
 #endif
 }
 
