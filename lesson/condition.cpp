@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 #include <utility>
 #include <system_error>
@@ -39,6 +40,53 @@ bool isDigit(char c) {
 bool isIdentifier(std::string_view text) {
     if (text.empty() || !isLetter(text[0]) || text[0] == '_') return false;
     return std::all_of(text.begin(), text.end(), [](char c) { return isLetter(c) || isDigit(c); });
+}
+
+std::optional<double> parseNumber(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    std::string plain;
+    // A typographic minus, as some keyboards and copied texts have it.
+    if (text.substr(0, 3) == "\xE2\x88\x92") {
+        plain = "-";
+        text.remove_prefix(3);
+    }
+    if (text.empty() || text.size() > 40) return std::nullopt;
+    int separators = 0;
+    for (const char c : text) {
+        if (c == ',' || c == '.') {
+            ++separators;
+            plain += '.';
+        } else if ((c >= '0' && c <= '9') || c == '-' || c == 'e' || c == 'E' || c == '+') {
+            plain += c;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (separators > 1) return std::nullopt;
+    if (!plain.empty() && plain[0] == '+') plain.erase(0, 1);
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    if (error != std::errc() || end != plain.data() + plain.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::string formatNumber(double value, const std::string& separator) {
+    if (!std::isfinite(value)) return "–";
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.6g", value); // the C locale's point: replaced below
+    std::string text(buffer);
+    // "%g" may use the locale's separator; either way it becomes ours.
+    for (std::size_t k = 0; k < text.size(); ++k)
+        if (text[k] == '.' || text[k] == ',') {
+            text.replace(k, 1, separator);
+            break;
+        }
+    if (text == "-0") text = "0";
+    return text;
 }
 
 bool isName(std::string_view text) {
@@ -603,6 +651,199 @@ bool Expression::holds(const Lookup& lookup) const {
     const Value value = evaluate(lookup);
     const bool* b = std::get_if<bool>(&value);
     return b && *b;
+}
+
+namespace {
+
+// The words of the texts that the window's names compare with: "Halo:
+// isotherme Gaskugel", or with `not` "Halo: nicht isotherme Gaskugel".
+std::string textWords(const std::string& name, const std::string& text, bool equal) {
+    struct Known {
+        const char* name;
+        const char* text;
+        const char* topic;
+        const char* value;
+    };
+    static const Known known[] = {
+        {"law", "isothermal", "Halo", "isotherme Gaskugel"},
+        {"law", "nfw", "Halo", "Dichtefunktion nach Navarro-Frenk-White"},
+        {"law", "burkert", "Halo", "Dichtefunktion nach Burkert"},
+        {"diagram", "velocity", "Diagramm", "Rotationsgeschwindigkeit"},
+        {"diagram", "mass", "Diagramm", "Massen (kumulativ)"},
+        {"diagram", "density", "Diagramm", "Dichtefunktionen"},
+        {"verdict", "within_errors", "Urteil", "passt im Rahmen der Messfehler"},
+        {"verdict", "roughly", "Urteil", "passt ungefähr"},
+        {"verdict", "no_fit", "Urteil", "passt nicht"},
+    };
+    const std::size_t dot = name.rfind('.');
+    const std::string last = dot == std::string::npos ? name : name.substr(dot + 1);
+    for (const Known& k : known)
+        if (last == k.name && text == k.text)
+            return std::string(k.topic) + (equal ? ": " : ": nicht ") + k.value;
+    return {};
+}
+
+class Describer {
+public:
+    explicit Describer(const Expression::Namer& namer) : namer_(namer) {}
+
+    std::string condition(const Node& node) {
+        switch (node.op) {
+        case Op::Bool:
+            return node.flag ? "immer" : "nie";
+        case Op::Name: {
+            const Expression::Words w = namer_(node.text);
+            return w.whenTrue.empty() ? w.words + ": ja" : w.whenTrue;
+        }
+        case Op::Not: {
+            const Node& inner = *node.args[0];
+            if (inner.op == Op::Name) {
+                const Expression::Words w = namer_(inner.text);
+                return w.whenFalse.empty() ? w.words + ": nein" : w.whenFalse;
+            }
+            return "nicht (" + condition(inner) + ")";
+        }
+        case Op::And:
+        case Op::Or: {
+            const auto part = [&](const Node& arg) {
+                const bool inner = (arg.op == Op::And || arg.op == Op::Or) && arg.op != node.op;
+                return inner ? "(" + condition(arg) + ")" : condition(arg);
+            };
+            return part(*node.args[0]) + (node.op == Op::And ? " und " : " oder ") + part(*node.args[1]);
+        }
+        case Op::Equal:
+        case Op::NotEqual:
+            if (node.args[0]->type == Type::Text || node.args[0]->type == Type::Bool)
+                return equality(node, node.op == Op::Equal);
+            return comparison(node);
+        case Op::Less:
+        case Op::LessEqual:
+        case Op::Greater:
+        case Op::GreaterEqual:
+            return comparison(node);
+        default:
+            break;
+        }
+        return term(node, 0);
+    }
+
+private:
+    std::string equality(const Node& node, bool equal) {
+        const Node* name = node.args[0].get();
+        const Node* other = node.args[1].get();
+        if (name->op != Op::Name) std::swap(name, other);
+        if (name->op == Op::Name && other->op == Op::Text) {
+            const std::string words = textWords(name->text, other->text, equal);
+            if (!words.empty()) return words;
+            return namer_(name->text).words + (equal ? " ist „" : " ist nicht „") + other->text + "“";
+        }
+        if (name->op == Op::Name && other->op == Op::Bool) {
+            const Expression::Words w = namer_(name->text);
+            const bool on = other->flag == equal;
+            const std::string& said = on ? w.whenTrue : w.whenFalse;
+            return said.empty() ? w.words + (on ? ": ja" : ": nein") : said;
+        }
+        return term(*node.args[0], 0) + (equal ? " gleich " : " ungleich ") + term(*node.args[1], 0);
+    }
+
+    std::string comparison(const Node& node) {
+        Op op = node.op;
+        const Node* left = node.args[0].get();
+        const Node* right = node.args[1].get();
+        // A number first reads better the other way round: "x mindestens 2".
+        if (left->op == Op::Number && right->op != Op::Number) {
+            std::swap(left, right);
+            op = op == Op::Less ? Op::Greater : op == Op::Greater ? Op::Less
+                 : op == Op::LessEqual ? Op::GreaterEqual : op == Op::GreaterEqual ? Op::LessEqual : op;
+        }
+        const char* word = op == Op::LessEqual  ? " höchstens "
+                           : op == Op::GreaterEqual ? " mindestens "
+                           : op == Op::Less       ? " kleiner als "
+                           : op == Op::Greater    ? " größer als "
+                           : op == Op::Equal      ? " gleich "
+                                                  : " ungleich ";
+        std::string text = term(*left, 0) + word + term(*right, 0);
+        if (right->op == Op::Number)
+            if (const auto u = unit(*left); u && !u->empty()) text += " " + *u;
+        return text;
+    }
+
+    // A number's term; parentheses where the operator around binds more.
+    std::string term(const Node& node, int around) {
+        const auto wrap = [&](int binds, std::string text) {
+            return binds < around ? "(" + text + ")" : text;
+        };
+        switch (node.op) {
+        case Op::Number:
+            return formatNumber(node.number, ",");
+        case Op::Text:
+            return "„" + node.text + "“";
+        case Op::Name:
+            return namer_(node.text).words;
+        case Op::Negate:
+            return "−" + term(*node.args[0], 3);
+        case Op::Add:
+            return wrap(1, term(*node.args[0], 1) + " + " + term(*node.args[1], 1));
+        case Op::Subtract:
+            return wrap(1, term(*node.args[0], 1) + " − " + term(*node.args[1], 2));
+        case Op::Multiply:
+            return wrap(2, term(*node.args[0], 2) + " · " + term(*node.args[1], 2));
+        case Op::Divide:
+            return wrap(2, term(*node.args[0], 2) + " / " + term(*node.args[1], 3));
+        case Op::Abs:
+            return "|" + term(*node.args[0], 0) + "|";
+        case Op::Round:
+            return term(*node.args[0], 3) + " gerundet";
+        case Op::Min:
+        case Op::Max: {
+            std::string text = node.op == Op::Min ? "kleinster Wert von (" : "größter Wert von (";
+            for (std::size_t k = 0; k < node.args.size(); ++k)
+                text += (k ? ", " : "") + term(*node.args[k], 0);
+            return text + ")";
+        }
+        default:
+            break;
+        }
+        return "(" + condition(node) + ")";
+    }
+
+    // The unit of a term, where it has one that is sure: none (std::nullopt)
+    // where names of different units meet; empty for a plain number.
+    std::optional<std::string> unit(const Node& node) {
+        switch (node.op) {
+        case Op::Number:
+            return std::string();
+        case Op::Name:
+            return namer_(node.text).unit;
+        case Op::Multiply:
+        case Op::Divide: {
+            const auto a = unit(*node.args[0]), b = unit(*node.args[1]);
+            if (node.args[1]->op == Op::Number) return a;
+            if (node.op == Op::Multiply && node.args[0]->op == Op::Number) return b;
+            return std::nullopt;
+        }
+        default:
+            break;
+        }
+        std::optional<std::string> common = std::string();
+        for (const auto& arg : node.args) {
+            const auto u = unit(*arg);
+            if (!u) return std::nullopt;
+            if (u->empty()) continue;
+            if (!common->empty() && *common != *u) return std::nullopt;
+            common = u;
+        }
+        return common;
+    }
+
+    const Expression::Namer& namer_;
+};
+
+} // namespace
+
+std::string Expression::describe(const Namer& namer) const {
+    if (!root_) return text_;
+    return Describer(namer).condition(*root_);
 }
 
 Type Expression::type() const {

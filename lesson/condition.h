@@ -57,6 +57,20 @@ public:
     // Every name the expression reads, each once.
     const std::vector<std::string>& names() const { return names_; }
 
+    // What a condition without a text of its own calls the names it reads:
+    // German words, the unit of a number, and for a switch (true or false)
+    // what it means when on and when off.
+    struct Words {
+        std::string words;
+        std::string unit;
+        std::string whenTrue, whenFalse;
+    };
+    using Namer = std::function<Words(const std::string& name)>;
+    // The condition in German words, as a student reads it: "χ²/ν höchstens
+    // 1,5", "Halo: isotherme Gaskugel", "der MOND-Vergleich ist eingeschaltet",
+    // "|deine Eingabe − Anteil der Dunklen Materie| höchstens 2 %".
+    std::string describe(const Namer& namer) const;
+
     struct Node;
 
 private:
@@ -64,6 +78,14 @@ private:
     std::string text_;
     std::vector<std::string> names_;
 };
+
+// The number a student typed, with a decimal comma or point; none where the
+// text is no number.
+std::optional<double> parseNumber(std::string_view text);
+
+// A number as the sheet's texts show it: up to six significant digits, the
+// given decimal separator, no trailing zeros.
+std::string formatNumber(double value, const std::string& separator);
 
 // Whether a text is a name as the conditions write it: letters, digits and
 // underscores, starting with a letter, parts joined by dots.

@@ -14,43 +14,48 @@ using namespace constants;
 const std::vector<QuantityInfo>& quantityList() {
     static const std::vector<QuantityInfo> list = {
         {"slider1", Type::Number, "",
-         "Stellung des Schiebers der Anfangsflächendichte der Scheibe (1 … 200)"},
-        {"slider2", Type::Number, "", "Stellung des Schiebers der Skalenlänge der Scheibe (−240 … 600)"},
-        {"slider3", Type::Number, "", "Stellung des Schiebers der Anfangsdichte des Halos (−1000 … 2000)"},
-        {"slider4", Type::Number, "", "Stellung des Schiebers der Skalenlänge des Halos (−600 … 2500)"},
-        {"disk_density", Type::Number, "kg/m²", "Anfangsflächendichte der Scheibe"},
-        {"disk_scale", Type::Number, "kpc", "Skalenlänge der Scheibe"},
-        {"halo_density", Type::Number, "kg/m³", "Anfangsdichte des Halos"},
-        {"halo_scale", Type::Number, "kpc", "Skalenlänge des Halos"},
-        {"law", Type::Text, "", "Dichtefunktion des Halos: \"isothermal\", \"nfw\" oder \"burkert\""},
-        {"diagram", Type::Text, "", "gewähltes Diagramm: \"velocity\", \"mass\" oder \"density\""},
-        {"mond", Type::Bool, "", "der MOND-Vergleich ist eingeschaltet"},
-        {"gas", Type::Bool, "", "das Gas (HI) ist einbezogen"},
-        {"chi2nu", Type::Number, "", "χ² pro Freiheitsgrad der Anpassung (ν = 24)"},
-        {"rms", Type::Number, "km/s", "mittlere Abweichung von den Messwerten"},
+         "Stellung des Schiebers der Anfangsflächendichte der Scheibe (1 … 200)", "Schieber der Scheibendichte"},
+        {"slider2", Type::Number, "", "Stellung des Schiebers der Skalenlänge der Scheibe (−240 … 600)", "Schieber der Skalenlänge der Scheibe"},
+        {"slider3", Type::Number, "", "Stellung des Schiebers der Anfangsdichte des Halos (−1000 … 2000)", "Schieber der Halodichte"},
+        {"slider4", Type::Number, "", "Stellung des Schiebers der Skalenlänge des Halos (−600 … 2500)", "Schieber der Skalenlänge des Halos"},
+        {"disk_density", Type::Number, "kg/m²", "Anfangsflächendichte der Scheibe", "Anfangsflächendichte der Scheibe"},
+        {"disk_scale", Type::Number, "kpc", "Skalenlänge der Scheibe", "Skalenlänge der Scheibe"},
+        {"halo_density", Type::Number, "kg/m³", "Anfangsdichte des Halos", "Anfangsdichte des Halos"},
+        {"halo_scale", Type::Number, "kpc", "Skalenlänge des Halos", "Skalenlänge des Halos"},
+        {"law", Type::Text, "", "Dichtefunktion des Halos: \"isothermal\", \"nfw\" oder \"burkert\"", "Dichtefunktion des Halos"},
+        {"diagram", Type::Text, "", "gewähltes Diagramm: \"velocity\", \"mass\" oder \"density\"", "Diagramm"},
+        {"mond", Type::Bool, "", "der MOND-Vergleich ist eingeschaltet", "MOND-Vergleich"},
+        {"gas", Type::Bool, "", "das Gas (HI) ist einbezogen", "Gas (HI)"},
+        {"chi2nu", Type::Number, "", "χ² pro Freiheitsgrad der Anpassung (ν = 24)", "χ²/ν"},
+        {"rms", Type::Number, "km/s", "mittlere Abweichung von den Messwerten", "mittlere Abweichung"},
         {"verdict", Type::Text, "",
-         "Urteil: \"within_errors\" (χ²/ν ≤ 1,5), \"roughly\" (≤ 4) oder \"no_fit\""},
+         "Urteil: \"within_errors\" (χ²/ν ≤ 1,5), \"roughly\" (≤ 4) oder \"no_fit\"", "Urteil"},
         {"disk_mass", Type::Number, "Milliarden Sonnenmassen",
-         "Masse der Scheibe bei 30 kpc, wie das Feld sie zeigt"},
-        {"halo_mass", Type::Number, "Milliarden Sonnenmassen", "Masse der Dunklen Materie bei 30 kpc"},
-        {"disk_share", Type::Number, "%", "Anteil der Scheibe an der Gesamtmasse bei 30 kpc (ungerundet)"},
+         "Masse der Scheibe bei 30 kpc, wie das Feld sie zeigt", "Masse der Scheibe bei 30 kpc"},
+        {"halo_mass", Type::Number, "Milliarden Sonnenmassen", "Masse der Dunklen Materie bei 30 kpc", "Masse der Dunklen Materie bei 30 kpc"},
+        {"disk_share", Type::Number, "%", "Anteil der Scheibe an der Gesamtmasse bei 30 kpc (ungerundet)", "Anteil der Scheibe"},
         {"halo_share", Type::Number, "%",
-         "Anteil der Dunklen Materie an der Gesamtmasse bei 30 kpc (ungerundet)"},
+         "Anteil der Dunklen Materie an der Gesamtmasse bei 30 kpc (ungerundet)", "Anteil der Dunklen Materie"},
         {"gas_mass", Type::Number, "Milliarden Sonnenmassen",
-         "Masse des Gases bei 30 kpc (nur wenn das Gas einbezogen ist)"},
+         "Masse des Gases bei 30 kpc (nur wenn das Gas einbezogen ist)", "Masse des Gases bei 30 kpc"},
         {"gas_share", Type::Number, "%",
-         "Anteil des Gases an der Gesamtmasse bei 30 kpc (ungerundet; nur mit Gas)"},
-        {"mond_chi2nu", Type::Number, "", "χ² pro Freiheitsgrad der Scheibe allein nach MOND (ν = 26)"},
+         "Anteil des Gases an der Gesamtmasse bei 30 kpc (ungerundet; nur mit Gas)", "Anteil des Gases"},
+        {"mond_chi2nu", Type::Number, "", "χ² pro Freiheitsgrad der Scheibe allein nach MOND (ν = 26)", "χ²/ν nach MOND"},
         {"max_disk_slider", Type::Number, "",
          "größte Stellung des Schiebers der Scheibendichte, bei der die Scheibe allein unter allen "
-         "Fehlerbalken bleibt (bei der eingestellten Skalenlänge; was „Maximale Scheibe“ einstellt)"},
+         "Fehlerbalken bleibt (bei der eingestellten Skalenlänge; was „Maximale Scheibe“ einstellt)", "Stellung der maximalen Scheibe"},
     };
     return list;
 }
 
-std::optional<Type> quantityType(std::string_view name) {
+const QuantityInfo* quantityInfo(std::string_view name) {
     for (const QuantityInfo& info : quantityList())
-        if (name == info.name) return info.type;
+        if (name == info.name) return &info;
+    return nullptr;
+}
+
+std::optional<Type> quantityType(std::string_view name) {
+    if (const QuantityInfo* info = quantityInfo(name)) return info->type;
     return std::nullopt;
 }
 

@@ -32,11 +32,13 @@ struct QuantityInfo {
     Type type;
     const char* unit;    // empty where it has none
     const char* meaning; // German
+    const char* words;   // German, short, as a condition in words names it
 };
 
 // Every quantity, in the order the documentation lists them.
 const std::vector<QuantityInfo>& quantityList();
 std::optional<Type> quantityType(std::string_view name);
+const QuantityInfo* quantityInfo(std::string_view name);
 
 using Values = std::map<std::string, Value, std::less<>>;
 

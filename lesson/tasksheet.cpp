@@ -5,11 +5,8 @@
 #include "lesson/quantities.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <initializer_list>
-#include <system_error>
 
 namespace wb::lesson {
 
@@ -24,53 +21,6 @@ int Sheet::taskIndex(std::string_view id) const {
     for (std::size_t k = 0; k < tasks.size(); ++k)
         if (tasks[k].id == id) return static_cast<int>(k);
     return -1;
-}
-
-std::optional<double> parseNumber(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    std::string plain;
-    // A typographic minus, as some keyboards and copied texts have it.
-    if (text.substr(0, 3) == "\xE2\x88\x92") {
-        plain = "-";
-        text.remove_prefix(3);
-    }
-    if (text.empty() || text.size() > 40) return std::nullopt;
-    int separators = 0;
-    for (const char c : text) {
-        if (c == ',' || c == '.') {
-            ++separators;
-            plain += '.';
-        } else if ((c >= '0' && c <= '9') || c == '-' || c == 'e' || c == 'E' || c == '+') {
-            plain += c;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (separators > 1) return std::nullopt;
-    if (!plain.empty() && plain[0] == '+') plain.erase(0, 1);
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
-    if (error != std::errc() || end != plain.data() + plain.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-std::string formatNumber(double value, const std::string& separator) {
-    if (!std::isfinite(value)) return "–";
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.6g", value); // the C locale's point: replaced below
-    std::string text(buffer);
-    // "%g" may use the locale's separator; either way it becomes ours.
-    for (std::size_t k = 0; k < text.size(); ++k)
-        if (text[k] == '.' || text[k] == ',') {
-            text.replace(k, 1, separator);
-            break;
-        }
-    if (text == "-0") text = "0";
-    return text;
 }
 
 namespace {
@@ -152,6 +102,41 @@ public:
         return std::nullopt;
     }
 
+    // How a condition in words names what it reads.
+    Expression::Words words(const std::string& name) const {
+        const std::vector<std::string> parts = split(name);
+        const auto quantity = [](const std::string& q) -> Expression::Words {
+            const QuantityInfo* info = quantityInfo(q);
+            if (!info) return {q, "", "", ""};
+            Expression::Words w{info->words, info->unit, "", ""};
+            if (q == "mond") w = {info->words, "", "der MOND-Vergleich ist eingeschaltet",
+                                  "der MOND-Vergleich ist ausgeschaltet"};
+            if (q == "gas") w = {info->words, "", "das Gas (HI) ist einbezogen", "das Gas (HI) ist nicht einbezogen"};
+            return w;
+        };
+        const auto own = [](const Task& task, const std::string& q) -> std::optional<Expression::Words> {
+            if (q == "prediction" && task.prediction)
+                return Expression::Words{"deine Vorhersage", task.prediction->unit, "", ""};
+            if (q == "input" && task.input) return Expression::Words{"deine Eingabe", task.input->unit, "", ""};
+            return std::nullopt;
+        };
+        if (parts.size() == 1) return own(self_, name).value_or(quantity(name));
+        // A value kept from an earlier task (or step): named with its place.
+        std::size_t number = earlier_.size() + 1;
+        const Task* task = &self_;
+        for (std::size_t k = 0; k < earlier_.size(); ++k)
+            if (earlier_[k].id == parts[0]) number = k + 1, task = &earlier_[k];
+        Expression::Words w = own(*task, parts.back()).value_or(quantity(parts.back()));
+        std::string place = " aus Aufgabe " + std::to_string(number);
+        if (parts.size() == 3)
+            for (std::size_t k = 0; k < task->steps.size(); ++k)
+                if (task->steps[k].id == parts[1]) place += ", Schritt " + std::to_string(k + 1);
+        w.words += place;
+        w.whenTrue = w.whenTrue.empty() ? "" : w.whenTrue + place;
+        w.whenFalse = w.whenFalse.empty() ? "" : w.whenFalse + place;
+        return w;
+    }
+
 private:
     const std::vector<Task>& earlier_;
     const Task& self_;
@@ -180,8 +165,11 @@ Condition readCondition(const json::Value& value, const std::string& path, const
         fail(*check, checkPath,
              "Bedingung „" + source + "“, Zeichen " + std::to_string(error->offset + 1) + ": " +
                  error->message);
-    Condition condition{shown.empty() ? source : shown, std::get<Expression>(std::move(parsed))};
-    return condition;
+    Expression expression = std::get<Expression>(std::move(parsed));
+    // Without a text of its own, the student reads the condition in words.
+    if (shown.empty())
+        shown = expression.describe([&scope](const std::string& name) { return scope.words(name); });
+    return Condition{std::move(shown), std::move(expression)};
 }
 
 std::vector<Condition> readConditions(const json::Value& list, const std::string& path,

@@ -95,12 +95,4 @@ std::variant<Sheet, SheetError> readSheet(std::string_view text);
 // places then refer to the text it was parsed from.
 std::variant<Sheet, SheetError> sheetFromJson(const json::Value& document);
 
-// The number a student typed, with a decimal comma or point; none where the
-// text is no number.
-std::optional<double> parseNumber(std::string_view text);
-
-// A number as the sheet's texts show it: up to six significant digits, the
-// given decimal separator, no trailing zeros.
-std::string formatNumber(double value, const std::string& separator);
-
 } // namespace wb::lesson

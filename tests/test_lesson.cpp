@@ -337,6 +337,41 @@ INSTANTIATE_TEST_SUITE_P(
             "{\"id\": \"a\", \"title\": \"A\",\n \"activity\": \" \", \"conditions\": [\"mond\"]}]}",
             3, "tasks[0].activity", "leer"}));
 
+// A condition without a text of its own is shown in German words, never as
+// the code the teacher wrote.
+TEST(SheetFormat, ConditionsWithoutATextAreReadInWords) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"chi2nu <= 1.5", "χ²/ν höchstens 1,5"},
+        {"law == \"isothermal\"", "Halo: isotherme Gaskugel"},
+        {"law != \"nfw\"", "Halo: nicht Dichtefunktion nach Navarro-Frenk-White"},
+        {"mond", "der MOND-Vergleich ist eingeschaltet"},
+        {"not gas", "das Gas (HI) ist nicht einbezogen"},
+        {"2 <= rms", "mittlere Abweichung mindestens 2 km/s"},
+        {"halo_density > 0 and chi2nu < 4",
+         "Anfangsdichte des Halos größer als 0 kg/m³ und χ²/ν kleiner als 4"},
+        {"abs(input - halo_share) <= 2", "|deine Eingabe − Anteil der Dunklen Materie| höchstens 2 %"},
+        {"(mond or gas) and diagram == \"mass\"",
+         "(der MOND-Vergleich ist eingeschaltet oder das Gas (HI) ist einbezogen) und Diagramm: Massen "
+         "(kumulativ)"},
+        {"(slider1 + 10) * 2 > slider3",
+         "(Schieber der Scheibendichte + 10) · 2 größer als Schieber der Halodichte"},
+        {"a.halo_share >= 50", "Anteil der Dunklen Materie aus Aufgabe 1 mindestens 50 %"},
+    };
+    for (const auto& [check, words] : cases) {
+        const std::string text =
+            R"({"format": "wirbelbahn-aufgabenblatt", "version": 1, "title": "T", "tasks": [
+{"id": "a", "title": "A", "activity": "x", "conditions": ["mond"]},
+{"id": "b", "title": "B", "activity": "y", "input": {"label": "Anteil", "unit": "%"},
+ "conditions": [)" + json::write(json::Value::string(check)) + R"(]}]})";
+        auto read = readSheet(text);
+        ASSERT_TRUE(std::holds_alternative<Sheet>(read)) << check << ": " << std::get<SheetError>(read).text();
+        EXPECT_EQ(std::get<Sheet>(read).tasks[1].steps[0].conditions[0].text, words) << check;
+    }
+    // A text of the teacher's own stands as written.
+    const Sheet sheet = builtinSheet();
+    EXPECT_EQ(sheet.tasks[0].steps[0].conditions[0].text, "Der Halo ist ausgeschaltet (Anfangsdichte 0).");
+}
+
 TEST(SheetFormat, LaterTasksAndEarlierStepsAreTheOnlyValuesAConditionReads) {
     const auto error = [](const std::string& tasks) {
         auto result =
@@ -483,8 +518,9 @@ TEST(Progress, TheReportListsPredictionsWhatWasCheckedAndTheAnswers) {
         "  Schritt 1: Eins",
         "    [erfüllt] groß",
         "  Schritt 2",
-        "    [offen]   slider1 < a.s1.slider1",
-        "    [offen]   abs(input - prediction) <= 2",
+        "    [offen]   Schieber der Scheibendichte kleiner als Schieber der Scheibendichte aus Aufgabe 1, "
+        "Schritt 1",
+        "    [offen]   |deine Eingabe − deine Vorhersage| höchstens 2 %",
         "  Wert: 13 %",
         "  Fehlversuche: 1",
         "  Frage: Warum?",
