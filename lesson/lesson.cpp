@@ -2,6 +2,9 @@
 #include "lesson/lesson.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
 
 namespace wb::lesson {
 
@@ -97,6 +100,8 @@ CheckResult Lesson::check(int index, const Values& quantities, bool attempt) {
     CheckResult result;
     if (!activityOpen(index) || conditionsMet(index)) return result;
     const Task& t = task(index);
+    // Such a task is done when the student says so.
+    if (t.confirm && !attempt) return result;
     TaskProgress& p = progress_.at(static_cast<std::size_t>(index));
     const auto lookupHere = [&](const std::string& name) { return lookup(index, quantities, name); };
     while (p.stepsDone < static_cast<int>(t.steps.size())) {
@@ -105,6 +110,11 @@ CheckResult Lesson::check(int index, const Values& quantities, bool attempt) {
                                        [&](const Condition& c) { return c.check.holds(lookupHere); });
         if (!holds) break;
         if (!step.id.empty()) keep(t.id + "." + step.id + ".", quantities);
+        Values read;
+        for (const Condition& c : step.conditions)
+            for (const std::string& name : c.check.names())
+                read[name] = lookupHere(name);
+        p.metValues.push_back(std::move(read));
         ++p.stepsDone;
         ++result.stepsCompleted;
     }
@@ -140,12 +150,27 @@ std::vector<Mark> Lesson::marks(int index, const Values& quantities) const {
     return marks;
 }
 
+std::optional<bool> Lesson::predictionCameTrue(int index) const {
+    const Task& t = task(index);
+    const TaskProgress& p = progress(index);
+    if (!t.prediction || !t.prediction->correct || !p.predicted() || !conditionsMet(index)) return std::nullopt;
+    // The values when the task was done.
+    const Value result = t.prediction->correct->evaluate([&](const std::string& name) -> Value {
+        if (name == "prediction" || name == "input") return lookup(index, {}, name);
+        const auto kept = kept_.find(name.find('.') == std::string::npos ? t.id + "." + name : name);
+        return kept == kept_.end() ? Value{} : kept->second;
+    });
+    if (const bool* b = std::get_if<bool>(&result)) return *b;
+    return std::nullopt;
+}
+
 bool Lesson::restore(Snapshot snapshot) {
     if (snapshot.progress.size() != progress_.size()) return false;
     for (std::size_t k = 0; k < snapshot.progress.size(); ++k) {
         const Task& t = sheet_.tasks[k];
         const TaskProgress& p = snapshot.progress[k];
-        if (p.stepsDone < 0 || p.stepsDone > static_cast<int>(t.steps.size()) || p.failedAttempts < 0)
+        if (p.stepsDone < 0 || p.stepsDone > static_cast<int>(t.steps.size()) || p.failedAttempts < 0 ||
+            p.metValues.size() > static_cast<std::size_t>(p.stepsDone))
             return false;
         if (p.choice && (!t.prediction || t.prediction->numeric() || *p.choice < 1 ||
                          *p.choice > static_cast<int>(t.prediction->choices.size())))
@@ -181,7 +206,88 @@ std::string withUnit(const std::string& number, const std::string& unit) {
     return unit.empty() ? number : number + " " + unit;
 }
 
+// Rounded to three significant digits.
+double threeDigits(double value) {
+    char buffer[32];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 3);
+    double rounded = value;
+    std::from_chars(buffer, written.ptr, rounded);
+    return rounded;
+}
+
 } // namespace
+
+namespace {
+
+// A number as a report gives it: three significant digits, a power of ten
+// in superscript where it is very small or large.
+std::string reportNumber(double value, const std::string& separator) {
+    if (value == 0.0 || (std::fabs(value) >= 1e-3 && std::fabs(value) < 1e6))
+        return formatNumber(threeDigits(value), separator);
+    const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    const double mantissa = value / std::pow(10.0, exponent);
+    static const char* const digits[] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
+    std::string power;
+    for (const char c : std::to_string(std::abs(exponent)))
+        power += digits[c - '0'];
+    return formatNumber(threeDigits(mantissa), separator) + " · 10" +
+           (exponent < 0 ? "⁻" : "") + power;
+}
+
+} // namespace
+
+std::vector<TaskReport> Lesson::report(const std::string& separator) const {
+    std::vector<TaskReport> reports;
+    for (int k = 0; k < taskCount(); ++k) {
+        const Task& t = task(k);
+        const TaskProgress& p = progress(k);
+        TaskReport r;
+        r.number = k + 1;
+        r.title = t.title;
+        const bool begun = p.predicted() || p.stepsDone > 0 || p.failedAttempts > 0 || !p.answer.empty() ||
+                           !p.input.empty();
+        r.state = done(k) ? TaskReport::State::Done : begun ? TaskReport::State::Begun : TaskReport::State::NotBegun;
+        r.asksPrediction = t.prediction.has_value();
+        if (p.choice) r.prediction = t.prediction->choices[static_cast<std::size_t>(*p.choice - 1)];
+        if (p.number) r.prediction = withUnit(formatNumber(*p.number, separator), t.prediction->unit);
+        r.predictionCameTrue = predictionCameTrue(k);
+        for (std::size_t s = 0; s < t.steps.size(); ++s) {
+            const Step& step = t.steps[s];
+            TaskReport::StepReport sr;
+            sr.text = t.steps.size() > 1 ? step.text : std::string();
+            sr.done = static_cast<int>(s) < p.stepsDone;
+            for (const Condition& condition : step.conditions) {
+                TaskReport::Check check{condition.text, sr.done, {}};
+                if (sr.done && s < p.metValues.size())
+                    for (const std::string& name : condition.check.names()) {
+                        const auto value = p.metValues[s].find(name);
+                        if (value == p.metValues[s].end()) continue;
+                        const double* x = std::get_if<double>(&value->second);
+                        if (!x) continue;
+                        const Expression::Words w = wordsOfName(sheet_.tasks, static_cast<std::size_t>(k), name);
+                        check.values += (check.values.empty() ? "" : "; ") + w.words + " = " +
+                                        withUnit(reportNumber(*x, separator), w.unit);
+                    }
+                sr.checks.push_back(std::move(check));
+            }
+            r.steps.push_back(std::move(sr));
+        }
+        if (t.input) {
+            r.inputLabel = t.input->label;
+            const auto number = inputNumber(k);
+            if (!p.input.empty())
+                r.input = withUnit(number ? formatNumber(*number, separator) : p.input, t.input->unit);
+        }
+        r.question = t.question;
+        r.answer = p.answer.find_first_not_of(" \t\r\n") == std::string::npos ? std::string() : p.answer;
+        r.hintsShown = hintsShown(k);
+        r.hintCount = static_cast<int>(t.hints.size());
+        r.failedAttempts = p.failedAttempts;
+        r.explained = conditionsMet(k) && !t.explanation.empty();
+        reports.push_back(std::move(r));
+    }
+    return reports;
+}
 
 std::vector<std::string> Lesson::reportLines(const std::string& separator) const {
     std::vector<std::string> lines;
@@ -190,47 +296,44 @@ std::vector<std::string> Lesson::reportLines(const std::string& separator) const
         finished += done(k);
     lines.push_back("Aufgabenblatt „" + sheet_.title + "“: " + std::to_string(finished) + " von " +
                     std::to_string(taskCount()) + " Aufgaben erledigt");
-    for (int k = 0; k < taskCount(); ++k) {
-        const Task& t = task(k);
-        const TaskProgress& p = progress(k);
+    for (const TaskReport& r : report(separator)) {
         lines.push_back("");
-        lines.push_back("Aufgabe " + std::to_string(k + 1) + ": " + t.title + " – " +
-                        (done(k) ? "erledigt" : "offen"));
-        if (t.prediction) {
-            std::string predicted = "(keine Vorhersage abgegeben)";
-            if (p.choice) predicted = t.prediction->choices[static_cast<std::size_t>(*p.choice - 1)];
-            if (p.number) predicted = withUnit(formatNumber(*p.number, separator), t.prediction->unit);
+        lines.push_back("Aufgabe " + std::to_string(r.number) + ": " + r.title + " – " +
+                        (r.state == TaskReport::State::Done    ? "erledigt"
+                         : r.state == TaskReport::State::Begun ? "offen"
+                                                               : "nicht begonnen"));
+        if (r.asksPrediction) {
+            std::string predicted = r.prediction.empty() ? "(keine Vorhersage abgegeben)" : r.prediction;
+            if (r.predictionCameTrue) predicted += *r.predictionCameTrue ? " – traf zu" : " – traf nicht zu";
             lines.push_back("  Vorhersage: " + predicted);
         }
-        if (!activityOpen(k)) continue;
-        for (std::size_t s = 0; s < t.steps.size(); ++s) {
-            const Step& step = t.steps[s];
-            const bool met = static_cast<int>(s) < p.stepsDone;
-            if (t.steps.size() > 1)
-                lines.push_back("  Schritt " + std::to_string(s + 1) +
-                                (step.text.empty() ? "" : ": " + step.text));
-            for (const Condition& condition : step.conditions)
-                lines.push_back(std::string(t.steps.size() > 1 ? "    " : "  ") +
-                                (met ? "[erfüllt] " : "[offen]   ") + condition.text);
+        if (r.state == TaskReport::State::NotBegun) continue;
+        if (r.asksPrediction && r.prediction.empty()) continue;
+        for (std::size_t s = 0; s < r.steps.size(); ++s) {
+            const TaskReport::StepReport& step = r.steps[s];
+            if (r.steps.size() > 1)
+                lines.push_back("  Schritt " + std::to_string(s + 1) + (step.text.empty() ? "" : ": " + step.text));
+            for (const TaskReport::Check& check : step.checks)
+                lines.push_back(std::string(r.steps.size() > 1 ? "    " : "  ") +
+                                (check.met ? "[erfüllt] " : "[offen]   ") + check.text +
+                                (check.values.empty() ? "" : " (" + check.values + ")"));
         }
-        if (t.input && !p.input.empty()) {
-            const auto number = inputNumber(k);
-            lines.push_back("  " + t.input->label + ": " +
-                            withUnit(number ? formatNumber(*number, separator) : p.input, t.input->unit));
-        }
-        if (p.failedAttempts > 0) lines.push_back("  Fehlversuche: " + std::to_string(p.failedAttempts));
-        if (!t.question.empty()) {
-            if (t.question.find('\n') == std::string::npos) {
-                lines.push_back("  Frage: " + t.question);
+        if (!r.input.empty()) lines.push_back("  " + r.inputLabel + ": " + r.input);
+        if (r.hintsShown > 0)
+            lines.push_back("  Tipps gelesen: " + std::to_string(r.hintsShown) + " von " + std::to_string(r.hintCount));
+        if (r.failedAttempts > 0) lines.push_back("  Fehlversuche: " + std::to_string(r.failedAttempts));
+        if (!r.question.empty()) {
+            if (r.question.find('\n') == std::string::npos) {
+                lines.push_back("  Frage: " + r.question);
             } else {
                 lines.push_back("  Frage:");
-                addIndented(lines, "    ", t.question);
+                addIndented(lines, "    ", r.question);
             }
-            if (p.answer.find_first_not_of(" \t\r\n") == std::string::npos)
+            if (r.answer.empty())
                 lines.push_back("  Antwort: (keine)");
             else {
                 lines.push_back("  Antwort:");
-                addIndented(lines, "    ", p.answer);
+                addIndented(lines, "    ", r.answer);
             }
         }
     }

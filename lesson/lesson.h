@@ -20,6 +20,8 @@ struct TaskProgress {
     std::string answer;           // the free-text answer
     int stepsDone = 0;
     int failedAttempts = 0;
+    // For each step done, in order: the values its conditions read when they held.
+    std::vector<Values> metValues;
 
     bool predicted() const { return choice.has_value() || number.has_value(); }
     bool operator==(const TaskProgress&) const = default;
@@ -27,6 +29,33 @@ struct TaskProgress {
 
 // How a condition of the open step stands now.
 enum class Mark { Met, NotMet, Unknown };
+
+// A task as a report to hand in shows it: the result sheet, the class's
+// overview. Texts in German, numbers with the given decimal separator.
+struct TaskReport {
+    enum class State { NotBegun, Begun, Done };
+    struct Check {
+        std::string text;
+        bool met = false;
+        std::string values; // "χ²/ν = 0,73": what the condition read when it held
+    };
+    struct StepReport {
+        std::string text; // empty for a task of one step
+        bool done = false;
+        std::vector<Check> checks;
+    };
+    int number = 0; // from 1
+    std::string title;
+    State state = State::NotBegun;
+    bool asksPrediction = false;
+    std::string prediction;                 // as given, with its unit; empty: not given
+    std::optional<bool> predictionCameTrue; // where the sheet can tell
+    std::vector<StepReport> steps;
+    std::string inputLabel, input; // the number typed, with its unit
+    std::string question, answer;
+    int hintsShown = 0, hintCount = 0, failedAttempts = 0;
+    bool explained = false; // the explanation was shown
+};
 
 struct CheckResult {
     int stepsCompleted = 0;     // by this check
@@ -84,8 +113,13 @@ public:
     // The activity's number, or none while its text is no number.
     std::optional<double> inputNumber(int index) const;
 
-    // The tasks with predictions, answers and what was checked, as lines of
-    // plain text for a printed page (the result sheet).
+    // Whether the task's prediction came true, where the sheet says how to
+    // tell; known once the task's conditions have held.
+    std::optional<bool> predictionCameTrue(int index) const;
+
+    // Every task as a report shows it.
+    std::vector<TaskReport> report(const std::string& decimalSeparator) const;
+    // The same as lines of plain text.
     std::vector<std::string> reportLines(const std::string& decimalSeparator) const;
 
     // The progress of a work file; the caller has checked that it fits the

@@ -192,7 +192,7 @@ std::string identifier(const json::Value& object, const std::string& path) {
 }
 
 Prediction readPrediction(const json::Value& value, const std::string& path) {
-    allowOnly(value, path, {"question", "choices", "number"});
+    allowOnly(value, path, {"question", "choices", "number", "correct", "hides"});
     Prediction prediction;
     prediction.question = requiredText(value, path, "question", MaxTextLength);
     const json::Value* choices = optional(value, path, "choices", json::Value::Type::Array);
@@ -216,14 +216,37 @@ Prediction readPrediction(const json::Value& value, const std::string& path) {
         if (prediction.minimum && prediction.maximum && *prediction.minimum > *prediction.maximum)
             fail(*number, join(numberPath, "min"), "„min“ ist größer als „max“.");
     }
+    if (const json::Value* hides = optional(value, path, "hides", json::Value::Type::Array)) {
+        const std::string listPath = join(path, "hides");
+        for (std::size_t k = 0; k < hides->items().size(); ++k) {
+            const std::string part = text(hides->items()[k], indexed(listPath, k), 20, false);
+            if (std::find_if(std::begin(HideableParts), std::end(HideableParts),
+                             [&](const char* known) { return part == known; }) == std::end(HideableParts))
+                fail(hides->items()[k], indexed(listPath, k),
+                     "„" + part + "“ lässt sich nicht verdecken; möglich sind \"budget\" und \"fit\".");
+            prediction.hides.push_back(part);
+        }
+    }
     return prediction;
+}
+
+// The condition under which a prediction came true, read once the task's
+// steps are known: it reads `prediction` and the values when the task was done.
+Expression readCorrect(const json::Value& value, const std::string& path, const NameScope& scope) {
+    const std::string& source = value.asString();
+    if (source.find_first_not_of(" \t\n\r") == std::string::npos) fail(value, path, "Die Bedingung ist leer.");
+    auto parsed = Expression::parse(source, scope);
+    if (auto* error = std::get_if<ExpressionError>(&parsed))
+        fail(value, path,
+             "Bedingung „" + source + "“, Zeichen " + std::to_string(error->offset + 1) + ": " + error->message);
+    return std::get<Expression>(std::move(parsed));
 }
 
 Task readTask(const json::Value& value, const std::string& path, const std::vector<Task>& earlier) {
     expectType(value, path, json::Value::Type::Object);
     allowOnly(value, path,
               {"id", "title", "text", "prediction", "activity", "input", "steps", "conditions", "hints",
-               "explanation", "question"});
+               "explanation", "question", "confirm"});
     Task task;
     task.id = identifier(value, path);
     for (const Task& other : earlier)
@@ -284,6 +307,13 @@ Task readTask(const json::Value& value, const std::string& path, const std::vect
     }
     task.explanation = optionalText(value, path, "explanation", MaxTextLength);
     task.question = optionalText(value, path, "question", MaxTextLength);
+    if (const json::Value* confirm = optional(value, path, "confirm", json::Value::Type::Bool))
+        task.confirm = confirm->asBool();
+    if (task.prediction)
+        if (const json::Value* correct =
+                optional(*value.find("prediction"), join(path, "prediction"), "correct", json::Value::Type::String))
+            task.prediction->correct = readCorrect(*correct, join(join(path, "prediction"), "correct"),
+                                                   NameScope(earlier, task, task.steps.size()));
     return task;
 }
 
@@ -317,6 +347,11 @@ Sheet readDocument(const json::Value& document) {
 }
 
 } // namespace
+
+Expression::Words wordsOfName(const std::vector<Task>& tasks, std::size_t task, const std::string& name) {
+    const std::vector<Task> earlier(tasks.begin(), tasks.begin() + static_cast<std::ptrdiff_t>(task));
+    return NameScope(earlier, tasks.at(task), tasks.at(task).steps.size()).words(name);
+}
 
 std::variant<Sheet, SheetError> sheetFromJson(const json::Value& document) {
     try {

@@ -42,12 +42,22 @@ struct Step {
     std::vector<Condition> conditions;
 };
 
+// Parts of the window that a prediction can keep covered until it is given,
+// because they show its answer: "budget" (the masses and shares at 30 kpc),
+// "fit" (chi^2/nu, the deviation and the verdict).
+inline constexpr const char* HideableParts[] = {"budget", "fit"};
+
 // Asked before the activity opens: one of a few choices, or a number.
 struct Prediction {
     std::string question;
     std::vector<std::string> choices; // empty: a number
     std::string unit;
     std::optional<double> minimum, maximum;
+    // Whether the prediction came true, judged once the task's conditions
+    // have held, from `prediction` and the values then; none: the sheet
+    // does not say.
+    std::optional<Expression> correct;
+    std::vector<std::string> hides; // of HideableParts, until the prediction is given
     bool numeric() const { return choices.empty(); }
 };
 
@@ -68,6 +78,9 @@ struct Task {
     std::vector<std::string> hints;
     std::string explanation;
     std::string question; // a "why" question with a free-text answer; empty: none
+    // "Prüfen" completes the activity; without it the conditions do when they
+    // hold after a change the student made.
+    bool confirm = false;
 };
 
 struct Sheet {
@@ -91,6 +104,9 @@ struct SheetError {
 };
 
 std::variant<Sheet, SheetError> readSheet(std::string_view text);
+
+// What the conditions of the task `task` call a name they read, in words.
+Expression::Words wordsOfName(const std::vector<Task>& tasks, std::size_t task, const std::string& name);
 // The same for a sheet already parsed as JSON (as a work file carries it);
 // places then refer to the text it was parsed from.
 std::variant<Sheet, SheetError> sheetFromJson(const json::Value& document);

@@ -38,6 +38,14 @@ Value progressValue(const lesson::Lesson& lesson) {
         entry.set("answer", Value::string(p.answer));
         entry.set("steps_done", Value::number(p.stepsDone));
         entry.set("failed_attempts", Value::number(p.failedAttempts));
+        Value met = Value::array();
+        for (const lesson::Values& values : p.metValues) {
+            Value step = Value::object();
+            for (const auto& [name, value] : values)
+                step.set(name, keptValue(value));
+            met.push(std::move(step));
+        }
+        entry.set("met", std::move(met));
         list.push(std::move(entry));
     }
     return list;
@@ -158,7 +166,7 @@ void readSheet(const Value& sheet, Work& work) {
         const std::string path = indexed("sheet.progress", k);
         expectType(entry, path, Value::Type::Object);
         allowOnly(entry, path,
-                  {"task", "choice", "number", "input", "answer", "steps_done", "failed_attempts"});
+                  {"task", "choice", "number", "input", "answer", "steps_done", "failed_attempts", "met"});
         const lesson::Task& task = lesson.task(static_cast<int>(k));
         const Value& id = required(entry, path, "task", Value::Type::String);
         if (id.asString() != task.id)
@@ -185,6 +193,24 @@ void readSheet(const Value& sheet, Work& work) {
                                      join(path, "failed_attempts"), 0, 1000000000));
         if (task.prediction && !p.predicted() && (p.stepsDone > 0 || p.failedAttempts > 0))
             fail(entry, path, "Die Aufgabe wurde bearbeitet, ohne dass eine Vorhersage dasteht.");
+        // Files of format 1 have no values of the steps done.
+        if (const Value* met = optional(entry, path, "met", Value::Type::Array)) {
+            const std::string metPath = join(path, "met");
+            if (met->items().size() > static_cast<std::size_t>(p.stepsDone))
+                fail(*met, metPath, "Hier stehen Werte von mehr Schritten, als erledigt sind.");
+            for (std::size_t s = 0; s < met->items().size(); ++s) {
+                const Value& step = expectType(met->items()[s], indexed(metPath, s), Value::Type::Object);
+                lesson::Values values;
+                for (const auto& [name, value] : step.members()) {
+                    const std::string valuePath = join(indexed(metPath, s), name);
+                    if (!lesson::isName(name)) fail(value, valuePath, "„" + name + "“ ist kein gültiger Name eines Werts.");
+                    if (value.isArray() || value.isObject())
+                        fail(value, valuePath, "Ein Wert ist eine Zahl, ein Text, wahr/falsch oder null.");
+                    values[name] = readKept(value);
+                }
+                p.metValues.push_back(std::move(values));
+            }
+        }
         snapshot.progress.push_back(std::move(p));
     }
     const Value& kept = required(sheet, "sheet", "kept", Value::Type::Object);
@@ -219,7 +245,7 @@ Work readDocument(const Value& root) {
                          "",
                          "Die Arbeit wurde mit einer neueren Version von Wirbelbahn gespeichert (Format " +
                              lesson::formatNumber(version.asNumber(), ",") +
-                             "); diese Version liest nur Format " + std::to_string(WorkVersion) +
+                             "); diese Version liest die Formate bis " + std::to_string(WorkVersion) +
                              ". Bitte Wirbelbahn aktualisieren."};
     allowOnly(root, "", {"format", "version", "name", "model", "sheet"});
 

@@ -17,7 +17,8 @@
 namespace wb::work {
 
 inline constexpr const char* WorkFormat = "wirbelbahn-arbeit";
-inline constexpr int WorkVersion = 1;
+// Format 2 adds the values of each step done; format 1 files open as they are.
+inline constexpr int WorkVersion = 2;
 inline constexpr const char* FileSuffix = "wirbelbahn";
 // Room for a sheet of the largest size and long answers; a larger file is
 // refused unread.

@@ -516,22 +516,64 @@ TEST(Progress, TheReportListsPredictionsWhatWasCheckedAndTheAnswers) {
         "Aufgabe 1: Erste – offen",
         "  Vorhersage: 12,5 %",
         "  Schritt 1: Eins",
-        "    [erfüllt] groß",
+        "    [erfüllt] groß (Schieber der Scheibendichte = 150)",
         "  Schritt 2",
         "    [offen]   Schieber der Scheibendichte kleiner als Schieber der Scheibendichte aus Aufgabe 1, "
         "Schritt 1",
         "    [offen]   |deine Eingabe − deine Vorhersage| höchstens 2 %",
         "  Wert: 13 %",
+        "  Tipps gelesen: 1 von 2",
         "  Fehlversuche: 1",
         "  Frage: Warum?",
         "  Antwort:",
         "    Erste Zeile",
         "    zweite Zeile",
         "",
-        "Aufgabe 2: Zweite – offen",
+        "Aufgabe 2: Zweite – nicht begonnen",
         "  Vorhersage: (keine Vorhersage abgegeben)",
     };
     EXPECT_EQ(lesson.reportLines(","), expected);
+}
+
+// "Prüfen" that completes a step is no failed attempt: no hint follows.
+// A task the sheet marks with "confirm" is done by "Prüfen" alone; whether
+// its prediction came true is told once it is done.
+TEST(Progress, CheckingCompletesStepsAndTellsWhetherThePredictionCameTrue) {
+    Lesson lesson(twoTaskSheet());
+    lesson.predictNumber(0, 12.5);
+    const CheckResult first = lesson.check(0, at(150), true);
+    EXPECT_EQ(first.stepsCompleted, 1);
+    EXPECT_FALSE(first.failedAttempt);
+    EXPECT_EQ(lesson.progress(0).failedAttempts, 0);
+    EXPECT_EQ(lesson.hintsShown(0), 0);
+
+    auto read = readSheet(R"({"format": "wirbelbahn-aufgabenblatt", "version": 1, "title": "P", "tasks": [
+      {"id": "a", "title": "A", "activity": "x", "confirm": true,
+       "prediction": {"question": "?", "choices": ["ja", "nein"], "correct": "prediction == 2"},
+       "conditions": ["slider1 > 100"]},
+      {"id": "b", "title": "B", "activity": "y",
+       "prediction": {"question": "Wie viel?", "number": {"unit": "%"},
+                      "correct": "abs(prediction - a.halo_share) <= 10", "hides": ["budget"]},
+       "conditions": ["slider1 > 100"]}]})");
+    ASSERT_TRUE(std::holds_alternative<Sheet>(read)) << std::get<SheetError>(read).text();
+    Lesson confirmed(std::get<Sheet>(std::move(read)));
+    EXPECT_TRUE(confirmed.task(0).confirm);
+    EXPECT_EQ(confirmed.task(1).prediction->hides, std::vector<std::string>{"budget"});
+    confirmed.predictChoice(0, 2);
+    EXPECT_EQ(confirmed.check(0, at(150), false).stepsCompleted, 0); // the live check waits for "Prüfen"
+    EXPECT_FALSE(confirmed.predictionCameTrue(0));                  // not done: cannot tell yet
+    EXPECT_TRUE(confirmed.check(0, at(150), true).taskCompleted);
+    EXPECT_EQ(confirmed.predictionCameTrue(0), std::optional<bool>(true));
+    // A number more than ten points off the first task's dark share did not come true.
+    const double share = std::get<double>(at(150).at("halo_share"));
+    confirmed.predictNumber(1, share - 12);
+    confirmed.check(1, at(160), false);
+    EXPECT_EQ(confirmed.predictionCameTrue(1), std::optional<bool>(false));
+    const std::vector<std::string> lines = confirmed.reportLines(",");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "  Vorhersage: nein – traf zu"), lines.end());
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.ends_with(" % – traf nicht zu"); }),
+              1);
 }
 
 TEST(Progress, RestoreRefusesWhatDoesNotFitTheSheet) {

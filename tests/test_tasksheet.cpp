@@ -272,6 +272,9 @@ void TaskSheetTest::builtInSheetFromStartToEnd() {
     QCOMPARE(w.mark(0), QStringLiteral("◐"));
     w->ScrollBar2->setValue(318);
     w->ScrollBar1->setValue(95);
+    // The sheet asks the student to say when the best is found: "Prüfen".
+    QCOMPARE(form->taskSheet().lesson()->progress(0).stepsDone, 0);
+    click(form->Button17);
     QVERIFY(form->Label48->text().startsWith(QStringLiteral("Geschafft!")));
     QCOMPARE(w.mark(0), QStringLiteral("◐")); // the "why" is still open
     answer(QStringLiteral("Außen fehlt Masse: die Kurve der Scheibe fällt ab."));
@@ -343,7 +346,7 @@ void TaskSheetTest::builtInSheetFromStartToEnd() {
     QCOMPARE(report.first(),
              QStringLiteral("Aufgabenblatt „Dunkle Materie in NGC 3198“: 7 von 7 Aufgaben erledigt"));
     QCOMPARE(report.filter(QStringLiteral(" – erledigt")).size(), 7);
-    QVERIFY(report.contains(QStringLiteral("  Vorhersage: 60 %")));
+    QVERIFY(report.contains(QStringLiteral("  Vorhersage: 60 % – traf nicht zu")));
     QVERIFY(report.contains(QStringLiteral("    Der Halo passt besser; das Gas fehlt.")));
     QVERIFY(report.contains(QStringLiteral("  Fehlversuche: 1")));
     QVERIFY(w.questions.isEmpty());
@@ -376,8 +379,10 @@ void TaskSheetTest::predictionOpensTheActivity() {
     click(w->RadioButton9);
     QVERIFY(w->Button16->isEnabled());
     click(w->Button16);
-    // Then it counts at once.
+    // Then the activity opens, and what was set before counts once the student says so.
     QVERIFY(w.text().contains(QStringLiteral("Aufgabe: Schalte")));
+    QCOMPARE(w->taskSheet().lesson()->progress(0).stepsDone, 0);
+    click(w->Button17);
     QCOMPARE(w->taskSheet().lesson()->progress(0).stepsDone, 1);
     QVERIFY(!w->GroupBox6->isVisible());
     QVERIFY(!w->Button17->isEnabled());
@@ -636,7 +641,7 @@ void TaskSheetTest::badWorkFilesChangeNothing_data() {
     QTest::newRow("other JSON") << QByteArray("{\"a\": 1}")
                                 << QStringLiteral("Das ist keine Wirbelbahn-Arbeit.");
     QByteArray newer = good;
-    newer.replace("\"version\": 1", "\"version\": 3");
+    newer.replace("\"version\": 2", "\"version\": 3");
     QTest::newRow("newer") << newer
                            << QStringLiteral(
                                   "mit einer neueren Version von Wirbelbahn gespeichert (Format 3)");

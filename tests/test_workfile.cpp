@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <regex>
 
 using namespace wb;
 using namespace wb::work;
@@ -89,13 +90,31 @@ TEST(WorkFile, EverythingComesBackExactly) {
     EXPECT_EQ(writeWork(back), text);
 }
 
+// Task 1 was done, so its step's values came back; a file of format 1 has
+// none and opens as it is.
+TEST(WorkFile, FilesOfTheFirstFormatOpen) {
+    const Work work = sampleWork();
+    ASSERT_EQ(work.lesson->progress(0).metValues.size(), 1u);
+    EXPECT_TRUE(work.lesson->progress(0).metValues[0].count("chi2nu"));
+    std::string text = writeWork(work);
+    text = std::regex_replace(text, std::regex(R"(,\s*"met": \[[^\]]*\])"), "");
+    text = std::regex_replace(text, std::regex(R"("version": 2)"), "\"version\": 1");
+    ASSERT_EQ(text.find("\"met\""), std::string::npos);
+    const Work back = readBack(text);
+    ASSERT_TRUE(back.lesson);
+    EXPECT_EQ(back.lesson->progress(0).stepsDone, work.lesson->progress(0).stepsDone);
+    EXPECT_TRUE(back.lesson->progress(0).metValues.empty());
+    EXPECT_EQ(back.lesson->kept(), work.lesson->kept());
+    EXPECT_EQ(back.name, work.name);
+}
+
 TEST(WorkFile, WithoutASheetOrACurve) {
     Work work;
     const std::string text = writeWork(work);
     EXPECT_NE(text.find("\"kept_curve\": null"), std::string::npos);
     EXPECT_NE(text.find("\"sheet\": null"), std::string::npos);
     EXPECT_NE(text.find("\"format\": \"wirbelbahn-arbeit\""), std::string::npos);
-    EXPECT_NE(text.find("\"version\": 1"), std::string::npos);
+    EXPECT_NE(text.find("\"version\": 2"), std::string::npos);
     const Work back = readBack(text);
     EXPECT_FALSE(back.lesson);
     EXPECT_FALSE(back.keptCurve);
@@ -128,7 +147,7 @@ TEST(WorkFile, RefusesWhatIsNotExactlyAWorkFile) {
         {"other JSON", "{\"name\": \"x\", \"values\": [1, 2]}", "Das ist keine Wirbelbahn-Arbeit."},
         {"a list", "[1, 2]", "Das ist keine Wirbelbahn-Arbeit."},
         {"a task sheet", builtinSheetText(), "Das ist ein Aufgabenblatt"},
-        {"newer", replaced(good, "\"version\": 1,", "\"version\": 2,"), "neueren Version von Wirbelbahn"},
+        {"newer", replaced(good, "\"version\": 2,", "\"version\": 3,"), "neueren Version von Wirbelbahn"},
         {"slider out of range", replaced(good, "[143, 44, -380, 180]", "[143, 44, -380, 9999]"),
          "model.sliders[3]"},
         {"three sliders", replaced(good, "[143, 44, -380, 180]", "[143, 44, -380]"), "vier"},
