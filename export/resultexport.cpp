@@ -23,7 +23,7 @@ namespace {
 std::optional<QString> askForName(QWidget* parent) {
     QInputDialog dialog(parent);
     dialog.setWindowTitle(QStringLiteral("Ergebnisblatt"));
-    dialog.setLabelText(QStringLiteral("Name für das Ergebnisblatt (darf leer bleiben):"));
+    dialog.setLabelText(QStringLiteral("Dein Name für das Ergebnisblatt und die Arbeit (darf leer bleiben):"));
     dialog.setInputMode(QInputDialog::TextInput);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.textValue().trimmed();
@@ -64,18 +64,37 @@ ResultExport::ResultExport(QWidget* form, ContentsSource contents, FailurePresen
     connect(print_, &QAction::triggered, this, &ResultExport::print);
 }
 
+void ResultExport::setNameAccess(NameSource source, NameSink sink) {
+    nameSource_ = std::move(source);
+    nameSink_ = std::move(sink);
+}
+
+QString ResultExport::name() const {
+    return (nameSource_ ? nameSource_() : ownName_).trimmed();
+}
+
+void ResultExport::setName(const QString& name) {
+    if (nameSink_)
+        nameSink_(name);
+    else
+        ownName_ = name;
+}
+
 sheet::Contents ResultExport::contents() const {
     sheet::Contents contents = contents_();
-    contents.name = name_.value_or(QString());
+    contents.name = name();
     contents.created = QDateTime::currentDateTime();
     if (sections_) contents.sections += sections_();
     return contents;
 }
 
-bool ResultExport::askNameOnce() {
-    if (name_) return true;
-    name_ = askName_(form_);
-    return name_.has_value();
+bool ResultExport::askNameWhereMissing() {
+    if (!name().isEmpty()) return true;
+    const std::optional<QString> asked = askName_(form_);
+    if (!asked) return false;
+    // Nothing made up: an empty answer leaves a line to write the name on.
+    if (!asked->trimmed().isEmpty()) setName(asked->trimmed());
+    return true;
 }
 
 QString ResultExport::suggestedPath() const {
@@ -84,7 +103,7 @@ QString ResultExport::suggestedPath() const {
 }
 
 void ResultExport::save() {
-    if (!askNameOnce()) return;
+    if (!askNameWhereMissing()) return;
     const QString path = chooseFile_(form_, suggestedPath());
     if (path.isEmpty()) return;
     // A folder where saving failed is not offered again.
@@ -113,7 +132,7 @@ bool ResultExport::saveTo(const QString& path) {
 }
 
 void ResultExport::print() {
-    if (!askNameOnce()) return;
+    if (!askNameWhereMissing()) return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("NGC3198-Ergebnis"));
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));

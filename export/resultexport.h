@@ -19,10 +19,11 @@ namespace wb {
 // (German, ready to show).
 std::optional<QString> writeResultFile(const QString& path, const sheet::Contents& contents);
 
-// The result sheet as a student hands it in: saved as a one-page PDF or
-// printed. Offered in the diagram's context menu and as the window's
-// shortcuts (Strg+E, Strg+P). The student's name is asked for once
-// per run, the first time a sheet is made; it may stay empty.
+// The result sheet as a student hands it in: saved as a PDF of as many A4
+// pages as it needs, or printed. Offered in the diagram's context menu and as
+// the window's shortcuts (Strg+E, Strg+P). The name on it is the work's
+// (the task sheet's "Name"); only where that is empty is it asked for, and
+// the answer becomes the work's name.
 class ResultExport : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +33,9 @@ public:
     using SectionsSource = std::function<QList<sheet::Section>()>;
     // Asks for the name; none means the user cancelled.
     using NameAsker = std::function<std::optional<QString>(QWidget* parent)>;
+    // Reads and sets the work's name.
+    using NameSource = std::function<QString()>;
+    using NameSink = std::function<void(const QString& name)>;
     // Asks where to save; an empty path means the user cancelled.
     using FileChooser = std::function<QString(QWidget* parent, const QString& suggestedPath)>;
     // Lets the user choose and set up the printer; false means cancelled.
@@ -46,28 +50,31 @@ public:
 
     void setSectionsSource(SectionsSource sections) { sections_ = std::move(sections); }
     void setNameAsker(NameAsker asker) { askName_ = std::move(asker); }
+    // Where the name lives; without it, here.
+    void setNameAccess(NameSource source, NameSink sink);
     void setFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
     void setPrinterChooser(PrinterChooser chooser) { choosePrinter_ = std::move(chooser); }
 
-    // The name on the sheets; none until it was asked for (or set).
-    const std::optional<QString>& name() const { return name_; }
-    void setName(const QString& name) { name_ = name; }
+    // The name on the sheets: the work's.
+    QString name() const;
+    void setName(const QString& name);
 
     // The sheet as it would be made now, with the name and the added sections.
     sheet::Contents contents() const;
 
-    // Asks for the name (the first time) and a file, and writes the sheet.
+    // Asks for the name (where there is none) and a file, and writes the sheet.
     void save();
     // Writes the sheet as PDF to `path`: whole or not at all; a failure is
     // told to the user.
     bool saveTo(const QString& path);
-    // Asks for the name (the first time) and the printer, and prints.
+    // Asks for the name (where there is none) and the printer, and prints.
     void print();
     // Prints on a printer that is set up; a failure is told to the user.
     bool printOn(QPrinter& printer);
 
 private:
-    bool askNameOnce();
+    // False where the user cancelled the question for the name.
+    bool askNameWhereMissing();
     QString suggestedPath() const;
 
     QWidget* form_;
@@ -79,7 +86,9 @@ private:
     FileChooser chooseFile_;
     PrinterChooser choosePrinter_;
     FailurePresenter presentFailure_;
-    std::optional<QString> name_;
+    QString ownName_; // until the name lives elsewhere
+    NameSource nameSource_;
+    NameSink nameSink_;
     QString lastDirectory_;
 };
 

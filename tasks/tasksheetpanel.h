@@ -9,6 +9,8 @@
 #include <QStringList>
 
 #include <array>
+#include <utility>
+#include <vector>
 #include <optional>
 
 class QGroupBox;
@@ -29,11 +31,14 @@ struct TaskSheetControls {
     QWidget* panel;                       // Panel9
     QLabel* title;                        // Label40
     QLineEdit* name;                      // Edit16
+    QPushButton* saveResult;              // Button20 "Ergebnis speichern …"
     QPushButton* openSheet;               // Button13
     QPushButton* openWork;                // Button14
     QPushButton* saveWork;                // Button15
     QListWidget* tasks;                   // ListBox1
     QTextBrowser* text;                   // Memo2
+    QLabel* checksTitle;                  // Label50
+    QListWidget* checks;                  // ListBox2: the open step's conditions, live
     QGroupBox* prediction;                // GroupBox6
     std::array<QRadioButton*, 6> choices; // RadioButton7 … RadioButton12
     QLabel* numberLabel;                  // Label42
@@ -49,31 +54,42 @@ struct TaskSheetControls {
     QPlainTextEdit* answer;               // Memo1
     QPushButton* check;                   // Button17
     QLabel* status;                       // Label48
+    QGroupBox* closing;                   // GroupBox8: the lesson's end, with its buttons
+    QLabel* closingNote;                  // Label51
     QPushButton* previous;                // Button18
     QLabel* place;                        // Label49
     QPushButton* next;                    // Button19
 };
 
-// What the task sheet reads of the window: the settings its quantities are
-// computed from, and how numbers are written.
+// What the task sheet reads of the window and asks of it: the settings its
+// quantities are computed from, how numbers are written, and covering the
+// values that a prediction asks about until it is given.
 class TaskHost {
 public:
     virtual lesson::Settings currentSettings() const = 0;
     virtual const NumberDisplay& numberDisplay() const = 0;
+    // Covers (or uncovers) the mass budget and the fit's readout.
+    virtual void coverParts(bool budget, bool fit) = 0;
 
 protected:
     ~TaskHost() = default;
 };
 
 // The task sheet beside the diagram (Panel9): the list of tasks with their
-// marks, the text of the open task with its conditions checked live, the
-// prediction, the number and the answer the student enters, "Prüfen" and the
-// way between the tasks. It keeps the lesson while hidden, so closing and
-// opening the panel loses nothing.
+// marks, the text of the open task, a strip with its conditions checked live,
+// the prediction, the number and the answer the student enters, "Prüfen",
+// the way between the tasks and, after the last one, the lesson's end. It
+// keeps the lesson while hidden, so closing and opening the panel loses
+// nothing.
+//
+// A step is done when its conditions hold after a change the student made
+// in the task (the model or the number typed): opening a task or giving its
+// prediction never completes a step by itself. A task that the sheet marks
+// with "confirm" is done by "Prüfen" alone.
 class TaskSheetPanel : public QObject {
     Q_OBJECT
 public:
-    TaskSheetPanel(const TaskSheetControls& controls, const TaskHost& host);
+    TaskSheetPanel(const TaskSheetControls& controls, TaskHost& host);
 
     const TaskSheetControls& controls() const { return c_; }
 
@@ -87,6 +103,7 @@ public:
     // Replaces the sheet and the progress on it (none: no sheet in use).
     void setLesson(std::optional<lesson::Lesson> lesson, const QString& source);
 
+    // The student's name: the work's, and the result sheet's.
     QString studentName() const;
     void setStudentName(const QString& name);
 
@@ -96,14 +113,22 @@ public:
     // After every update of the window, and whenever the panel is shown:
     // the open task's conditions against the window as it stands.
     void checkLive();
+    // The model as the window shows it now counts as where the open task
+    // began (after a work was opened and its settings applied).
+    void takeBaseline();
 
     // The handlers of the panel's controls.
     void predict();
     void tryTask(); // "Prüfen"
     void goTo(int task);
+    void next();     // "Weiter ›": the next task, after the last the lesson's end
+    void previous(); // "‹ Zurück"
     void inputEdited();
     void answerEdited();
     void nameEdited();
+
+    // The lesson's end is shown.
+    bool closingShown() const { return closing_; }
 
     // The lines of the result sheet: the tasks with predictions, answers and
     // what was checked; empty while no sheet is in use.
@@ -118,27 +143,37 @@ signals:
     void placeChanged();
 
 private:
+    // What the status line tells after the last "Prüfen" or completed step,
+    // until the student changes something.
+    enum class Notice { None, StepDone, HintShown, HintsUsedUp };
+
     void render();
+    void renderList();
     void renderTask();
     void renderText();
+    void renderChecks();
     void renderStatus();
-    // What the status line says of the last check; a warning stands out.
-    void setStatus(const QString& text, bool warning = false);
-    QString taskHtml(const std::vector<lesson::Mark>& marks) const;
+    void coverParts();
+    QString taskHtml() const;
+    QString closingHtml() const;
     const lesson::Values& quantities();
     void applyCheck(const lesson::CheckResult& result);
     void updatePredictButton();
 
     TaskSheetControls c_;
-    const TaskHost& host_;
+    TaskHost& host_;
     std::optional<lesson::Lesson> lesson_;
     QString source_;
     QString shownHtml_;
-    QString status_;
-    bool statusWarns_ = false; // the status tells of a failed attempt
+    Notice notice_ = Notice::None;
+    bool closing_ = false;
+    lesson::Settings baseline_;     // where the open task began
+    bool changed_ = false;          // the student changed something since
     std::optional<lesson::Settings> quantitiesFor_;
     lesson::QuantityEvaluator evaluator_;
     lesson::Values quantities_;
+    std::vector<lesson::Mark> marks_;        // of the open step, as the strip shows them
+    std::pair<int, int> checksFor_{-1, -1}; // the task and step whose conditions the strip lists
     bool rendering_ = false;
     bool scrollToEnd_ = false;
     int predictionFor_ = -1; // the task whose prediction the controls hold

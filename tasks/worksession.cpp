@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace wb {
 namespace {
@@ -108,6 +109,12 @@ WorkSession::WorkSession(WorkHost& host, TaskSheetPanel* panel)
     soon_.setSingleShot(true);
     soon_.setInterval(TypingPause);
     connect(&soon_, &QTimer::timeout, this, &WorkSession::autosaveNow);
+    modelPause_.setSingleShot(true);
+    modelPause_.setInterval(ModelCopyPause);
+    connect(&modelPause_, &QTimer::timeout, this, &WorkSession::writeCopyInBackground);
+    writer_.setMaxThreadCount(1);
+    connect(&background_, &QFutureWatcher<std::optional<WriteFailure>>::finished, this,
+            &WorkSession::backgroundWriteFinished);
     connect(panel_, &TaskSheetPanel::workChanged, this, &WorkSession::workChanged);
     connect(panel_, &TaskSheetPanel::placeChanged, this, [this] {
         if (active_) soon_.start();
@@ -121,7 +128,9 @@ WorkSession::WorkSession(WorkHost& host, TaskSheetPanel* panel)
     folder_ = data.isEmpty() ? QString() : QDir(data).filePath(QStringLiteral("autosave"));
 }
 
-WorkSession::~WorkSession() = default;
+WorkSession::~WorkSession() {
+    background_.waitForFinished();
+}
 
 void WorkSession::setAutosaveFolder(const QString& folder) {
     folder_ = folder;
@@ -155,7 +164,12 @@ void WorkSession::apply(work::Work work) {
     active_ = panel_->hasLesson();
     modified_ = false;
     const bool shown = work.sheetShown && panel_->hasLesson();
-    const auto showAfter = qScopeGuard([this, shown] { host_.showTaskSheet(shown); });
+    // What the window shows now is where the open task stands.
+    const auto showAfter = qScopeGuard([this, shown] {
+        copiedSettings_ = host_.workSettings();
+        panel_->takeBaseline();
+        host_.showTaskSheet(shown);
+    });
     host_.applyWorkSettings({work.settings, work.fitWithDisk, work.keptCurve});
 }
 
@@ -168,13 +182,50 @@ void WorkSession::workChanged(bool now) {
         soon_.start();
 }
 
+void WorkSession::modelChanged() {
+    if (!active_) return;
+    // Opening a work or applying its settings changes nothing of the work.
+    if (host_.workSettings() == copiedSettings_) return;
+    modified_ = true;
+    if (!modelPause_.isActive()) modelPause_.start();
+}
+
 void WorkSession::autosaveNow() {
     soon_.stop();
     if (!active_ || folder_.isEmpty()) return;
+    copiedSettings_ = host_.workSettings();
     writeCopy(work::writeWork(capture()));
 }
 
-void WorkSession::writeCopy(const std::string& text) {
+void WorkSession::writeCopyInBackground() {
+    if (!active_ || folder_.isEmpty() || !ensureCopyPath()) return;
+    if (background_.isRunning()) {
+        writeAgain_ = true;
+        return;
+    }
+    // Made here, where the work lives; written beside, where a slow disk
+    // holds up nothing.
+    copiedSettings_ = host_.workSettings();
+    const QByteArray bytes = QByteArray::fromStdString(work::writeWork(capture()));
+    background_.setFuture(
+        QtConcurrent::run(&writer_, [path = autosavePath_, bytes] { return writeWholeFile(path, bytes); }));
+}
+
+void WorkSession::backgroundWriteFinished() {
+    if (const auto failure = background_.result(); failure && !copyFailureShown_) {
+        copyFailureShown_ = true;
+        report(QStringLiteral("Automatische Sicherung"),
+               QStringLiteral("Die Arbeit ließ sich nicht automatisch sichern.\n%1\n\nBitte die Arbeit mit "
+                              "„Arbeit speichern …“ sichern.")
+                   .arg(failure->text()));
+    }
+    if (writeAgain_) {
+        writeAgain_ = false;
+        writeCopyInBackground();
+    }
+}
+
+bool WorkSession::ensureCopyPath() {
     if (autosavePath_.isEmpty()) {
         if (!QDir().mkpath(folder_)) {
             if (!copyFailureShown_)
@@ -184,7 +235,7 @@ void WorkSession::writeCopy(const std::string& text) {
                            "die Arbeit mit „Arbeit speichern …“ sichern.")
                            .arg(quotedPath(folder_)));
             copyFailureShown_ = true;
-            return;
+            return false;
         }
         const QString base =
             QStringLiteral("sitzung-%1-%2")
@@ -192,10 +243,19 @@ void WorkSession::writeCopy(const std::string& text) {
                 .arg(QCoreApplication::applicationPid());
         auto lock = std::make_unique<QLockFile>(QDir(folder_).filePath(base + QStringLiteral(".lock")));
         lock->setStaleLockTime(0); // only a dead owner makes a lock stale
-        if (!lock->tryLock(0)) return;
+        if (!lock->tryLock(0)) return false;
         lock_ = std::move(lock);
         autosavePath_ = QDir(folder_).filePath(base + QStringLiteral(".wirbelbahn"));
     }
+    return true;
+}
+
+void WorkSession::writeCopy(const std::string& text) {
+    if (!ensureCopyPath()) return;
+    // A copy written beside must not land after this newer one.
+    background_.waitForFinished();
+    writeAgain_ = false;
+    modelPause_.stop();
     if (const auto failure = writeWholeFile(autosavePath_, QByteArray::fromStdString(text));
         failure && !copyFailureShown_) {
         copyFailureShown_ = true;
@@ -209,6 +269,9 @@ void WorkSession::writeCopy(const std::string& text) {
 
 void WorkSession::endCleanly() {
     soon_.stop();
+    modelPause_.stop();
+    writeAgain_ = false;
+    background_.waitForFinished();
     if (!autosavePath_.isEmpty()) QFile::remove(autosavePath_);
     autosavePath_.clear();
     lock_.reset(); // removes the lock file
@@ -251,6 +314,7 @@ bool WorkSession::saveTo(const QString& path) {
     lastName_ = QFileInfo(path).fileName();
     modified_ = false;
     // The copy follows, so that a crash now offers what was just saved.
+    copiedSettings_ = host_.workSettings();
     if (active_) writeCopy(text);
     return true;
 }

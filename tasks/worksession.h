@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "export/wholefile.h"
 #include "lesson/workfile.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QFutureWatcher>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <functional>
@@ -30,6 +33,7 @@ public:
         lesson::Settings model;
         bool fitWithDisk = false;
         std::optional<work::KeptCurve> keptCurve;
+        bool operator==(const Settings&) const = default;
     };
     virtual Settings workSettings() const = 0;
     // Sets every control as the user's clicks would, with a single update at
@@ -49,7 +53,8 @@ protected:
 
 // A student's work as files: "Arbeit speichern …" and "Arbeit öffnen …",
 // opening a task sheet, the automatic copy after every answer and every
-// completed task, and taking that copy up again after a crash.
+// completed task and, at most about once a second, after changes of the
+// model, and taking that copy up again after a crash.
 //
 // Each running program writes its copy to a file of its own in the user's
 // data folder and holds a lock file beside it for as long as it runs. A copy
@@ -103,7 +108,12 @@ public:
     // From the panel: the work changed; `now` saves the copy at once,
     // otherwise shortly after the last keystroke.
     void workChanged(bool now);
+    // From the window, after every update: the model's settings may have
+    // changed. Their copy is written a moment later, off the update's path.
+    void modelChanged();
     void autosaveNow();
+    // How long the model's changes wait for their copy.
+    static constexpr int ModelCopyPause = 1000; // ms
 
     // At start: offers the copy of a session that ended without closing.
     // True when it was taken up.
@@ -115,6 +125,10 @@ private:
     // True where the current work may be given up (saved, or let go).
     bool mayReplace(const QString& question);
     void writeCopy(const std::string& text);
+    // Where this session's copy goes; false where there is none to be had.
+    bool ensureCopyPath();
+    void writeCopyInBackground();
+    void backgroundWriteFinished();
     void endCleanly();
     void report(const QString& title, const QString& text);
     QString suggestedPath() const;
@@ -128,6 +142,12 @@ private:
     SheetChooser chooseSheet_;
     Asker ask_;
     QTimer soon_;
+    QTimer modelPause_;
+    // One writer at a time for the copies written beside the event thread.
+    QThreadPool writer_;
+    QFutureWatcher<std::optional<WriteFailure>> background_;
+    bool writeAgain_ = false;          // a newer copy waits for the one being written
+    WorkHost::Settings copiedSettings_; // the window's settings as the last copy or file holds them
     QString folder_;
     QString autosavePath_;
     std::unique_ptr<QLockFile> lock_;

@@ -335,7 +335,7 @@ void ExportTest::otherSaveDialogsProposeAlike() {
     const OwnHome home({}); // neither pictures nor documents
     Window window;
     QTest::mouseClick(window->Button3, Qt::LeftButton);
-    window->resultExport().setName(QString());
+    window->resultExport().setName(QStringLiteral("Kim"));
     // The folder proposed, the chooser answering `answer`.
     const auto proposedFolder = [&](const QString& answer) {
         QString proposed;

@@ -88,7 +88,7 @@ private slots:
     void sheetHoldsWhatTheWindowShows();
     void sheetOfTheWorkedExample();
     void commandsInTheMenuAndOnTheKeyboard();
-    void nameIsAskedOncePerRun();
+    void nameIsTheWorksName();
     void printingGivesTheSameSheet();
     void failedPrintIsTold();
     void failedSaveLeavesNothing();
@@ -217,50 +217,66 @@ void ResultSheetTest::commandsInTheMenuAndOnTheKeyboard() {
     QVERIFY(window.faults.isEmpty());
 }
 
-void ResultSheetTest::nameIsAskedOncePerRun() {
+// The sheet's name is the work's ("Name" in the task sheet): asked for only
+// where that is empty, and the answer becomes the work's name; changed there,
+// it changes the next sheet.
+void ResultSheetTest::nameIsTheWorksName() {
     REQUIRE_PDF_TOOLS();
     Window window;
     window->Button3->click();
     ResultExport& result = window->resultExport();
     QTemporaryDir directory;
-    QStringList answers{QString(), QStringLiteral("Jonas Beispiel")}; // cancel, then a name
+    QList<std::optional<QString>> answers;
     int asked = 0;
     result.setNameAsker([&](QWidget* parent) -> std::optional<QString> {
         [&] { QCOMPARE(parent, window.form.get()); }();
-        const QString answer = answers.value(asked++);
-        if (answer.isEmpty()) return std::nullopt;
-        return answer;
+        ++asked;
+        return answers.isEmpty() ? std::nullopt : answers.takeFirst();
     });
     int files = 0;
     result.setFileChooser([&](QWidget*, const QString&) {
         return directory.filePath(QStringLiteral("Blatt%1.pdf").arg(++files));
     });
-    // Cancelled at the name: nothing is asked further, nothing written.
+    const auto sheetText = [&](int file) {
+        return readSheet(directory.filePath(QStringLiteral("Blatt%1.pdf").arg(file))).text;
+    };
+
+    // The name typed in the task sheet: nothing is asked.
+    window->Edit16->setText(QStringLiteral("Jonas Beispiel, 10b"));
+    result.saveAction()->trigger();
+    QCOMPARE(asked, 0);
+    expectTexts(sheetText(1), {QStringLiteral("Name: Jonas Beispiel, 10b")});
+    // Changed there, the next sheet has the new one.
+    window->Edit16->setText(QStringLiteral("Jonas"));
+    result.saveAction()->trigger();
+    expectTexts(sheetText(2), {QStringLiteral("Name: Jonas")});
+
+    // Without one it is asked for; cancelled, nothing is written.
+    window->Edit16->clear();
     result.saveAction()->trigger();
     QCOMPARE(asked, 1);
-    QCOMPARE(files, 0);
-    // Then asked again, once, and kept for the run.
-    result.saveAction()->trigger();
+    QCOMPARE(files, 2);
+    // The answer is the work's name from then on.
+    answers << QStringLiteral("  Mia Muster ");
     result.saveAction()->trigger();
     QCOMPARE(asked, 2);
-    QCOMPARE(files, 2);
-    QCOMPARE(result.name(), std::optional<QString>(QStringLiteral("Jonas Beispiel")));
-    for (const char* name : {"Blatt1.pdf", "Blatt2.pdf"}) {
-        const PdfReading sheet = readSheet(directory.filePath(QString::fromLatin1(name)));
-        if (QTest::currentTestFailed()) return;
-        expectTexts(sheet.text, {QStringLiteral("Name: Jonas Beispiel")});
-    }
-    // An empty name is an answer too.
-    Window other;
-    int otherAsked = 0;
-    other->resultExport().setNameAsker([&](QWidget*) {
-        ++otherAsked;
-        return std::optional<QString>(QString());
-    });
-    other->resultExport().setFileChooser([](QWidget*, const QString&) { return QString(); });
-    other->resultExport().saveAction()->trigger();
-    other->resultExport().saveAction()->trigger();
-    QCOMPARE(otherAsked, 1);
+    expectTexts(sheetText(3), {QStringLiteral("Name: Mia Muster")});
+    QCOMPARE(window->Edit16->text(), QStringLiteral("Mia Muster"));
+    QVERIFY(window->workSession().modified());
+    result.saveAction()->trigger();
+    QCOMPARE(asked, 2);
+
+    // An empty answer leaves a line to write the name on, and the next sheet asks again.
+    window->Edit16->clear();
+    answers << QString() << QString();
+    result.saveAction()->trigger();
+    result.saveAction()->trigger();
+    QCOMPARE(asked, 4);
+    QCOMPARE(files, 6);
+    QVERIFY(window->Edit16->text().isEmpty());
+    const QString unnamed = sheetText(5);
+    QVERIFY(unnamed.contains(QStringLiteral("Name:")));
+    QVERIFY(!unnamed.contains(QStringLiteral("Mia")));
 }
 
 void ResultSheetTest::printingGivesTheSameSheet() {
@@ -296,7 +312,7 @@ void ResultSheetTest::printingGivesTheSameSheet() {
 void ResultSheetTest::failedPrintIsTold() {
     Window window;
     window->Button3->click();
-    window->resultExport().setName(QString());
+    window->resultExport().setName(QStringLiteral("Kim"));
     // A printer whose output cannot be opened.
     window->resultExport().setPrinterChooser([](QPrinter& printer, QWidget*) {
         printer.setOutputFormat(QPrinter::PdfFormat);

@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QUrl>
 
 #include <csignal>
 
@@ -297,9 +298,13 @@ void TaskSheetTest::builtInSheetFromStartToEnd() {
     answer(QStringLiteral("Mehr als ich dachte."));
     next(2);
 
-    // 4: two fits whose disks differ by 30 %.
+    // 4: two fits whose disks differ by 30 %. The model fits from the task
+    // before, but that counts only after a change of the student's.
     click(form->RadioButton8);
     click(form->Button16);
+    QCOMPARE(form->taskSheet().lesson()->progress(3).stepsDone, 0);
+    QCOMPARE(form->Label48->text(), QStringLiteral("Die Bedingungen gelten schon: Stelle das Modell selbst ein."));
+    click(form->Button8); // "Optimal anpassen": the first fit
     QVERIFY(form->Label48->text().startsWith(QStringLiteral("Der Schritt ist geschafft")));
     click(form->RadioButton5); // NFW
     w->ScrollBar1->setValue(100);
@@ -338,8 +343,27 @@ void TaskSheetTest::builtInSheetFromStartToEnd() {
     answer(QStringLiteral("Der Halo passt besser; das Gas fehlt."));
     QVERIFY(form->Memo2->toPlainText().contains(QStringLiteral("Erklärung:")));
     QCOMPARE(w.mark(6), QStringLiteral("●"));
+    QCOMPARE(form->Label48->text(), QStringLiteral("Erledigt. „Weiter ›“ führt zum Abschluss."));
+
+    // "Weiter ›" on the last task: the lesson's end, with every task linked
+    // and the ways to hand the work in.
+    click(form->Button19);
+    QCOMPARE(form->Label49->text(), QStringLiteral("Abschluss"));
+    QVERIFY(form->GroupBox8->isVisible());
+    QVERIFY(!form->GroupBox6->isVisible() && !form->GroupBox7->isVisible() && !form->ListBox2->isVisible());
+    QCOMPARE(form->Label51->text(), QStringLiteral("Alle 7 Aufgaben sind erledigt. Gib dein Ergebnis ab:"));
+    QVERIFY(w.text().contains(QStringLiteral("7 von 7 Aufgaben erledigt")));
+    for (QPushButton* hand : {form->Button21, form->Button22, form->Button23})
+        QVERIFY2(hand->isVisible() && hand->isEnabled(), qPrintable(hand->objectName()));
     QVERIFY(!form->Button19->isEnabled());
-    QVERIFY(form->Button18->isEnabled());
+    QVERIFY(form->Memo2->toHtml().contains(QStringLiteral("href=\"aufgabe:3\"")));
+    emit form->Memo2->anchorClicked(QUrl(QStringLiteral("aufgabe:3")));
+    QCOMPARE(form->Label49->text(), QStringLiteral("Aufgabe 3 von 7"));
+    QVERIFY(!form->GroupBox8->isVisible());
+    form->ListBox1->setCurrentRow(6);
+    click(form->Button19);
+    click(form->Button18); // back from the end to the last task
+    QCOMPARE(form->Label49->text(), QStringLiteral("Aufgabe 7 von 7"));
 
     // The result sheet's lines carry every task, prediction and answer.
     const QStringList report = form->taskReportLines();

@@ -148,9 +148,10 @@ void AccessTest::everyTabStopHasAUniqueName() {
         QSet<QWidget*> stops;
         for (QWidget* widget : window->findChildren<QWidget*>())
             if (widget->focusPolicy() & Qt::TabFocus) stops << widget;
-        // With the fit panel, "Kurve festhalten", the information page's second button, the task sheet,
-        // Burkert's law, the gas box and the gas's two budget fields.
-        QCOMPARE(stops.size(), 57);
+        // With the fit panel, "Kurve festhalten", the information page's second button, the task sheet
+        // (its result button, the list of the open step's conditions and the three buttons of the
+        // lesson's end), Burkert's law, the gas box and the gas's two budget fields.
+        QCOMPARE(stops.size(), 62);
         QCOMPARE(reached, stops);
     }
 }

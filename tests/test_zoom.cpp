@@ -277,7 +277,7 @@ void ZoomTest::taskSheetZoomsToo() {
     QCOMPARE(window->Panel9->geometry(),
              zoomed(QRect(1282, 8, 433, 745), 1.5).translated(-window->scroller().offset()));
     QCOMPARE(window->ListBox1->geometry(), zoomed(QRect(8, 94, 417, 110), 1.5));
-    QCOMPARE(window->Memo2->geometry(), zoomed(QRect(8, 210, 417, 318), 1.5));
+    QCOMPARE(window->Memo2->geometry(), zoomed(QRect(8, 210, 417, 210), 1.5));
     QCOMPARE(window->ListBox1->font().pointSizeF() * window->ListBox1->logicalDpiY() / 72.0, 13 * 1.5);
     // Fitted, the wider content fits the window too.
     window->scroller().fitToWindow();

@@ -129,6 +129,8 @@ void TForm1::createControls() {
     WB_BIND(Label49), WB_BIND(Edit16), WB_BIND(Edit17), WB_BIND(Edit18), WB_BIND(RadioButton7);
     WB_BIND(RadioButton8), WB_BIND(RadioButton9), WB_BIND(RadioButton10), WB_BIND(RadioButton11);
     WB_BIND(RadioButton12), WB_BIND(Memo1), WB_BIND(Memo2), WB_BIND(ListBox1);
+    WB_BIND(Button20), WB_BIND(Button21), WB_BIND(Button22), WB_BIND(Button23), WB_BIND(GroupBox8);
+    WB_BIND(Label50), WB_BIND(Label51), WB_BIND(Label52), WB_BIND(Label65), WB_BIND(ListBox2);
 #undef WB_BIND
     // The surface keeps its curves, so it must lie over every chart that can
     // be shown beneath it, not only over the first.
@@ -300,6 +302,7 @@ void TForm1::RunUpdate() {
         PaintBox1->showChanges();
         describeDiagram(true);
         if (taskSheet_) taskSheet_->checkLive(); // the open task's conditions, live
+        if (work_) work_->modelChanged();        // its copy, a moment later
     });
     showMapKey();
     showGasLegend();

@@ -75,15 +75,17 @@ public:
     ChiSquareMap* PaintBox3;
     QCheckBox *CheckBox1, *CheckBox2, *CheckBox3;
     // The task sheet.
-    QPushButton *Button11, *Button13, *Button14, *Button15, *Button16, *Button17, *Button18, *Button19;
+    QPushButton *Button11, *Button13, *Button14, *Button15, *Button16, *Button17, *Button18, *Button19,
+        *Button20, *Button21, *Button22, *Button23;
     BevelPanel* Panel9;
-    QGroupBox *GroupBox6, *GroupBox7;
-    QLabel *Label40, *Label41, *Label42, *Label43, *Label44, *Label45, *Label46, *Label47, *Label48, *Label49;
+    QGroupBox *GroupBox6, *GroupBox7, *GroupBox8;
+    QLabel *Label40, *Label41, *Label42, *Label43, *Label44, *Label45, *Label46, *Label47, *Label48, *Label49,
+        *Label50, *Label51, *Label52, *Label65;
     QLineEdit *Edit16, *Edit17, *Edit18;
     QRadioButton *RadioButton7, *RadioButton8, *RadioButton9, *RadioButton10, *RadioButton11, *RadioButton12;
     QPlainTextEdit* Memo1;
     QTextBrowser* Memo2;
-    QListWidget* ListBox1;
+    QListWidget *ListBox1, *ListBox2;
 
     // Program state for the whole run.
     ModelState Model;
@@ -125,7 +127,11 @@ public:
     void Button16Click(); // the prediction
     void Button17Click(); // "Prüfen"
     void Button18Click(); // the task before
-    void Button19Click(); // the next task
+    void Button19Click(); // the next task, after the last the lesson's end
+    void Button20Click(); // "Ergebnis speichern …" in the task sheet
+    void Button21Click(); // "Ergebnis speichern …" at the lesson's end
+    void Button22Click(); // "Drucken …" at the lesson's end
+    void Button23Click(); // "Arbeit speichern …" at the lesson's end
     void ListBox1Click();
 
     // The two halves of an update, and the update itself.
@@ -196,6 +202,7 @@ public:
     void applyWorkSettings(const WorkHost::Settings& settings) override;
     // Shows or hides the sheet's panel; the window's design widens by it.
     void showTaskSheet(bool shown) override;
+    void coverParts(bool budget, bool fit) override;
     QWidget* hostWidget() override { return this; }
     // The tasks with predictions, answers and what was checked, as lines of
     // plain text for the result sheet; empty while no sheet is in use.

@@ -52,6 +52,7 @@ enum Flags : unsigned {
     Raised = 32,
     WordWrap = 64,
     Checkable = 128,
+    Filled = 256, // paints its fill colour behind its text (a cover over other controls)
 };
 
 constexpr QRgb NoColor = 0; // a real colour always has full alpha
@@ -159,6 +160,8 @@ const ControlRow Controls[] = {
     {"Edit8",        Kind::Edit,        "Panel3",    {112, 59, 49, 22},          "", Large, Black, NoColor, Bold},
     {"Label61",      Kind::Label,       "Panel3",    {14, 85, 53, 16},           "Gas", Large, White, NoColor, Hidden},
     {"Edit12",       Kind::Edit,        "Panel3",    {112, 84, 49, 22},          "", Large, Black, NoColor, ReadOnly | Bold | Hidden},
+    // Covers the budget while a task's prediction asks about it.
+    {"Label65",      Kind::Label,       "GroupBox4", {6, 20, 213, 431},          "Verdeckt bis zu deiner Vorhersage", Large, White, GroupGrey, Bold | WordWrap | Filled | Hidden},
     // The fit panel right of Panel4.
     {"Panel6",       Kind::Panel,       nullptr,     {1033, 8, 241, 805},        "", 0, NoColor, PanelGrey, Lowered},
     {"GroupBox5",    Kind::GroupBox,    "Panel6",    {8, 8, 225, 224},           "Anpassung an die Messwerte", Large, Yellow, GroupGrey, Bold},
@@ -182,6 +185,8 @@ const ControlRow Controls[] = {
     {"Edit11",       Kind::Edit,        "GroupBox5", {158, 159, 51, 22},         "", Large, Black, NoColor, ReadOnly | Bold | Hidden},
     // The MOND line's verdict, in the words and colours of the halo's.
     {"Label31",      Kind::Label,       "GroupBox5", {14, 184, 197, 34},         "", Large, White, NoColor, Bold | WordWrap | Hidden},
+    // Covers the fit's readout while a task's prediction asks about it.
+    {"Label52",      Kind::Label,       "GroupBox5", {6, 20, 213, 200},          "Verdeckt bis zu deiner Vorhersage", Large, White, GroupGrey, Bold | WordWrap | Filled | Hidden},
     // Keeps the total velocity curve as a grey reference; pressed again, lets it go.
     {"Button12",     Kind::Button,      "Panel6",    {16, 772, 209, 25},         "Kurve festhalten", Large, Black, NoColor, Bold | Checkable},
     // The MOND curve's line in the velocity chart's legend, below its three.
@@ -196,12 +201,16 @@ const ControlRow Controls[] = {
     {"Panel9",       Kind::Panel,       nullptr,     {1282, 8, 433, 745},        "", 0, NoColor, PanelGrey, Lowered | Hidden},
     {"Label40",      Kind::Label,       "Panel9",    {8, 8, 417, 18},            "Aufgaben", Large, Yellow, NoColor, Bold},
     {"Label41",      Kind::Label,       "Panel9",    {8, 35, 44, 16},            "Name", Large, White, NoColor, NoFlags},
-    {"Edit16",       Kind::Edit,        "Panel9",    {56, 32, 369, 22},          "", Large, Black, NoColor, NoFlags},
+    {"Edit16",       Kind::Edit,        "Panel9",    {56, 32, 214, 22},          "", Large, Black, NoColor, NoFlags},
+    {"Button20",     Kind::Button,      "Panel9",    {276, 31, 149, 24},         "Ergebnis speichern …", Small, Black, NoColor, Bold},
     {"Button13",     Kind::Button,      "Panel9",    {8, 62, 157, 25},           "Aufgabenblatt öffnen …", Small, Black, NoColor, Bold},
     {"Button14",     Kind::Button,      "Panel9",    {169, 62, 123, 25},         "Arbeit öffnen …", Small, Black, NoColor, Bold},
     {"Button15",     Kind::Button,      "Panel9",    {296, 62, 129, 25},         "Arbeit speichern …", Small, Black, NoColor, Bold},
     {"ListBox1",     Kind::ListBox,     "Panel9",    {8, 94, 417, 110},          "", Large, Black, NoColor, NoFlags},
-    {"Memo2",        Kind::TextView,    "Panel9",    {8, 210, 417, 318},         "", Large, Black, NoColor, ReadOnly},
+    {"Memo2",        Kind::TextView,    "Panel9",    {8, 210, 417, 210},         "", Large, Black, NoColor, ReadOnly},
+    // The open step's conditions, checked live, always in view beneath the text.
+    {"Label50",      Kind::Label,       "Panel9",    {8, 424, 417, 17},          "Bedingungen", Large, White, NoColor, Bold},
+    {"ListBox2",     Kind::ListBox,     "Panel9",    {8, 443, 417, 85},          "", Large, Black, NoColor, NoFlags},
     {"GroupBox6",    Kind::GroupBox,    "Panel9",    {8, 534, 417, 170},         "Vorhersage", Large, Yellow, GroupGrey, Bold},
     {"RadioButton7", Kind::RadioButton, "GroupBox6", {12, 24, 393, 17},          "Auswahl 1", Large, White, NoColor, NoFlags},
     {"RadioButton8", Kind::RadioButton, "GroupBox6", {12, 43, 393, 17},          "Auswahl 2", Large, White, NoColor, NoFlags},
@@ -222,6 +231,12 @@ const ControlRow Controls[] = {
     {"Memo1",        Kind::Memo,        "GroupBox7", {12, 70, 393, 64},          "", Large, Black, NoColor, NoFlags},
     {"Button17",     Kind::Button,      "GroupBox7", {12, 139, 110, 25},         "Prüfen", Large, Black, NoColor, Bold},
     {"Label48",      Kind::Label,       "GroupBox7", {130, 137, 275, 30},        "", Small, White, NoColor, Bold | WordWrap},
+    // The lesson's end, in the place of the task's controls.
+    {"GroupBox8",    Kind::GroupBox,    "Panel9",    {8, 534, 417, 170},         "Abschluss", Large, Yellow, GroupGrey, Bold | Hidden},
+    {"Label51",      Kind::Label,       "GroupBox8", {12, 24, 393, 34},          "", Large, White, NoColor, WordWrap},
+    {"Button21",     Kind::Button,      "GroupBox8", {12, 64, 393, 25},          "Ergebnis als PDF speichern …", Large, Black, NoColor, Bold},
+    {"Button22",     Kind::Button,      "GroupBox8", {12, 96, 393, 25},          "Ergebnis drucken …", Large, Black, NoColor, Bold},
+    {"Button23",     Kind::Button,      "GroupBox8", {12, 128, 393, 25},         "Arbeit für später speichern …", Large, Black, NoColor, Bold},
     {"Button18",     Kind::Button,      "Panel9",    {8, 712, 100, 25},          "‹ Zurück", Large, Black, NoColor, Bold},
     {"Label49",      Kind::Label,       "Panel9",    {112, 716, 209, 16},        "", Large, White, NoColor, NoFlags},
     {"Button19",     Kind::Button,      "Panel9",    {325, 712, 100, 25},        "Weiter ›", Large, Black, NoColor, Bold},
@@ -250,10 +265,11 @@ const char* const TabOrder[] = {
 
 // After the fit panel: the task sheet's button, then its panel from the top.
 const char* const TaskSheetTabOrder[] = {
-    "Button11",      "Edit16",        "Button13",      "Button14",     "Button15",
-    "ListBox1",      "Memo2",         "RadioButton7",  "RadioButton8", "RadioButton9",
-    "RadioButton10", "RadioButton11", "RadioButton12", "Edit17",       "Button16",
-    "Edit18",        "Memo1",         "Button17",      "Button18",     "Button19",
+    "Button11",      "Edit16",        "Button20",     "Button13",     "Button14",      "Button15",
+    "ListBox1",      "Memo2",         "ListBox2",     "RadioButton7", "RadioButton8",  "RadioButton9",
+    "RadioButton10", "RadioButton11", "RadioButton12", "Edit17",      "Button16",      "Edit18",
+    "Memo1",         "Button17",      "Button21",     "Button22",     "Button23",      "Button18",
+    "Button19",
 };
 
 } // namespace
@@ -299,6 +315,10 @@ QWidget* createControl(const ControlRow& row, QWidget* parent) {
     case Kind::Label: {
         auto* label = new QLabel(text, parent);
         label->setWordWrap(row.flags & WordWrap);
+        if (row.flags & Filled) {
+            label->setAutoFillBackground(true);
+            label->setAlignment(Qt::AlignCenter);
+        }
         widget = label;
         break;
     }

@@ -50,24 +50,48 @@ const char* diagramKey(Diagram diagram) {
 } // namespace
 
 TaskSheetControls TForm1::taskSheetControls() const {
-    return {Panel9,    Label40,
-            Edit16,    Button13,
-            Button14,  Button15,
-            ListBox1,  Memo2,
-            GroupBox6, {RadioButton7, RadioButton8, RadioButton9, RadioButton10, RadioButton11, RadioButton12},
-            Label42,   Edit17,
-            Label43,   Button16,
-            Label44,   GroupBox7,
-            Label45,   Edit18,
-            Label46,   Label47,
-            Memo1,     Button17,
-            Label48,   Button18,
-            Label49,   Button19};
+    return {.panel = Panel9,
+            .title = Label40,
+            .name = Edit16,
+            .saveResult = Button20,
+            .openSheet = Button13,
+            .openWork = Button14,
+            .saveWork = Button15,
+            .tasks = ListBox1,
+            .text = Memo2,
+            .checksTitle = Label50,
+            .checks = ListBox2,
+            .prediction = GroupBox6,
+            .choices = {RadioButton7, RadioButton8, RadioButton9, RadioButton10, RadioButton11, RadioButton12},
+            .numberLabel = Label42,
+            .number = Edit17,
+            .numberUnit = Label43,
+            .predict = Button16,
+            .predictionNote = Label44,
+            .work = GroupBox7,
+            .inputLabel = Label45,
+            .input = Edit18,
+            .inputUnit = Label46,
+            .questionLabel = Label47,
+            .answer = Memo1,
+            .check = Button17,
+            .status = Label48,
+            .closing = GroupBox8,
+            .closingNote = Label51,
+            .previous = Button18,
+            .place = Label49,
+            .next = Button19};
 }
 
 void TForm1::wireTaskSheet() {
     taskSheet_ = std::make_unique<TaskSheetPanel>(taskSheetControls(), *this);
     work_ = std::make_unique<WorkSession>(*this, taskSheet_.get());
+    // The result sheet's name is the work's.
+    resultExport_->setNameAccess([this] { return taskSheet_->studentName(); },
+                                 [this](const QString& name) {
+                                     taskSheet_->setStudentName(name);
+                                     work_->workChanged(false);
+                                 });
     // A result handed in carries the tasks with their predictions, answers and checks.
     resultExport_->setSectionsSource([this] {
         QList<sheet::Section> sections;
@@ -80,6 +104,8 @@ void TForm1::wireTaskSheet() {
         {Button14, &TForm1::Button14Click}, {Button15, &TForm1::Button15Click},
         {Button16, &TForm1::Button16Click}, {Button17, &TForm1::Button17Click},
         {Button18, &TForm1::Button18Click}, {Button19, &TForm1::Button19Click},
+        {Button20, &TForm1::Button20Click}, {Button21, &TForm1::Button21Click},
+        {Button22, &TForm1::Button22Click}, {Button23, &TForm1::Button23Click},
     };
     for (const auto& [button, handler] : buttons)
         connect(button, &QPushButton::clicked, this, [this, h = handler] { runGuarded(h); });
@@ -128,11 +154,40 @@ void TForm1::Button17Click() {
 }
 
 void TForm1::Button18Click() {
-    if (const lesson::Lesson* lesson = taskSheet_->lesson()) taskSheet_->goTo(lesson->current() - 1);
+    taskSheet_->previous();
 }
 
 void TForm1::Button19Click() {
-    if (const lesson::Lesson* lesson = taskSheet_->lesson()) taskSheet_->goTo(lesson->current() + 1);
+    taskSheet_->next();
+}
+
+void TForm1::Button20Click() {
+    resultExport_->save();
+}
+
+void TForm1::Button21Click() {
+    resultExport_->save();
+}
+
+void TForm1::Button22Click() {
+    resultExport_->print();
+}
+
+void TForm1::Button23Click() {
+    work_->save();
+}
+
+// While a task's prediction asks about them, the values stay covered; the
+// fields beneath are hidden too, so that a screen reader does not read them.
+void TForm1::coverParts(bool budget, bool fit) {
+    const auto cover = [](QLabel* label, bool covered, std::initializer_list<QWidget*> beneath) {
+        if (label->isHidden() != covered) return;
+        label->setVisible(covered);
+        for (QWidget* widget : beneath)
+            widget->setAccessibleDescription(covered ? label->text() : QString());
+    };
+    cover(Label65, budget, {Edit5, Edit8, Edit6, Edit7, Edit12, Edit13});
+    cover(Label52, fit, {Edit9, Edit10, Label18, Edit11, Label31});
 }
 
 void TForm1::ListBox1Click() {

@@ -168,7 +168,19 @@ const ToolTip ToolTips[] = {
     {"Button18",
      "Zur vorigen Aufgabe."},
     {"Button19",
-     "Zur nächsten Aufgabe."},
+     "Zur nächsten Aufgabe; nach der letzten zum Abschluss, wo du dein Ergebnis abgibst."},
+    {"Button20 Button21",
+     "Speichert das Ergebnisblatt als PDF: das Diagramm, das Modell und jede Aufgabe mit deinen Vorhersagen, Werten und Antworten, mit deinem Namen."},
+    {"Button22",
+     "Druckt das Ergebnisblatt."},
+    {"Button23",
+     "Speichert deine Arbeit (.wirbelbahn), um sie später weiterzuführen."},
+    {"Label50 ListBox2",
+     "Die Bedingungen des offenen Schritts, während du arbeitest geprüft: ein gefüllter grüner Punkt, solange eine gilt, ein leerer roter, solange nicht."},
+    {"GroupBox8 Label51",
+     "Der Abschluss des Aufgabenblatts: Ergebnis speichern, drucken oder die Arbeit speichern."},
+    {"Label65 Label52",
+     "Diese Werte verrät die Vorhersage der Aufgabe; sie erscheinen, sobald du sie abgegeben hast."},
 };
 // clang-format on
 
