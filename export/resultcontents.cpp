@@ -116,4 +116,15 @@ Contents contentsAt(const Settings& settings, const NumberDisplay& display, QStr
     return c;
 }
 
+QList<Section> taskSections(const lesson::Lesson& lesson, const NumberDisplay& display) {
+    QList<Section> sections;
+    for (const lesson::ReportSection& section : lesson.reportSections(display.separator())) {
+        QStringList lines;
+        for (const std::string& line : section.lines)
+            lines << QString::fromStdString(line);
+        sections << Section{QString::fromStdString(section.title), lines.join(QLatin1Char('\n'))};
+    }
+    return sections;
+}
+
 } // namespace wb::sheet

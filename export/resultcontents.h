@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "pictures/resultsheet.h"
+#include "lesson/lesson.h"
+#include "lesson/workfile.h"
 #include "physics/halolaw.h"
 #include "physics/numberdisplay.h"
 #include "physics/sliders.h"
-#include "lesson/workfile.h"
+#include "pictures/resultsheet.h"
 
 #include <QString>
 
@@ -45,5 +46,11 @@ std::optional<KeptComparison> keptCurveAt(const work::KeptCurve& settings, const
 // Where the model faults, the fields it does not reach stay empty and
 // `fault` (when given) receives the fault's text.
 Contents contentsAt(const Settings& settings, const NumberDisplay& display, QString* fault = nullptr);
+
+// The tasks of a lesson as the sheet's sections, one a task after a line on
+// the sheet: the prediction (and whether it came true), each step's checks
+// with the values when they were met, the number typed, hints and failed
+// attempts, the question and the answer; a task not begun as such.
+QList<Section> taskSections(const lesson::Lesson& lesson, const NumberDisplay& display);
 
 } // namespace wb::sheet

@@ -23,7 +23,8 @@ namespace {
 std::optional<QString> askForName(QWidget* parent) {
     QInputDialog dialog(parent);
     dialog.setWindowTitle(QStringLiteral("Ergebnisblatt"));
-    dialog.setLabelText(QStringLiteral("Dein Name für das Ergebnisblatt und die Arbeit (darf leer bleiben):"));
+    dialog.setLabelText(
+        QStringLiteral("Dein Name für das Ergebnisblatt und die Arbeit (darf leer bleiben):"));
     dialog.setInputMode(QInputDialog::TextInput);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.textValue().trimmed();
@@ -98,8 +99,9 @@ bool ResultExport::askNameWhereMissing() {
 }
 
 QString ResultExport::suggestedPath() const {
-    return proposedSavePath({lastDirectory_, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)},
-                            QStringLiteral("NGC3198-Ergebnis.pdf"));
+    return proposedSavePath(
+        {lastDirectory_, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)},
+        QStringLiteral("NGC3198-Ergebnis.pdf"));
 }
 
 void ResultExport::save() {
@@ -154,9 +156,15 @@ bool ResultExport::printOn(QPrinter& printer) {
     const QRectF paper = printer.paperRect(QPrinter::Point);
     const qreal fit =
         std::min({1.0, paper.width() / sheet::A4Points.width(), paper.height() / sheet::A4Points.height()});
-    painter.scale(printer.resolution() / 72.0 * fit, printer.resolution() / 72.0 * fit);
-    sheet::paint(painter, contents());
-    if (!painter.end()) {
+    const qreal scale = printer.resolution() / 72.0 * fit;
+    painter.scale(scale, scale);
+    const bool whole = sheet::paintPages(painter, contents(), [&] {
+        if (!printer.newPage()) return false;
+        painter.resetTransform();
+        painter.scale(scale, scale);
+        return true;
+    });
+    if (!painter.end() || !whole) {
         presentFailure_(QStringLiteral("Drucken"),
                         QStringLiteral("Das Ergebnis ließ sich nicht ganz drucken."));
         return false;

@@ -153,7 +153,8 @@ std::vector<Mark> Lesson::marks(int index, const Values& quantities) const {
 std::optional<bool> Lesson::predictionCameTrue(int index) const {
     const Task& t = task(index);
     const TaskProgress& p = progress(index);
-    if (!t.prediction || !t.prediction->correct || !p.predicted() || !conditionsMet(index)) return std::nullopt;
+    if (!t.prediction || !t.prediction->correct || !p.predicted() || !conditionsMet(index))
+        return std::nullopt;
     // The values when the task was done.
     const Value result = t.prediction->correct->evaluate([&](const std::string& name) -> Value {
         if (name == "prediction" || name == "input") return lookup(index, {}, name);
@@ -230,8 +231,7 @@ std::string reportNumber(double value, const std::string& separator) {
     std::string power;
     for (const char c : std::to_string(std::abs(exponent)))
         power += digits[c - '0'];
-    return formatNumber(threeDigits(mantissa), separator) + " · 10" +
-           (exponent < 0 ? "⁻" : "") + power;
+    return formatNumber(threeDigits(mantissa), separator) + " · 10" + (exponent < 0 ? "⁻" : "") + power;
 }
 
 } // namespace
@@ -244,9 +244,11 @@ std::vector<TaskReport> Lesson::report(const std::string& separator) const {
         TaskReport r;
         r.number = k + 1;
         r.title = t.title;
-        const bool begun = p.predicted() || p.stepsDone > 0 || p.failedAttempts > 0 || !p.answer.empty() ||
-                           !p.input.empty();
-        r.state = done(k) ? TaskReport::State::Done : begun ? TaskReport::State::Begun : TaskReport::State::NotBegun;
+        const bool begun =
+            p.predicted() || p.stepsDone > 0 || p.failedAttempts > 0 || !p.answer.empty() || !p.input.empty();
+        r.state = done(k) ? TaskReport::State::Done
+                  : begun ? TaskReport::State::Begun
+                          : TaskReport::State::NotBegun;
         r.asksPrediction = t.prediction.has_value();
         if (p.choice) r.prediction = t.prediction->choices[static_cast<std::size_t>(*p.choice - 1)];
         if (p.number) r.prediction = withUnit(formatNumber(*p.number, separator), t.prediction->unit);
@@ -264,7 +266,8 @@ std::vector<TaskReport> Lesson::report(const std::string& separator) const {
                         if (value == p.metValues[s].end()) continue;
                         const double* x = std::get_if<double>(&value->second);
                         if (!x) continue;
-                        const Expression::Words w = wordsOfName(sheet_.tasks, static_cast<std::size_t>(k), name);
+                        const Expression::Words w =
+                            wordsOfName(sheet_.tasks, static_cast<std::size_t>(k), name);
                         check.values += (check.values.empty() ? "" : "; ") + w.words + " = " +
                                         withUnit(reportNumber(*x, separator), w.unit);
                     }
@@ -289,55 +292,63 @@ std::vector<TaskReport> Lesson::report(const std::string& separator) const {
     return reports;
 }
 
-std::vector<std::string> Lesson::reportLines(const std::string& separator) const {
-    std::vector<std::string> lines;
+std::vector<ReportSection> Lesson::reportSections(const std::string& separator) const {
+    std::vector<ReportSection> sections;
     int finished = 0;
     for (int k = 0; k < taskCount(); ++k)
         finished += done(k);
-    lines.push_back("Aufgabenblatt „" + sheet_.title + "“: " + std::to_string(finished) + " von " +
-                    std::to_string(taskCount()) + " Aufgaben erledigt");
+    sections.push_back(
+        {"Aufgabenblatt „" + sheet_.title + "“",
+         {std::to_string(finished) + " von " + std::to_string(taskCount()) + " Aufgaben erledigt."}});
     for (const TaskReport& r : report(separator)) {
-        lines.push_back("");
-        lines.push_back("Aufgabe " + std::to_string(r.number) + ": " + r.title + " – " +
+        ReportSection section;
+        section.title = "Aufgabe " + std::to_string(r.number) + ": " + r.title + " – " +
                         (r.state == TaskReport::State::Done    ? "erledigt"
-                         : r.state == TaskReport::State::Begun ? "offen"
-                                                               : "nicht begonnen"));
+                         : r.state == TaskReport::State::Begun ? "begonnen"
+                                                               : "nicht begonnen");
+        std::vector<std::string>& lines = section.lines;
+        if (r.state == TaskReport::State::NotBegun) {
+            lines.push_back("Nicht begonnen.");
+            sections.push_back(std::move(section));
+            continue;
+        }
         if (r.asksPrediction) {
-            std::string predicted = r.prediction.empty() ? "(keine Vorhersage abgegeben)" : r.prediction;
+            std::string predicted = r.prediction.empty() ? "(keine abgegeben)" : r.prediction;
             if (r.predictionCameTrue) predicted += *r.predictionCameTrue ? " – traf zu" : " – traf nicht zu";
-            lines.push_back("  Vorhersage: " + predicted);
+            lines.push_back("Vorhersage: " + predicted);
         }
-        if (r.state == TaskReport::State::NotBegun) continue;
-        if (r.asksPrediction && r.prediction.empty()) continue;
-        for (std::size_t s = 0; s < r.steps.size(); ++s) {
-            const TaskReport::StepReport& step = r.steps[s];
-            if (r.steps.size() > 1)
-                lines.push_back("  Schritt " + std::to_string(s + 1) + (step.text.empty() ? "" : ": " + step.text));
-            for (const TaskReport::Check& check : step.checks)
-                lines.push_back(std::string(r.steps.size() > 1 ? "    " : "  ") +
-                                (check.met ? "[erfüllt] " : "[offen]   ") + check.text +
-                                (check.values.empty() ? "" : " (" + check.values + ")"));
+        // Before the prediction nothing of the task counted.
+        if (!r.asksPrediction || !r.prediction.empty()) {
+            const bool several = r.steps.size() > 1;
+            for (std::size_t s = 0; s < r.steps.size(); ++s) {
+                const TaskReport::StepReport& step = r.steps[s];
+                if (several)
+                    lines.push_back("Schritt " + std::to_string(s + 1) +
+                                    (step.text.empty() ? "" : ": " + step.text));
+                for (const TaskReport::Check& check : step.checks)
+                    lines.push_back(std::string(several ? "  " : "") + (check.met ? "● " : "○ ") +
+                                    check.text +
+                                    (check.values.empty() ? "" : " – erfüllt bei " + check.values));
+            }
+            if (!r.input.empty()) lines.push_back(r.inputLabel + ": " + r.input);
+            lines.push_back("Tipps gelesen: " + std::to_string(r.hintsShown) + " von " +
+                            std::to_string(r.hintCount) +
+                            " · Fehlversuche: " + std::to_string(r.failedAttempts));
         }
-        if (!r.input.empty()) lines.push_back("  " + r.inputLabel + ": " + r.input);
-        if (r.hintsShown > 0)
-            lines.push_back("  Tipps gelesen: " + std::to_string(r.hintsShown) + " von " + std::to_string(r.hintCount));
-        if (r.failedAttempts > 0) lines.push_back("  Fehlversuche: " + std::to_string(r.failedAttempts));
         if (!r.question.empty()) {
-            if (r.question.find('\n') == std::string::npos) {
-                lines.push_back("  Frage: " + r.question);
+            std::string question = r.question;
+            std::replace(question.begin(), question.end(), '\n', ' ');
+            lines.push_back("Frage: " + question);
+            if (r.answer.empty()) {
+                lines.push_back("Antwort: (keine)");
             } else {
-                lines.push_back("  Frage:");
-                addIndented(lines, "    ", r.question);
-            }
-            if (r.answer.empty())
-                lines.push_back("  Antwort: (keine)");
-            else {
-                lines.push_back("  Antwort:");
-                addIndented(lines, "    ", r.answer);
+                lines.push_back("Antwort:");
+                addIndented(lines, "  ", r.answer);
             }
         }
+        sections.push_back(std::move(section));
     }
-    return lines;
+    return sections;
 }
 
 } // namespace wb::lesson

@@ -57,6 +57,13 @@ struct TaskReport {
     bool explained = false; // the explanation was shown
 };
 
+// A heading and its lines of plain text. Two leading spaces indent a line; a
+// leading "● " or "○ " marks a check met or not.
+struct ReportSection {
+    std::string title;
+    std::vector<std::string> lines;
+};
+
 struct CheckResult {
     int stepsCompleted = 0;     // by this check
     bool taskCompleted = false; // the last step was completed by this check
@@ -119,8 +126,9 @@ public:
 
     // Every task as a report shows it.
     std::vector<TaskReport> report(const std::string& decimalSeparator) const;
-    // The same as lines of plain text.
-    std::vector<std::string> reportLines(const std::string& decimalSeparator) const;
+    // The same as the result sheet prints it: a section for the sheet, then
+    // one for each task.
+    std::vector<ReportSection> reportSections(const std::string& decimalSeparator) const;
 
     // The progress of a work file; the caller has checked that it fits the
     // sheet (restoreProgress refuses what does not).

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "pictures/resultsheet.h"
 
-#include "pictures/chartpictures.h"
-#include "pictures/fitpictures.h"
-#include "pictures/palette.h"
 #include "physics/fault.h"
 #include "physics/gasdisk.h"
 #include "physics/laws.h"
+#include "pictures/chartpictures.h"
+#include "pictures/fitpictures.h"
+#include "pictures/palette.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 namespace wb::sheet {
 namespace {
@@ -31,11 +32,14 @@ constexpr qreal Top = 40, Bottom = A4Points.height() - 36;
 constexpr qreal Width = Right - Left;
 constexpr qreal ColumnWidth = 245;
 constexpr qreal RightColumn = Right - ColumnWidth;
-constexpr qreal ChartScale = 0.6;          // points per chart pixel
-constexpr qreal SmallestChartScale = 0.42; // to make room for added sections
+constexpr qreal ChartScale = 0.6; // points per chart pixel
 constexpr qreal StripScale = 1.05;
-constexpr qreal SectionText = 9.5;
-constexpr qreal SmallestSectionText = 6.5;
+// The added sections (the tasks) on the pages after the result.
+constexpr qreal SectionText = 10;
+constexpr qreal SectionTitle = 11.5;
+constexpr qreal Indent = 14;    // per two leading spaces of a line
+constexpr qreal MarkWidth = 13; // a check's dot before its text
+constexpr qreal PageTop = 78;   // below the running header of a following page
 
 const QString NoBreak = QStringLiteral("\u00a0");
 
@@ -228,14 +232,16 @@ QList<Curve> modelCurves(const Contents& contents) {
         for (int step = 1; step <= M::LastStep; ++step) {
             const long double r = M::radiusAtStep(step);
             const long double mass = DiskMassFromVelocity(r, diskVelocity[step]) + haloMass[step];
-            total.points << chartPoint(step, gas ? TotalVelocityWithGas(r, mass, (*gas)[step]) : TotalVelocity(r, mass));
+            total.points << chartPoint(step, gas ? TotalVelocityWithGas(r, mass, (*gas)[step])
+                                                 : TotalVelocity(r, mass));
         }
         if (contents.mond)
             for (int step = 1; step <= M::LastStep; ++step) {
                 const long double r = M::radiusAtStep(step);
                 mond.points << chartPoint(
-                    step, gas ? MondVelocityOfSquared(r, diskVelocity[step] * diskVelocity[step] + (*gas)[step])
-                                : MondVelocity(r, diskVelocity[step]));
+                    step,
+                    gas ? MondVelocityOfSquared(r, diskVelocity[step] * diskVelocity[step] + (*gas)[step])
+                        : MondVelocity(r, diskVelocity[step]));
             }
     } catch (const ModelFault&) {
         // What was computed before the fault is drawn, as in the window.
@@ -261,7 +267,9 @@ void drawCurve(QPainter& p, const Curve& curve) {
 void drawLegendLines(QPainter& p, const Contents& contents) {
     using charts::Legend;
     int line = 3; // below the chart's three
-    const auto next = [&](const QString& text) { p.drawText(Legend::RightLeft, Legend::baseline(line++), text); };
+    const auto next = [&](const QString& text) {
+        p.drawText(Legend::RightLeft, Legend::baseline(line++), text);
+    };
     p.setFont(charts::sansFont(13, false));
     if (contents.mond) {
         p.setPen(QColor::fromRgb(palette::MondGreen));
@@ -292,36 +300,6 @@ void paintDiagram(QPainter& p, const Contents& contents) {
 }
 
 namespace {
-
-// The sections others add, in the room left; their text shrinks down to a
-// smallest size, and what does not fit even then is cut off with a note.
-// The height the sections take with their text at `points`.
-qreal sectionsHeight(const QList<Section>& sections, qreal points) {
-    qreal h = 0;
-    for (const Section& section : sections)
-        h += Writer::height(Width, Qt::TextWordWrap, section.title, points + 1.5, true) + 2 +
-             Writer::height(Width, Qt::TextWordWrap, section.text, points) + 8;
-    return h;
-}
-
-void drawSections(Writer& write, const QList<Section>& sections, qreal top, qreal bottom) {
-    if (sections.isEmpty() || bottom - top < 20) return;
-    qreal points = SectionText;
-    while (points > SmallestSectionText && sectionsHeight(sections, points) > bottom - top)
-        points -= 0.5;
-    qreal y = top;
-    bool cut = false;
-    for (const Section& section : sections) {
-        if (cut) break;
-        y = write.lines(Left, y, Width, bottom, section.title, points + 1.5, true, &cut) + 2;
-        if (cut) break;
-        y = write.lines(Left, y, Width, bottom, section.text, points, false, &cut) + 8;
-    }
-    if (cut)
-        write.text(QRectF(Left, bottom, Width, 10), Qt::AlignRight | Qt::AlignTop,
-                   QStringLiteral("(nicht alles passte auf die Seite)"), 7, false, QColor(110, 110, 110),
-                   true);
-}
 
 // The two columns beneath the diagram from `top`: the model and its mass
 // budget, the goodness of fit and the residual strip. Returns the lower end.
@@ -418,7 +396,31 @@ qreal drawColumns(QPainter& p, Writer& write, const Contents& c, qreal top) {
 
 } // namespace
 
-void paint(QPainter& p, const Contents& c) {
+namespace {
+
+// The footer every page has: the program and the page's number.
+void drawPageNumber(Writer& write, int page, int pages) {
+    write.text(QRectF(Left, Bottom - 10, Width, 10), Qt::AlignLeft | Qt::AlignTop,
+               QStringLiteral("Erstellt mit Wirbelbahn %1").arg(QCoreApplication::applicationVersion()), 7,
+               false, QColor(110, 110, 110));
+    write.text(QRectF(Left, Bottom - 11, Width, 11), Qt::AlignRight | Qt::AlignTop,
+               QStringLiteral("Seite %1 von %2").arg(page).arg(pages), 9, false, QColor(60, 60, 60));
+}
+
+// The name as the sheet's header shows it, or a line to write it on.
+void drawName(Writer& write, qreal x, qreal y, qreal width, const QString& name) {
+    write.text(QRectF(x, y, width, 14), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Name:"), 10, true);
+    const qreal labelWidth =
+        QFontMetricsF(sheetFont(10, true)).horizontalAdvance(QStringLiteral("Name: ")) / Fine;
+    if (name.trimmed().isEmpty())
+        write.rule(y + 12, x + labelWidth, x + std::min(width, 255.0));
+    else
+        write.text(QRectF(x + labelWidth, y, width - labelWidth, 14), Qt::AlignLeft | Qt::AlignTop, name, 10);
+}
+
+// The page with the result itself: heading, diagram, model, fit, budget and
+// the residual strip.
+void paintResultPage(QPainter& p, const Contents& c, int pages) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
@@ -437,15 +439,7 @@ void paint(QPainter& p, const Contents& c) {
     write.text(QRectF(Left, y, Width, 14), Qt::AlignLeft | Qt::AlignTop,
                QStringLiteral("Ergebnis der Anpassung an die gemessene Rotationskurve"), 10);
     y += 20;
-    write.text(QRectF(Left, y, Width, 14), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Name:"), 10, true);
-    const qreal labelWidth =
-        QFontMetricsF(sheetFont(10, true)).horizontalAdvance(QStringLiteral("Name: ")) / Fine;
-    // Without a name, a line to write it on.
-    if (c.name.trimmed().isEmpty())
-        write.rule(y + 12, Left + labelWidth, Left + 300);
-    else
-        write.text(QRectF(Left + labelWidth, y, Width - labelWidth, 14), Qt::AlignLeft | Qt::AlignTop, c.name,
-                   10);
+    drawName(write, Left, y, 300, c.name);
     y += 20;
     write.rule(y);
     y += 8;
@@ -461,16 +455,12 @@ void paint(QPainter& p, const Contents& c) {
     write.rule(footer - 4);
     write.text(QRectF(Left, footer, Width, sourceHeight + 1), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                source, 7.5);
-    write.text(QRectF(Left, Bottom - 10, Width, 10), Qt::AlignRight | Qt::AlignTop,
-               QStringLiteral("Erstellt mit Wirbelbahn %1").arg(QCoreApplication::applicationVersion()), 7,
-               false, QColor(110, 110, 110));
+    drawPageNumber(write, 1, pages);
 
-    // The diagram, centred, as large as the columns and the added sections leave room for.
+    // The diagram, centred, as large as the columns leave room for.
     Writer measure(p, true);
     const qreal columns = drawColumns(p, measure, c, 0);
-    const qreal sections = c.sections.isEmpty() ? 0 : sectionsHeight(c.sections, SectionText) + 14;
-    const qreal scale =
-        std::clamp((footer - 14 - sections - columns - 12 - y) / 520, SmallestChartScale, ChartScale);
+    const qreal scale = std::min((footer - 14 - columns - 12 - y) / 520, ChartScale);
     const QSizeF chart(770 * scale, 520 * scale);
     p.save();
     p.translate(Left + (Width - chart.width()) / 2, y);
@@ -479,9 +469,152 @@ void paint(QPainter& p, const Contents& c) {
     p.restore();
     y += chart.height() + 12;
 
-    y = drawColumns(p, write, c, y);
-    drawSections(write, c.sections, y + 14, footer - 14);
+    drawColumns(p, write, c, y);
     p.restore();
+}
+
+// The added sections (the tasks) flowing over the pages after the result:
+// never cut, a title kept with its first line. Measuring, it only counts the
+// pages; drawing, `newPage` starts each one.
+class SectionFlow {
+public:
+    SectionFlow(QPainter& painter, const Contents& contents, int pages, std::function<bool()> newPage)
+        : p_(painter), write_(painter, !newPage), c_(contents), pages_(pages), newPage_(std::move(newPage)) {}
+
+    // The pages the sections took; 0 without sections.
+    int run() {
+        if (c_.sections.isEmpty()) return 0;
+        startPage();
+        for (const Section& section : c_.sections) {
+            const QStringList lines = section.text.split(QLatin1Char('\n'));
+            // The title stays with the section's first line.
+            const qreal first = lines.isEmpty() ? 0 : heightOf(lines.first());
+            const qreal title =
+                Writer::height(Width, Qt::TextWordWrap, section.title, SectionTitle, true) + 3;
+            if (y_ > PageTop && y_ + title + first > Bottom - 24)
+                startPage();
+            else if (y_ > PageTop)
+                y_ += 10;
+            write_.text(QRectF(Left, y_, Width, title + 20), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                        section.title, SectionTitle, true);
+            y_ += title; // as measured, so that both passes break the pages alike
+            for (const QString& line : lines)
+                drawLine(line);
+        }
+        return page_ - 1;
+    }
+
+private:
+    void startPage() {
+        ++page_;
+        y_ = PageTop;
+        if (!write_.drawing()) return;
+        newPage_();
+        // The running header: whose sheet this is, on every page.
+        write_.text(QRectF(Left, Top, Width, 14), Qt::AlignLeft | Qt::AlignTop,
+                    QStringLiteral("Die Wirbelbahn der Galaxie NGC 3198 – Ergebnis"), 10, true);
+        drawName(write_, Right - 255, Top, 255, c_.name);
+        write_.rule(Top + 22);
+        drawPageNumber(write_, page_, pages_);
+    }
+
+    // A line's indent and its mark: two leading spaces an indent, a leading
+    // "● " (met) or "○ " (not met) a coloured dot.
+    struct Shape {
+        qreal indent = 0;
+        QString text;
+        int mark = 0; // 1 met, -1 not met
+    };
+    static Shape shapeOf(const QString& line) {
+        Shape shape;
+        qsizetype spaces = 0;
+        while (spaces < line.size() && line.at(spaces) == QLatin1Char(' '))
+            ++spaces;
+        shape.indent = Indent * static_cast<qreal>(spaces / 2);
+        shape.text = line.mid(spaces);
+        if (shape.text.startsWith(QStringLiteral("● ")) || shape.text.startsWith(QStringLiteral("○ "))) {
+            shape.mark = shape.text.startsWith(QStringLiteral("●")) ? 1 : -1;
+            shape.text = shape.text.mid(2);
+        }
+        return shape;
+    }
+
+    qreal widthOf(const Shape& shape) const { return Width - shape.indent - (shape.mark ? MarkWidth : 0); }
+
+    qreal heightOf(const QString& line) const {
+        const Shape shape = shapeOf(line);
+        if (shape.text.isEmpty()) return Writer::lineHeight(SectionText) / 2;
+        return Writer::height(widthOf(shape), Qt::TextWordWrap, shape.text, SectionText);
+    }
+
+    // Line by line of its wrapped text, each on the page it fits on.
+    void drawLine(const QString& line) {
+        const Shape shape = shapeOf(line);
+        if (shape.text.isEmpty()) {
+            y_ += Writer::lineHeight(SectionText) / 2;
+            return;
+        }
+        const QFont font = sheetFont(SectionText, false);
+        QTextLayout layout(shape.text, font, p_.device());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine l = layout.createLine(); l.isValid(); l = layout.createLine()) {
+            l.setLineWidth(widthOf(shape) * Fine);
+            l.setPosition(QPointF(0, 0));
+        }
+        layout.endLayout();
+        const qreal x = Left + shape.indent + (shape.mark ? MarkWidth : 0);
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine l = layout.lineAt(i);
+            const qreal height = l.height() / Fine;
+            if (y_ + height > Bottom - 24) startPage();
+            if (write_.drawing()) {
+                if (i == 0 && shape.mark) drawMark(Left + shape.indent, y_, height, shape.mark > 0);
+                p_.save();
+                p_.scale(1 / Fine, 1 / Fine);
+                p_.setPen(Qt::black);
+                l.draw(&p_, QPointF(x * Fine, y_ * Fine - l.y()));
+                p_.restore();
+            }
+            y_ += height;
+        }
+    }
+
+    void drawMark(qreal x, qreal y, qreal height, bool met) {
+        p_.save();
+        const QColor colour = met ? QColor(0, 128, 0) : QColor(176, 0, 0);
+        p_.setPen(QPen(colour, 1));
+        p_.setBrush(met ? QBrush(colour) : Qt::NoBrush);
+        p_.drawEllipse(QPointF(x + 4.5, y + height / 2), 3.5, 3.5);
+        p_.restore();
+    }
+
+    QPainter& p_;
+    Writer write_;
+    const Contents& c_;
+    int pages_;
+    std::function<bool()> newPage_;
+    int page_ = 1; // the result's page comes first
+    qreal y_ = PageTop;
+};
+
+} // namespace
+
+int pageCount(QPainter& painter, const Contents& contents) {
+    return 1 + SectionFlow(painter, contents, 0, {}).run();
+}
+
+bool paintPages(QPainter& painter, const Contents& contents, const std::function<bool()>& newPage) {
+    const int pages = pageCount(painter, contents);
+    paintResultPage(painter, contents, pages);
+    bool started = true;
+    SectionFlow(painter, contents, pages, [&] {
+        started = started && newPage();
+        return started;
+    }).run();
+    return started;
 }
 
 bool writePdf(QIODevice* device, const Contents& contents) {
@@ -492,9 +625,15 @@ bool writePdf(QIODevice* device, const Contents& contents) {
     writer.setResolution(1200);
     QPainter painter;
     if (!painter.begin(&writer)) return false;
-    painter.scale(writer.resolution() / 72.0, writer.resolution() / 72.0);
-    paint(painter, contents);
-    return painter.end();
+    const qreal points = writer.resolution() / 72.0;
+    painter.scale(points, points);
+    const bool whole = paintPages(painter, contents, [&] {
+        if (!writer.newPage()) return false;
+        painter.resetTransform();
+        painter.scale(points, points);
+        return true;
+    });
+    return painter.end() && whole;
 }
 
 } // namespace wb::sheet

@@ -1,27 +1,30 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "pictures/drawdiagrams.h"
 #include "physics/fit.h"
 #include "physics/modelstate.h"
+#include "pictures/drawdiagrams.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QIODevice;
 class QPainter;
 
-// The result sheet: one A4 page that a student hands in, with the velocity
+// The result sheet that a student hands in: an A4 page with the velocity
 // diagram, the parameters, the mass budget and the goodness of fit as the
-// window shows them.
+// window shows them, then as many pages as the added sections (the tasks)
+// need, each with the name and its number.
 namespace wb::sheet {
 
 // A part of the sheet beyond the result itself (a task, an answer): a
-// heading and its text, whose paragraphs are separated by line breaks.
+// heading and its text, whose lines are separated by line breaks. Two leading
+// spaces indent a line; a leading "● " or "○ " is a check's dot, met or not.
 struct Section {
     QString title;
     QString text;
@@ -55,23 +58,27 @@ struct Contents {
     std::optional<fit::Verdict> mondVerdictKind;
     fit::Readout readout; // the residual strip
 
-    QList<Section> sections; // after the result, as far as the page holds them
+    QList<Section> sections; // after the result, on the pages that follow
 };
 
 // The page in points (1/72 inch).
 inline constexpr QSizeF A4Points(595.276, 841.89);
 
-// Paints the sheet on an A4 page whose top left corner is the painter's
-// origin, one unit a point.
-void paint(QPainter& painter, const Contents& contents);
+// Paints the sheet's pages on A4 pages whose top left corner is the
+// painter's origin, one unit a point: the first on the page the painter is
+// on, each further one after `newPage` (false: stop, the sheet is not whole).
+// Returns whether every page was painted.
+bool paintPages(QPainter& painter, const Contents& contents, const std::function<bool()>& newPage);
+// How many pages the sheet takes on the painter's device.
+int pageCount(QPainter& painter, const Contents& contents);
 
 // The sheet's velocity diagram alone, in the chart's pixels (770 x 520): the
 // chart, the curves as lines through the values the window rounds to its
 // pixels, and the legend.
 void paintDiagram(QPainter& painter, const Contents& contents);
 
-// Writes the sheet as a one-page A4 PDF; false if the painter could not
-// start or finish.
+// Writes the sheet as an A4 PDF; false if the painter could not start or
+// finish.
 bool writePdf(QIODevice* device, const Contents& contents);
 
 } // namespace wb::sheet

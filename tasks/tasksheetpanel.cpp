@@ -3,22 +3,22 @@
 
 #include "lesson/workfile.h"
 
-#include <QFile>
 #include <QAbstractItemView>
-#include <QIcon>
-#include <QPainter>
-#include <QPixmap>
-#include <QUrl>
+#include <QFile>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextBrowser>
+#include <QUrl>
 
 // The built-in sheet lives in its own resource file, in the static library;
 // the macro must stand outside any namespace.
@@ -60,8 +60,9 @@ QIcon markIcon(Mark mark) {
         picture.fill(Qt::transparent);
         QPainter p(&picture);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor colour = m == Mark::Met ? QColor(0, 128, 0) : m == Mark::NotMet ? QColor(176, 0, 0)
-                                                                                     : QColor(128, 128, 128);
+        const QColor colour = m == Mark::Met      ? QColor(0, 128, 0)
+                              : m == Mark::NotMet ? QColor(176, 0, 0)
+                                                  : QColor(128, 128, 128);
         p.setPen(QPen(colour, 3));
         p.setBrush(m == Mark::Met ? QBrush(colour) : Qt::NoBrush);
         p.drawEllipse(QRectF(6, 6, 20, 20));
@@ -126,7 +127,8 @@ QString progressWord(Progress progress) {
 
 } // namespace
 
-TaskSheetPanel::TaskSheetPanel(const TaskSheetControls& controls, TaskHost& host) : c_(controls), host_(host) {
+TaskSheetPanel::TaskSheetPanel(const TaskSheetControls& controls, TaskHost& host)
+    : c_(controls), host_(host) {
     c_.place->setAlignment(Qt::AlignCenter);
     c_.text->setAccessibleName(QStringLiteral("Text der Aufgabe"));
     c_.tasks->setAccessibleName(QStringLiteral("Aufgaben des Blatts"));
@@ -243,7 +245,7 @@ void TaskSheetPanel::applyCheck(const lesson::CheckResult& result) {
         notice_ = Notice::StepDone;
     else
         notice_ = lesson_->hintsShown(task) == lesson_->progress(task).failedAttempts ? Notice::HintShown
-                                                                                        : Notice::HintsUsedUp;
+                                                                                      : Notice::HintsUsedUp;
     // The new hint or the explanation stands at the end of the text.
     scrollToEnd_ = true;
     renderList();
@@ -271,7 +273,8 @@ void TaskSheetPanel::predict() {
         int choice = 0;
         for (int k = 0; k < static_cast<int>(prediction->choices.size()); ++k)
             if (c_.choices[static_cast<std::size_t>(k)]->isChecked()) choice = k + 1;
-        if (!lesson_->predictChoice(task, choice)) return refuse(QStringLiteral("Wähle zuerst eine der Antworten."));
+        if (!lesson_->predictChoice(task, choice))
+            return refuse(QStringLiteral("Wähle zuerst eine der Antworten."));
     }
     // The activity begins here: what holds already counts after a change.
     takeBaseline();
@@ -356,9 +359,9 @@ void TaskSheetPanel::updatePredictButton() {
 void TaskSheetPanel::render() {
     rendering_ = true;
     const bool any = lesson_.has_value();
-    c_.title->setText(any ? c_.title->fontMetrics().elidedText(
-                                QStringLiteral("Aufgaben: ") + fromStd(lesson_->sheet().title), Qt::ElideRight,
-                                c_.title->width())
+    c_.title->setText(any ? c_.title->fontMetrics().elidedText(QStringLiteral("Aufgaben: ") +
+                                                                   fromStd(lesson_->sheet().title),
+                                                               Qt::ElideRight, c_.title->width())
                           : QStringLiteral("Aufgaben"));
     renderList();
     renderTask();
@@ -402,9 +405,10 @@ void TaskSheetPanel::renderTask() {
     c_.previous->setEnabled(any && (closing_ || task > 0));
     // After the last task "Weiter ›" leads to the lesson's end.
     c_.next->setEnabled(any && !closing_);
-    c_.place->setText(!any      ? QString()
-                      : closing_ ? QStringLiteral("Abschluss")
-                                 : QStringLiteral("Aufgabe %1 von %2").arg(task + 1).arg(lesson_->taskCount()));
+    c_.place->setText(!any ? QString()
+                      : closing_
+                          ? QStringLiteral("Abschluss")
+                          : QStringLiteral("Aufgabe %1 von %2").arg(task + 1).arg(lesson_->taskCount()));
 
     const auto& buttons = c_.choices;
     if (predicting) {
@@ -471,7 +475,8 @@ void TaskSheetPanel::renderTask() {
         c_.closingNote->setText(
             done == lesson_->taskCount()
                 ? QStringLiteral("Alle %1 Aufgaben sind erledigt. Gib dein Ergebnis ab:").arg(done)
-                : QStringLiteral("%1 von %2 Aufgaben sind erledigt. Gib dein Ergebnis ab, oder arbeite weiter:")
+                : QStringLiteral(
+                      "%1 von %2 Aufgaben sind erledigt. Gib dein Ergebnis ab, oder arbeite weiter:")
                       .arg(done)
                       .arg(lesson_->taskCount()));
     }
@@ -496,9 +501,10 @@ void TaskSheetPanel::renderStatus() {
                                  : QStringLiteral("Erledigt.");
         } else if (notice_ == Notice::HintShown || notice_ == Notice::HintsUsedUp) {
             colour = QColor(255, 208, 96);
-            text = notice_ == Notice::HintShown
-                       ? QStringLiteral("Noch nicht erfüllt. Ein Tipp steht jetzt im Text oben.")
-                       : QStringLiteral("Noch nicht erfüllt. Sieh dir die Bedingungen mit offenem Kreis ○ an.");
+            text =
+                notice_ == Notice::HintShown
+                    ? QStringLiteral("Noch nicht erfüllt. Ein Tipp steht jetzt im Text oben.")
+                    : QStringLiteral("Noch nicht erfüllt. Sieh dir die Bedingungen mit offenem Kreis ○ an.");
         } else {
             const auto met = std::count(marks_.begin(), marks_.end(), Mark::Met);
             const bool all = !marks_.empty() && met == static_cast<std::ptrdiff_t>(marks_.size());
@@ -506,11 +512,13 @@ void TaskSheetPanel::renderStatus() {
                 text = QStringLiteral("Der Schritt ist geschafft. Weiter mit Schritt %1.")
                            .arg(lesson_->progress(task).stepsDone + 1);
             else if (all && t.confirm)
-                text = QStringLiteral("Alle Bedingungen sind erfüllt – drücke „Prüfen“, wenn du fertig bist.");
+                text =
+                    QStringLiteral("Alle Bedingungen sind erfüllt – drücke „Prüfen“, wenn du fertig bist.");
             else if (all && !changed_)
                 text = QStringLiteral("Die Bedingungen gelten schon: Stelle das Modell selbst ein.");
             else
-                text = QStringLiteral("Noch offen: %1 von %2 Bedingungen erfüllt.").arg(met).arg(marks_.size());
+                text =
+                    QStringLiteral("Noch offen: %1 von %2 Bedingungen erfüllt.").arg(met).arg(marks_.size());
         }
     }
     if (c_.status->text() != text) c_.status->setText(text);
@@ -584,20 +592,23 @@ QString TaskSheetPanel::taskHtml() const {
     const int task = lesson_->current();
     const lesson::Task& t = lesson_->task(task);
     const lesson::TaskProgress& p = lesson_->progress(task);
-    QString html = QStringLiteral("<h3>Aufgabe %1: %2</h3>").arg(task + 1).arg(fromStd(t.title).toHtmlEscaped());
+    QString html =
+        QStringLiteral("<h3>Aufgabe %1: %2</h3>").arg(task + 1).arg(fromStd(t.title).toHtmlEscaped());
     if (task == 0 && !lesson_->sheet().description.empty()) html += paragraphs(lesson_->sheet().description);
     html += paragraphs(t.text);
     if (t.prediction) {
         html += paragraphs(t.prediction->question, bold(QStringLiteral("Vorhersage:")));
         if (p.choice)
             html += QStringLiteral("<p>Deine Vorhersage: <b>%1</b></p>")
-                        .arg(fromStd(t.prediction->choices[static_cast<std::size_t>(*p.choice - 1)]).toHtmlEscaped());
+                        .arg(fromStd(t.prediction->choices[static_cast<std::size_t>(*p.choice - 1)])
+                                 .toHtmlEscaped());
         if (p.number)
             html += QStringLiteral("<p>Deine Vorhersage: <b>%1 %2</b></p>")
                         .arg(fromStd(lesson::formatNumber(*p.number, host_.numberDisplay().separator())),
                              fromStd(t.prediction->unit).toHtmlEscaped());
         if (!p.predicted()) {
-            html += QStringLiteral("<p><i>Gib unten deine Vorhersage ab; dann öffnet sich die Aufgabe.</i></p>");
+            html +=
+                QStringLiteral("<p><i>Gib unten deine Vorhersage ab; dann öffnet sich die Aufgabe.</i></p>");
             return html;
         }
     }
@@ -631,10 +642,11 @@ QString TaskSheetPanel::closingHtml() const {
     int done = 0;
     for (int k = 0; k < lesson_->taskCount(); ++k)
         done += lesson_->done(k);
-    QString html = QStringLiteral("<h3>Abschluss</h3><p>%1 von %2 Aufgaben erledigt. Ein Klick auf eine Aufgabe "
-                                  "führt zu ihr zurück.</p><table cellspacing=\"3\">")
-                       .arg(done)
-                       .arg(lesson_->taskCount());
+    QString html =
+        QStringLiteral("<h3>Abschluss</h3><p>%1 von %2 Aufgaben erledigt. Ein Klick auf eine Aufgabe "
+                       "führt zu ihr zurück.</p><table cellspacing=\"3\">")
+            .arg(done)
+            .arg(lesson_->taskCount());
     for (int k = 0; k < lesson_->taskCount(); ++k) {
         const Progress progress = progressOf(*lesson_, k);
         html += QStringLiteral("<tr><td>%1</td><td><a href=\"aufgabe:%2\">%2. %3</a></td><td>%4</td></tr>")
@@ -660,16 +672,6 @@ void TaskSheetPanel::renderText() {
     bar->setValue(scrollToEnd_ ? bar->maximum() : sameTask ? position : 0);
     scrollToEnd_ = false;
     shownHtml_ = html;
-}
-
-QStringList TaskSheetPanel::reportLines() const {
-    QStringList lines;
-    if (!lesson_) return lines;
-    const QString name = studentName().trimmed();
-    if (!name.isEmpty()) lines << QStringLiteral("Name: ") + name;
-    for (const std::string& line : lesson_->reportLines(host_.numberDisplay().separator()))
-        lines << fromStd(line);
-    return lines;
 }
 
 } // namespace wb

@@ -9,9 +9,9 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 #include <utility>
 #include <vector>
-#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -130,10 +130,6 @@ public:
     // The lesson's end is shown.
     bool closingShown() const { return closing_; }
 
-    // The lines of the result sheet: the tasks with predictions, answers and
-    // what was checked; empty while no sheet is in use.
-    QStringList reportLines() const;
-
 signals:
     // The student's work changed: `now` for a step that must not be lost
     // (a prediction, an attempt, a completed task), otherwise a keystroke.
@@ -167,12 +163,12 @@ private:
     QString shownHtml_;
     Notice notice_ = Notice::None;
     bool closing_ = false;
-    lesson::Settings baseline_;     // where the open task began
-    bool changed_ = false;          // the student changed something since
+    lesson::Settings baseline_; // where the open task began
+    bool changed_ = false;      // the student changed something since
     std::optional<lesson::Settings> quantitiesFor_;
     lesson::QuantityEvaluator evaluator_;
     lesson::Values quantities_;
-    std::vector<lesson::Mark> marks_;        // of the open step, as the strip shows them
+    std::vector<lesson::Mark> marks_;       // of the open step, as the strip shows them
     std::pair<int, int> checksFor_{-1, -1}; // the task and step whose conditions the strip lists
     bool rendering_ = false;
     bool scrollToEnd_ = false;

@@ -13,8 +13,9 @@
 namespace wb::testing {
 
 struct PdfReading {
-    QString error; // empty when the tools read the file
-    QString text;  // with single spaces: non-breaking spaces and runs of blanks read as one space
+    QString error;         // empty when the tools read the file
+    QString text;          // with single spaces: non-breaking spaces and runs of blanks read as one space
+    QStringList pageTexts; // the same, page by page
     int pages = 0;
     QSizeF pageSize; // points
     bool a4 = false; // the size is A4
@@ -47,6 +48,11 @@ inline PdfReading readPdf(const QString& path) {
                            &reading.error);
     text.replace(QChar(0x00a0), QLatin1Char(' '));
     reading.text = text.simplified();
+    // pdftotext ends each page with a form feed.
+    const QStringList pageTexts = text.split(QChar(0x0c));
+    for (qsizetype k = 0; k < pageTexts.size(); ++k)
+        if (k + 1 < pageTexts.size() || !pageTexts[k].trimmed().isEmpty())
+            reading.pageTexts << pageTexts[k].simplified();
     const QString info = runTool(QStringLiteral("pdfinfo"), {path}, &reading.error);
     const auto pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
     if (pages.hasMatch()) reading.pages = pages.captured(1).toInt();

@@ -510,29 +510,29 @@ TEST(Progress, TheReportListsPredictionsWhatWasCheckedAndTheAnswers) {
     lesson.check(0, at(150), true);
     lesson.setInput(0, "13");
     lesson.setAnswer(0, "Erste Zeile\nzweite Zeile");
-    const std::vector<std::string> expected{
-        "Aufgabenblatt „Zwei“: 0 von 2 Aufgaben erledigt",
-        "",
-        "Aufgabe 1: Erste – offen",
-        "  Vorhersage: 12,5 %",
-        "  Schritt 1: Eins",
-        "    [erfüllt] groß (Schieber der Scheibendichte = 150)",
-        "  Schritt 2",
-        "    [offen]   Schieber der Scheibendichte kleiner als Schieber der Scheibendichte aus Aufgabe 1, "
-        "Schritt 1",
-        "    [offen]   |deine Eingabe − deine Vorhersage| höchstens 2 %",
-        "  Wert: 13 %",
-        "  Tipps gelesen: 1 von 2",
-        "  Fehlversuche: 1",
-        "  Frage: Warum?",
-        "  Antwort:",
-        "    Erste Zeile",
-        "    zweite Zeile",
-        "",
-        "Aufgabe 2: Zweite – nicht begonnen",
-        "  Vorhersage: (keine Vorhersage abgegeben)",
+    const std::vector<ReportSection> report = lesson.reportSections(",");
+    ASSERT_EQ(report.size(), 3u);
+    EXPECT_EQ(report[0].title, "Aufgabenblatt „Zwei“");
+    EXPECT_EQ(report[0].lines, std::vector<std::string>{"0 von 2 Aufgaben erledigt."});
+    EXPECT_EQ(report[1].title, "Aufgabe 1: Erste – begonnen");
+    const std::vector<std::string> first{
+        "Vorhersage: 12,5 %",
+        "Schritt 1: Eins",
+        "  ● groß – erfüllt bei Schieber der Scheibendichte = 150",
+        "Schritt 2",
+        "  ○ Schieber der Scheibendichte kleiner als Schieber der Scheibendichte aus Aufgabe 1, Schritt 1",
+        "  ○ |deine Eingabe − deine Vorhersage| höchstens 2 %",
+        "Wert: 13 %",
+        "Tipps gelesen: 1 von 2 · Fehlversuche: 1",
+        "Frage: Warum?",
+        "Antwort:",
+        "  Erste Zeile",
+        "  zweite Zeile",
     };
-    EXPECT_EQ(lesson.reportLines(","), expected);
+    EXPECT_EQ(report[1].lines, first);
+    // A task not begun says so, and nothing else.
+    EXPECT_EQ(report[2].title, "Aufgabe 2: Zweite – nicht begonnen");
+    EXPECT_EQ(report[2].lines, std::vector<std::string>{"Nicht begonnen."});
 }
 
 // "Prüfen" that completes a step is no failed attempt: no hint follows.
@@ -569,8 +569,10 @@ TEST(Progress, CheckingCompletesStepsAndTellsWhetherThePredictionCameTrue) {
     confirmed.predictNumber(1, share - 12);
     confirmed.check(1, at(160), false);
     EXPECT_EQ(confirmed.predictionCameTrue(1), std::optional<bool>(false));
-    const std::vector<std::string> lines = confirmed.reportLines(",");
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "  Vorhersage: nein – traf zu"), lines.end());
+    std::vector<std::string> lines;
+    for (const ReportSection& section : confirmed.reportSections(","))
+        lines.insert(lines.end(), section.lines.begin(), section.lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Vorhersage: nein – traf zu"), lines.end());
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& line) { return line.ends_with(" % – traf nicht zu"); }),
               1);

@@ -10,6 +10,7 @@
 #include "windowfixture.h"
 
 #include <QAction>
+#include <QRegularExpression>
 #include <QCheckBox>
 #include <QDate>
 #include <QDir>
@@ -21,6 +22,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 
 using namespace wb;
@@ -36,12 +39,13 @@ constexpr Positions NfwExample{115, 42, -830, 1950};
     if (!pdfToolsFound())                                                                                    \
     QSKIP("pdftotext, pdfinfo or pdfimages missing (Debian poppler-utils; ./test.sh installs it)")
 
-// Reads a PDF that must be one A4 page of lines and text.
-PdfReading readSheet(const QString& path) {
+// Reads a PDF that must be A4 pages of lines and text, one unless told.
+PdfReading readSheet(const QString& path, int pages = 1) {
     const PdfReading reading = readPdf(path);
     [&] {
         QVERIFY2(reading.error.isEmpty(), qPrintable(reading.error));
-        QCOMPARE(reading.pages, 1);
+        QCOMPARE(reading.pages, pages);
+        QCOMPARE(reading.pageTexts.size(), pages);
         QVERIFY2(
             reading.a4,
             qPrintable(
@@ -366,34 +370,74 @@ void ResultSheetTest::fullDiskKeepsTheOldFile() {
 
 // Others add sections after the result; what does not fit on the page is
 // cut off with a note, and the sheet stays one page.
+// The tasks follow the result on pages of their own, as many as they need,
+// each with the name and its number; nothing is cut or left out.
 void ResultSheetTest::sectionsFollowTheResult() {
     REQUIRE_PDF_TOOLS();
     Window window;
     window->Button3->click();
     QTemporaryDir directory;
-    window->resultExport().setName(QString());
+    window->resultExport().setName(QStringLiteral("Kim Weber"));
     QList<sheet::Section> sections{
         {QStringLiteral("Aufgabe 1"), QStringLiteral("Passe den Halo an.")},
         {QStringLiteral("Antwort"), QStringLiteral("Der Halo wiegt mehr als die Scheibe.")}};
     window->resultExport().setSectionsSource([&] { return sections; });
     const QString path = directory.filePath(QStringLiteral("Aufgabe.pdf"));
     QVERIFY(window->resultExport().saveTo(path));
-    PdfReading sheet = readSheet(path);
+    PdfReading sheet = readSheet(path, 2);
     if (QTest::currentTestFailed()) return;
-    expectTexts(sheet.text, {QStringLiteral("Aufgabe 1 Passe den Halo an."),
-                             QStringLiteral("Antwort Der Halo wiegt mehr als die Scheibe.")});
-    QVERIFY(!sheet.text.contains(QStringLiteral("nicht alles passte")));
+    expectTexts(sheet.pageTexts[0], {QStringLiteral("Name: Kim Weber"), QStringLiteral("Seite 1 von 2"),
+                                     QStringLiteral("The Astrophysical Journal 295")});
+    QVERIFY(!sheet.pageTexts[0].contains(QStringLiteral("Passe den Halo an.")));
+    expectTexts(sheet.pageTexts[1], {QStringLiteral("Name: Kim Weber"), QStringLiteral("Seite 2 von 2"),
+                                     QStringLiteral("Aufgabe 1 Passe den Halo an."),
+                                     QStringLiteral("Antwort Der Halo wiegt mehr als die Scheibe.")});
     // The window's own function gives the same sections.
     QCOMPARE(window->resultSheet(sections).sections.size(), 2);
 
-    const QString longText = QStringLiteral("Ein sehr langer Text über die Dunkle Materie. ").repeated(300);
-    sections = {{QStringLiteral("Lange Aufgabe"), longText}};
+    // Many sections, and a paragraph longer than a page: every line and every
+    // word once, a title on the page of its first line.
+    sections.clear();
+    for (int k = 1; k <= 60; ++k) {
+        QStringList lines;
+        for (int line = 1; line <= 4; ++line)
+            lines << QStringLiteral("%1Zeile%2 der Aufgabe.").arg(line == 1 ? QString() : QStringLiteral("  ")).arg(k * 10 + line);
+        sections << sheet::Section{QStringLiteral("Teil%1").arg(k), lines.join(QLatin1Char('\n'))};
+    }
+    QStringList words;
+    for (int k = 1; k <= 1500; ++k)
+        words << QStringLiteral("Wort%1").arg(k);
+    sections << sheet::Section{QStringLiteral("Lang"), words.join(QLatin1Char(' '))};
+    window->resultExport().setName(QString());
     QVERIFY(window->resultExport().saveTo(path));
-    sheet = readSheet(path);
-    if (QTest::currentTestFailed()) return;
-    expectTexts(sheet.text,
-                {QStringLiteral("Lange Aufgabe"), QStringLiteral("(nicht alles passte auf die Seite)"),
-                 QStringLiteral("The Astrophysical Journal 295")});
+    sheet = readPdf(path);
+    QVERIFY2(sheet.error.isEmpty(), qPrintable(sheet.error));
+    QVERIFY2(sheet.pages >= 4, qPrintable(QString::number(sheet.pages)));
+    QCOMPARE(sheet.pageTexts.size(), sheet.pages);
+    for (int page = 1; page <= sheet.pages; ++page) {
+        const QString& text = sheet.pageTexts[page - 1];
+        QVERIFY2(text.contains(QStringLiteral("Seite %1 von %2").arg(page).arg(sheet.pages)), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Name:")), qPrintable(text)); // a line to write it on
+    }
+    const auto occurrences = [&](const QString& token) {
+        const QRegularExpression whole(QStringLiteral("\\b%1\\b").arg(token));
+        return sheet.text.count(whole);
+    };
+    for (int k = 1; k <= 60; ++k) {
+        const qsizetype page = std::find_if(sheet.pageTexts.cbegin(), sheet.pageTexts.cend(),
+                                            [&](const QString& text) {
+                                                return text.contains(QStringLiteral("Teil%1 Zeile%2 der Aufgabe.")
+                                                                         .arg(k)
+                                                                         .arg(k * 10 + 1));
+                                            }) -
+                               sheet.pageTexts.cbegin();
+        QVERIFY2(page > 0 && page < sheet.pages, qPrintable(QStringLiteral("Teil%1").arg(k)));
+        for (int line = 1; line <= 4; ++line)
+            QCOMPARE(occurrences(QStringLiteral("Zeile%1").arg(k * 10 + line)), 1);
+    }
+    for (const QString& word : words)
+        QCOMPARE(occurrences(word), 1);
+    QVERIFY(!sheet.text.contains(QStringLiteral("nicht alles passte")));
 }
 
 // The sheet draws its curves finer than the window's pixels, but where the

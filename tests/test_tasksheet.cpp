@@ -4,7 +4,9 @@
 // first task to the last by clicking and typing, teachers' sheets, work files
 // saved and opened, the automatic copy, and taking it up after the program
 // was killed.
+#include "export/resultexport.h"
 #include "lesson/workfile.h"
+#include "pdfreader.h"
 #include "screen/formscroller.h"
 #include "tasks/tasksheetpanel.h"
 #include "tasks/worksession.h"
@@ -238,7 +240,7 @@ void TaskSheetTest::closedSheetChangesNothing() {
     // No sheet is in use: nothing is checked, nothing copied, and closing asks nothing.
     QVERIFY(!w->taskSheet().hasLesson());
     QVERIFY(w.copies().isEmpty());
-    QVERIFY(w->taskReportLines().isEmpty());
+    QVERIFY(w->taskReport().isEmpty());
     QVERIFY(w->close());
     QVERIFY(w.questions.isEmpty());
 }
@@ -365,15 +367,39 @@ void TaskSheetTest::builtInSheetFromStartToEnd() {
     click(form->Button18); // back from the end to the last task
     QCOMPARE(form->Label49->text(), QStringLiteral("Aufgabe 7 von 7"));
 
-    // The result sheet's lines carry every task, prediction and answer.
-    const QStringList report = form->taskReportLines();
-    QCOMPARE(report.first(),
-             QStringLiteral("Aufgabenblatt „Dunkle Materie in NGC 3198“: 7 von 7 Aufgaben erledigt"));
-    QCOMPARE(report.filter(QStringLiteral(" – erledigt")).size(), 7);
-    QVERIFY(report.contains(QStringLiteral("  Vorhersage: 60 % – traf nicht zu")));
-    QVERIFY(report.contains(QStringLiteral("    Der Halo passt besser; das Gas fehlt.")));
-    QVERIFY(report.contains(QStringLiteral("  Fehlversuche: 1")));
+    // The result sheet's sections carry every task, prediction and answer.
+    const QList<sheet::Section> report = form->taskReport();
+    QCOMPARE(report.size(), 8);
+    QCOMPARE(report.first().title, QStringLiteral("Aufgabenblatt „Dunkle Materie in NGC 3198“"));
+    QCOMPARE(report.first().text, QStringLiteral("7 von 7 Aufgaben erledigt."));
+    for (int k = 1; k <= 7; ++k)
+        QVERIFY2(report[k].title.startsWith(QStringLiteral("Aufgabe %1: ").arg(k)) &&
+                     report[k].title.endsWith(QStringLiteral(" – erledigt")),
+                 qPrintable(report[k].title));
+    QVERIFY(report[3].text.contains(QStringLiteral("Vorhersage: 60 % – traf nicht zu\n")));
+    QVERIFY(report[7].text.endsWith(QStringLiteral("Antwort:\n  Der Halo passt besser; das Gas fehlt.")));
+    QVERIFY(report[1].text.contains(QStringLiteral("Fehlversuche: 1\n")));
     QVERIFY(w.questions.isEmpty());
+
+    // On paper: the result, then every task, the name on every page.
+    if (pdfToolsFound()) {
+        type(form->Edit16, QStringLiteral("Lea Sommer, 9c"));
+        const QString path = w.dir.filePath(QStringLiteral("Ergebnis.pdf"));
+        QVERIFY(form->resultExport().saveTo(path));
+        const PdfReading sheet = readPdf(path);
+        QVERIFY2(sheet.error.isEmpty(), qPrintable(sheet.error));
+        QVERIFY2(sheet.pages >= 3, qPrintable(QString::number(sheet.pages)));
+        QCOMPARE(sheet.pageTexts.size(), sheet.pages);
+        for (int page = 1; page <= sheet.pages; ++page) {
+            const QString& text = sheet.pageTexts[page - 1];
+            QVERIFY(text.contains(QStringLiteral("Name: Lea Sommer, 9c")));
+            QVERIFY(text.contains(QStringLiteral("Seite %1 von %2").arg(page).arg(sheet.pages)));
+        }
+        for (int k = 1; k <= 7; ++k)
+            QVERIFY(sheet.text.contains(QStringLiteral("Aufgabe %1: ").arg(k)));
+        QVERIFY(sheet.text.contains(QStringLiteral("Vorhersage: 60 % – traf nicht zu")));
+        QVERIFY(sheet.text.contains(QStringLiteral("Der Halo passt besser; das Gas fehlt.")));
+    }
 
     // The copy holds it all.
     QTRY_COMPARE(w.copies().size(), 1);

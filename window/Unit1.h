@@ -204,9 +204,9 @@ public:
     void showTaskSheet(bool shown) override;
     void coverParts(bool budget, bool fit) override;
     QWidget* hostWidget() override { return this; }
-    // The tasks with predictions, answers and what was checked, as lines of
-    // plain text for the result sheet; empty while no sheet is in use.
-    QStringList taskReportLines() const;
+    // The tasks with predictions, answers and what was checked, as the
+    // result sheet's sections; empty while no sheet is in use.
+    QList<sheet::Section> taskReport() const;
     // At start, once the window is shown: opens the work file given on the
     // command line, or else offers the work of a session that crashed.
     void startWork(const QString& file);

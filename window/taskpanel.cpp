@@ -2,8 +2,8 @@
 // The task sheet's part of the window: its handlers, the window's settings
 // as a work file keeps them, and the room the sheet takes beside the fit
 // panel.
-#include "window/Unit1.h"
 #include "export/resultexport.h"
+#include "window/Unit1.h"
 
 #include "screen/formscroller.h"
 #include "screen/formzoom.h"
@@ -50,37 +50,38 @@ const char* diagramKey(Diagram diagram) {
 } // namespace
 
 TaskSheetControls TForm1::taskSheetControls() const {
-    return {.panel = Panel9,
-            .title = Label40,
-            .name = Edit16,
-            .saveResult = Button20,
-            .openSheet = Button13,
-            .openWork = Button14,
-            .saveWork = Button15,
-            .tasks = ListBox1,
-            .text = Memo2,
-            .checksTitle = Label50,
-            .checks = ListBox2,
-            .prediction = GroupBox6,
-            .choices = {RadioButton7, RadioButton8, RadioButton9, RadioButton10, RadioButton11, RadioButton12},
-            .numberLabel = Label42,
-            .number = Edit17,
-            .numberUnit = Label43,
-            .predict = Button16,
-            .predictionNote = Label44,
-            .work = GroupBox7,
-            .inputLabel = Label45,
-            .input = Edit18,
-            .inputUnit = Label46,
-            .questionLabel = Label47,
-            .answer = Memo1,
-            .check = Button17,
-            .status = Label48,
-            .closing = GroupBox8,
-            .closingNote = Label51,
-            .previous = Button18,
-            .place = Label49,
-            .next = Button19};
+    return {
+        .panel = Panel9,
+        .title = Label40,
+        .name = Edit16,
+        .saveResult = Button20,
+        .openSheet = Button13,
+        .openWork = Button14,
+        .saveWork = Button15,
+        .tasks = ListBox1,
+        .text = Memo2,
+        .checksTitle = Label50,
+        .checks = ListBox2,
+        .prediction = GroupBox6,
+        .choices = {RadioButton7, RadioButton8, RadioButton9, RadioButton10, RadioButton11, RadioButton12},
+        .numberLabel = Label42,
+        .number = Edit17,
+        .numberUnit = Label43,
+        .predict = Button16,
+        .predictionNote = Label44,
+        .work = GroupBox7,
+        .inputLabel = Label45,
+        .input = Edit18,
+        .inputUnit = Label46,
+        .questionLabel = Label47,
+        .answer = Memo1,
+        .check = Button17,
+        .status = Label48,
+        .closing = GroupBox8,
+        .closingNote = Label51,
+        .previous = Button18,
+        .place = Label49,
+        .next = Button19};
 }
 
 void TForm1::wireTaskSheet() {
@@ -93,12 +94,7 @@ void TForm1::wireTaskSheet() {
                                      work_->workChanged(false);
                                  });
     // A result handed in carries the tasks with their predictions, answers and checks.
-    resultExport_->setSectionsSource([this] {
-        QList<sheet::Section> sections;
-        const QStringList lines = taskReportLines();
-        if (!lines.isEmpty()) sections << sheet::Section{QStringLiteral("Aufgaben"), lines.join(QLatin1Char('\n'))};
-        return sections;
-    });
+    resultExport_->setSectionsSource([this] { return taskReport(); });
     const std::pair<QPushButton*, Handler> buttons[] = {
         {Button11, &TForm1::Button11Click}, {Button13, &TForm1::Button13Click},
         {Button14, &TForm1::Button14Click}, {Button15, &TForm1::Button15Click},
@@ -253,8 +249,9 @@ void TForm1::applyWorkSettings(const WorkHost::Settings& settings) {
     RunUpdate();
 }
 
-QStringList TForm1::taskReportLines() const {
-    return taskSheet_->reportLines();
+QList<sheet::Section> TForm1::taskReport() const {
+    const lesson::Lesson* lesson = taskSheet_->lesson();
+    return lesson ? sheet::taskSections(*lesson, display_) : QList<sheet::Section>();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
