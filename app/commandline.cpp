@@ -18,6 +18,7 @@ const QString PositionsOption = QStringLiteral("positions");
 const QString LawOption = QStringLiteral("law");
 const QString GasOption = QStringLiteral("gas");
 const QString MondOption = QStringLiteral("mond");
+const QString WorkOption = QStringLiteral("work");
 
 QString programName() {
     return QFileInfo(QCoreApplication::arguments().value(0)).fileName();
@@ -95,9 +96,9 @@ void defineOptions(QCommandLineParser& parser) {
         QStringLiteral("Passt eine dünne Scheibe und einen Halo aus Dunkler Materie an die gemessene\n"
                        "Rotationskurve der Galaxie NGC 3198 an.\n\n"
                        "Ohne Optionen öffnet sich das Programmfenster. Mit --sheet schreibt das Programm\n"
-                       "ohne Fenster und ohne Bildschirm ein Ergebnisblatt (eine Seite A4 als PDF) und\n"
-                       "endet: mit 0, wenn es geschrieben ist, mit 1, wenn nicht, mit 2 bei falschen\n"
-                       "Optionen."));
+                       "ohne Fenster und ohne Bildschirm ein Ergebnisblatt (A4 als PDF) und endet: mit 0,\n"
+                       "wenn es geschrieben ist, mit 1, wenn nicht, mit 2 bei falschen Optionen. Mit\n"
+                       "--work ist es das Blatt einer gespeicherten Arbeit, mit allen ihren Aufgaben."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("Arbeit"),
@@ -120,6 +121,11 @@ void defineOptions(QCommandLineParser& parser) {
     parser.addOption(
         {MondOption, QStringLiteral("Zeigt auf dem Ergebnisblatt den Vergleich mit MOND (ohne Halo).")});
     parser.addOption({GasOption, QStringLiteral("Bezieht auf dem Ergebnisblatt das Gas (HI) mit ein.")});
+    parser.addOption({WorkOption,
+                      QStringLiteral("Schreibt mit --sheet das Ergebnisblatt der gespeicherten Arbeit <Arbeit> "
+                                     "(.wirbelbahn), wie das Fenster es für sie schriebe: ihr Modell, ihr Name, "
+                                     "ihre Aufgaben."),
+                      QStringLiteral("Arbeit")});
     for (const QtOption& qt : QtOptions) {
         QCommandLineOption option(QString::fromLatin1(qt.name));
         if (qt.takesValue) option.setValueName(QStringLiteral("value"));
@@ -133,15 +139,28 @@ std::variant<OpenWindow, SheetRequest, QString> read(const QCommandLineParser& p
     // One saved work may open in the window; the sheet takes none.
     if (positional.size() > 1 || (!positional.isEmpty() && parser.isSet(SheetOption)))
         return QStringLiteral("unerwartetes Argument „%1“").arg(positional.constLast());
+    const bool modelOptions = parser.isSet(PositionsOption) || parser.isSet(LawOption) ||
+                              parser.isSet(MondOption) || parser.isSet(GasOption);
     if (!parser.isSet(SheetOption)) {
-        if (parser.isSet(PositionsOption) || parser.isSet(LawOption) || parser.isSet(MondOption) ||
-            parser.isSet(GasOption))
+        if (modelOptions)
             return QStringLiteral("--positions, --law, --mond und --gas gelten nur zusammen mit --sheet.");
+        if (parser.isSet(WorkOption))
+            return QStringLiteral("--work gilt nur zusammen mit --sheet; eine Arbeit öffnet sich im Fenster, "
+                                  "wenn sie ohne Option genannt ist.");
         return OpenWindow{positional.value(0)};
     }
     SheetRequest request;
     request.path = parser.value(SheetOption);
     if (request.path.trimmed().isEmpty()) return QStringLiteral("--sheet braucht den Namen der PDF-Datei.");
+    if (parser.isSet(WorkOption)) {
+        // The work brings its own model.
+        if (modelOptions)
+            return QStringLiteral("--positions, --law, --mond und --gas gelten nicht zusammen mit --work: "
+                                  "das Blatt zeigt das Modell der Arbeit.");
+        request.work = parser.value(WorkOption);
+        if (request.work.trimmed().isEmpty()) return QStringLiteral("--work braucht den Namen der Arbeit.");
+        return request;
+    }
     if (parser.isSet(PositionsOption)) {
         auto positions = readPositions(parser.value(PositionsOption));
         if (auto* message = std::get_if<QString>(&positions)) return *message;
@@ -168,7 +187,7 @@ void reportBadOptions(const QString& message) {
     printError(message);
     std::fprintf(stderr, "%s\n",
                  qPrintable(QStringLiteral("Aufruf: %1 [--help] [--version] [--sheet DATEI.pdf [--positions "
-                                           "P1,P2,P3,P4] [--law iso|nfw|burkert] [--mond] [--gas]] [ARBEIT.wirbelbahn]\n„%1 "
+                                           "P1,P2,P3,P4] [--law iso|nfw|burkert] [--mond] [--gas] | --work ARBEIT.wirbelbahn]] [ARBEIT.wirbelbahn]\n„%1 "
                                            "--help“ nennt die Optionen.")
                                 .arg(programName())));
 }

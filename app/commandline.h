@@ -12,13 +12,14 @@ class QCommandLineParser;
 
 // The program's command line: --help, --version, and the result sheet
 // written without a window, for teachers who prepare sheets:
-//   wirbelbahn --sheet FILE.pdf [--positions P1,P2,P3,P4] [--law iso|nfw] [--mond]
+//   wirbelbahn --sheet FILE.pdf [--positions P1,P2,P3,P4] [--law iso|nfw|burkert] [--mond] [--gas]
+//   wirbelbahn --sheet FILE.pdf --work WORK.wirbelbahn
 // and a saved work to open: wirbelbahn [WORK.wirbelbahn]
 namespace wb::commandline {
 
 // Exit statuses.
 inline constexpr int Success = 0;
-inline constexpr int Failure = 1;    // the sheet could not be made or written
+inline constexpr int Failure = 1;    // the sheet could not be made or written, the work not read
 inline constexpr int BadOptions = 2; // the command line is wrong
 
 // A sheet to write.
@@ -28,6 +29,7 @@ struct SheetRequest {
     HaloLaw law = HaloLaw::Isothermal;
     bool mond = false;
     bool gas = false; // "Gas (HI) einbeziehen"
+    QString work;     // a saved work whose sheet it is; the model then is the work's
 };
 
 // Open the window, with a saved work where one is given.

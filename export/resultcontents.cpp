@@ -116,6 +116,14 @@ Contents contentsAt(const Settings& settings, const NumberDisplay& display, QStr
     return c;
 }
 
+Contents contentsOfWork(const work::Work& work, const NumberDisplay& display, QString* fault) {
+    const lesson::Settings& s = work.settings;
+    Contents c = contentsAt({s.positions, s.law, s.gas, s.mond, true, work.keptCurve, QString()}, display, fault);
+    c.name = QString::fromStdString(work.name).trimmed();
+    if (work.lesson) c.sections = taskSections(*work.lesson, display);
+    return c;
+}
+
 QList<Section> taskSections(const lesson::Lesson& lesson, const NumberDisplay& display) {
     QList<Section> sections;
     for (const lesson::ReportSection& section : lesson.reportSections(display.separator())) {

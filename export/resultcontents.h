@@ -53,4 +53,8 @@ Contents contentsAt(const Settings& settings, const NumberDisplay& display, QStr
 // attempts, the question and the answer; a task not begun as such.
 QList<Section> taskSections(const lesson::Lesson& lesson, const NumberDisplay& display);
 
+// The sheet of a saved work as the window shows it once the work is open:
+// its model, its name and its tasks. `fault` as for contentsAt.
+Contents contentsOfWork(const work::Work& work, const NumberDisplay& display, QString* fault = nullptr);
+
 } // namespace wb::sheet

@@ -66,6 +66,18 @@ std::optional<QByteArray> readWholeFile(const QString& path, qint64 limit, const
     return bytes;
 }
 
+std::optional<work::Work> readWorkFile(const QString& path, QString& why) {
+    const auto bytes =
+        readWholeFile(path, static_cast<qint64>(work::MaxWorkBytes), QStringLiteral("eine Wirbelbahn-Arbeit"), why);
+    if (!bytes) return std::nullopt;
+    auto result = work::readWork(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
+    if (auto* error = std::get_if<work::WorkError>(&result)) {
+        why = QString::fromStdString(error->message);
+        return std::nullopt;
+    }
+    return std::get<work::Work>(std::move(result));
+}
+
 QString quotedPath(const QString& path) {
     return QStringLiteral("„%1“").arg(QDir::toNativeSeparators(path));
 }

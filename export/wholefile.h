@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "lesson/workfile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -33,6 +35,9 @@ QString megabytes(qint64 bytes);
 // folder, a device, a pipe that would never end) are refused unread; `what`
 // names what the file was to be ("eine Wirbelbahn-Arbeit").
 std::optional<QByteArray> readWholeFile(const QString& path, qint64 limit, const QString& what, QString& why);
+
+// A saved work read whole, or none with the reason (German) in `why`.
+std::optional<work::Work> readWorkFile(const QString& path, QString& why);
 
 // A path as the messages quote it: „/home/…/Datei.pdf“.
 QString quotedPath(const QString& path);

@@ -341,17 +341,7 @@ void WorkSession::open() {
 
 bool WorkSession::openFile(const QString& path) {
     QString why;
-    const auto bytes = readWholeFile(path, static_cast<qint64>(work::MaxWorkBytes),
-                                 QStringLiteral("eine Wirbelbahn-Arbeit"), why);
-    std::optional<work::Work> read;
-    if (bytes) {
-        auto result =
-            work::readWork(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
-        if (auto* error = std::get_if<work::WorkError>(&result))
-            why = QString::fromStdString(error->message);
-        else
-            read = std::get<work::Work>(std::move(result));
-    }
+    std::optional<work::Work> read = readWorkFile(path, why);
     if (!read) {
         report(QStringLiteral("Arbeit öffnen"),
                QStringLiteral("Die Arbeit %1 wurde nicht geöffnet.\n%2").arg(quotedPath(path), why));
@@ -423,13 +413,7 @@ bool WorkSession::offerRecovery() {
         if (!lock->tryLock(0)) continue; // another window works on it
 
         QString why;
-        std::optional<work::Work> read;
-        if (const auto bytes = readWholeFile(copy.absoluteFilePath(), static_cast<qint64>(work::MaxWorkBytes),
-                                         QStringLiteral("eine Wirbelbahn-Arbeit"), why)) {
-            auto result =
-                work::readWork(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
-            if (auto* w = std::get_if<work::Work>(&result)) read = std::move(*w);
-        }
+        std::optional<work::Work> read = readWorkFile(copy.absoluteFilePath(), why);
         // Declined or unreadable copies step aside, so they are not offered
         // again, but are not lost either.
         const auto setAside = [&] {

@@ -145,6 +145,21 @@ void IdentityTest::commandLine_data() {
                                  << QString() << QStringLiteral("„kepler“ ist keine Dichtefunktion");
     QTest::newRow("--sheet without a file") << QStringList{"--sheet"} << false << 2 << QString()
                                             << QStringLiteral("nach „--sheet“ fehlt ein Wert");
+    // A saved work's sheet: the work brings its model, and is read only for a sheet.
+    QTest::newRow("--work without --sheet")
+        << QStringList{"--work", "/tmp/a.wirbelbahn"} << true << 2 << QString()
+        << QStringLiteral("--work gilt nur zusammen mit --sheet");
+    QTest::newRow("--work with positions")
+        << QStringList{"--sheet", "/tmp/x.pdf", "--work", "/tmp/a.wirbelbahn", "--law", "nfw"} << false << 2
+        << QString() << QStringLiteral("gelten nicht zusammen mit --work");
+    QTest::newRow("--work of a missing file")
+        << QStringList{"--sheet", "/tmp/wirbelbahn-never-written.pdf", "--work", "/nonexistent-wirbelbahn/a.wirbelbahn"}
+        << false << 1 << QString()
+        << QStringLiteral("Die Arbeit „/nonexistent-wirbelbahn/a.wirbelbahn“ ließ sich nicht lesen. Die Datei "
+                          "gibt es nicht.");
+    QTest::newRow("--work of a folder")
+        << QStringList{"--sheet", "/tmp/wirbelbahn-never-written.pdf", "--work", "/tmp"} << false << 1 << QString()
+        << QStringLiteral("Das ist ein Ordner, keine Datei.");
     // A sheet that cannot be made or written ends with status 1; no display is needed.
     QTest::newRow("sheet into a missing folder")
         << QStringList{"--sheet", "/nonexistent-wirbelbahn/Ergebnis.pdf"} << false << 1 << QString()

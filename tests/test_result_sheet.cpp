@@ -101,6 +101,7 @@ private slots:
     void sheetCurvesLieOnTheWindowsCurves();
     void commandLineWritesTheSheet_data();
     void commandLineWritesTheSheet();
+    void commandLineWritesTheSheetOfAWork();
 };
 
 void ResultSheetTest::sheetHoldsWhatTheWindowShows_data() {
@@ -549,6 +550,86 @@ void ResultSheetTest::commandLineWritesTheSheet() {
     // Nothing beside the sheet stays behind.
     QCOMPARE(QDir(directory.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QFileInfo(path).fileName()});
+}
+
+// A teacher prints the sheets of a class: for a saved work the command line
+// writes what the window writes once the work is open.
+void ResultSheetTest::commandLineWritesTheSheetOfAWork() {
+    REQUIRE_PDF_TOOLS();
+    QTemporaryDir directory;
+    const QString work = directory.filePath(QStringLiteral("Jonas.wirbelbahn"));
+    {
+        Window window;
+        window->workSession().setAutosaveFolder(directory.filePath(QStringLiteral("copies")));
+        window->workSession().useBuiltinSheet();
+        window->RadioButton8->click(); // task 1's prediction
+        window->Button16->click();
+        window->Edit16->setText(QStringLiteral("Jonas Beispiel, 10b"));
+        window->Button6->click();   // "Beispiel: NFW"
+        window->Button12->click();  // kept
+        window->CheckBox3->click(); // the gas
+        window->CheckBox2->click(); // MOND
+        QVERIFY(window->workSession().saveTo(work));
+    }
+    const QString fromWindow = directory.filePath(QStringLiteral("Fenster.pdf"));
+    {
+        Window window;
+        window->workSession().setAutosaveFolder(directory.filePath(QStringLiteral("copies2")));
+        QVERIFY(window->workSession().openFile(work));
+        QVERIFY(window->resultExport().saveTo(fromWindow));
+        QVERIFY(window.faults.isEmpty());
+    }
+    const QString fromCommandLine = directory.filePath(QStringLiteral("Befehl.pdf"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(WIRBELBAHN_PROGRAM),
+                  {QStringLiteral("--sheet"), fromCommandLine, QStringLiteral("--work"), work});
+    QVERIFY(program.waitForFinished(60000));
+    QVERIFY2(program.exitCode() == 0, qPrintable(QString::fromLocal8Bit(program.readAllStandardError())));
+
+    PdfReading window = readPdf(fromWindow);
+    PdfReading command = readPdf(fromCommandLine);
+    QVERIFY2(window.error.isEmpty() && command.error.isEmpty(), qPrintable(window.error + command.error));
+    QVERIFY(window.pages >= 2);
+    QCOMPARE(command.pages, window.pages);
+    // Written a minute apart, the sheets would differ in the time only; the
+    // test has no version of the program.
+    const QRegularExpression time(QStringLiteral("\\b\\d\\d:\\d\\d\\b"));
+    const QRegularExpression version(QStringLiteral("Erstellt mit Wirbelbahn ?[0-9.]* ?"));
+    for (PdfReading* reading : {&window, &command}) {
+        reading->text.replace(time, QStringLiteral("hh:mm"));
+        reading->text.replace(version, QStringLiteral("Erstellt mit Wirbelbahn "));
+    }
+    if (command.text != window.text) {
+        const QStringList a = window.text.split(QLatin1Char(' ')), b = command.text.split(QLatin1Char(' '));
+        qsizetype k = 0;
+        while (k < a.size() && k < b.size() && a[k] == b[k])
+            ++k;
+        QFAIL(qPrintable(QStringLiteral("from word %1: window „%2“, command line „%3“")
+                             .arg(k)
+                             .arg(a.mid(k, 12).join(QLatin1Char(' ')), b.mid(k, 12).join(QLatin1Char(' ')))));
+    }
+    expectTexts(command.text, {QStringLiteral("Name: Jonas Beispiel, 10b"), QStringLiteral("Festgehalten = grau"),
+                               QStringLiteral("Gas = violett"), QStringLiteral("MOND = grün"),
+                               QStringLiteral("Vorhersage: Sie fällt nach außen ab."),
+                               QStringLiteral("Aufgabe 7: "), QStringLiteral("Nicht begonnen.")});
+
+    // A damaged work writes nothing, and says why.
+    QFile damaged(work);
+    QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("{\"format\": \"wirbelbahn-arbeit\", ");
+    damaged.close();
+    QFile::remove(fromCommandLine);
+    program.start(QStringLiteral(WIRBELBAHN_PROGRAM),
+                  {QStringLiteral("--sheet"), fromCommandLine, QStringLiteral("--work"), work});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitCode(), 1);
+    QVERIFY(QString::fromLocal8Bit(program.readAllStandardError()).contains(QStringLiteral("ließ sich nicht lesen")));
+    QVERIFY(!QFile::exists(fromCommandLine));
 }
 
 QTEST_MAIN(ResultSheetTest)
