@@ -395,6 +395,25 @@ void ResultSheetTest::sectionsFollowTheResult() {
                                      QStringLiteral("Antwort Der Halo wiegt mehr als die Scheibe.")});
     // The window's own function gives the same sections.
     QCOMPARE(window->resultSheet(sections).sections.size(), 2);
+    // Readable: every word between the running header and the footer at
+    // least 9 pt high (a word's box is at least its font's size).
+    QString error;
+    const QString boxes = runTool(QStringLiteral("pdftotext"),
+                                  {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("2"),
+                                   QStringLiteral("-l"), QStringLiteral("2"), path, QStringLiteral("-")},
+                                  &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QRegularExpression word(
+        QStringLiteral("yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    int body = 0;
+    for (auto match = word.globalMatch(boxes); match.hasNext();) {
+        const QRegularExpressionMatch box = match.next();
+        const double top = box.captured(1).toDouble(), bottom = box.captured(2).toDouble();
+        if (top < 70 || top > 780) continue;
+        ++body;
+        QVERIFY2(bottom - top >= 9, qPrintable(box.captured(3)));
+    }
+    QCOMPARE(body, 14); // "Aufgabe 1 Passe den Halo an." and the answer
 
     // Many sections, and a paragraph longer than a page: every line and every
     // word once, a title on the page of its first line.
