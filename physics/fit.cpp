@@ -182,7 +182,8 @@ std::optional<Candidate> bestOfGrid(const std::vector<std::array<int, 2>>& disks
 }
 
 bool isFree(FreeSliders free, int slider) {
-    return free == FreeSliders::All || slider >= 2;
+    const bool disk = slider < 2;
+    return free == FreeSliders::All || (free == FreeSliders::Disk) == disk;
 }
 
 // The values a slider may take around `centre` (just `centre` when it is held).
@@ -677,10 +678,13 @@ FitResult bestFit(const Positions& start, HaloLaw law, FreeSliders free, bool wi
             if (isFree(free, k)) p[k] = example[k];
         starts.push_back(p);
     }
+    // A finer grid where two sliders are free than where all four are.
     const bool all = free == FreeSliders::All;
-    const auto coarse = bestOfLattice(all ? evenlySpaced(0, 8) : std::vector<int>{start[0]},
-                                      all ? evenlySpaced(1, 10) : std::vector<int>{start[1]},
-                                      evenlySpaced(2, all ? 13 : 31), evenlySpaced(3, all ? 13 : 32), setup);
+    const auto grid = [&](int slider, int twoFree, int fourFree) {
+        if (!isFree(free, slider)) return std::vector<int>{start[slider]};
+        return evenlySpaced(slider, all ? fourFree : twoFree);
+    };
+    const auto coarse = bestOfLattice(grid(0, 16, 8), grid(1, 20, 10), grid(2, 31, 13), grid(3, 32, 13), setup);
     if (coarse) starts.push_back(coarse->positions);
 
     FitResult result;

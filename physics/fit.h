@@ -68,8 +68,9 @@ Verdict verdictOf(long double reducedChiSquare);
 // German text for the panel.
 const char* verdictText(Verdict verdict);
 
-// Which sliders the fit may move.
-enum class FreeSliders { Halo, All };
+// Which sliders the fit may move: the halo's two, all four, or the disk's two
+// (with the halo switched off, the disk alone).
+enum class FreeSliders { Halo, All, Disk };
 
 struct FitResult {
     bool found = false; // false: no position of the free sliders gives a valid model

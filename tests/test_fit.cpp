@@ -185,12 +185,14 @@ void expectLocallyBest(const Positions& start, bool iso, FreeSliders free, int r
     const auto startChi =
         wb::fit::readout(wb::fit::stateAt(start, (iso ? wb::HaloLaw::Isothermal : wb::HaloLaw::Nfw)));
     if (startChi.valid) EXPECT_LE(result.chiSquare, startChi.chiSquare) << describe(start, iso);
-    const bool all = free == FreeSliders::All;
-    const int r0 = all ? reach : 0;
-    for (int a = -r0; a <= r0; ++a)
-        for (int b = -r0; b <= r0; ++b)
-            for (int c = -reach; c <= reach; ++c)
-                for (int d = -reach; d <= reach; ++d) {
+    const int disk = free == FreeSliders::Halo ? 0 : reach;
+    const int halo = free == FreeSliders::Disk ? 0 : reach;
+    for (int k = 0; k < 4; ++k)
+        if ((k < 2 ? disk : halo) == 0) EXPECT_EQ(result.positions[k], start[k]) << "slider " << k + 1;
+    for (int a = -disk; a <= disk; ++a)
+        for (int b = -disk; b <= disk; ++b)
+            for (int c = -halo; c <= halo; ++c)
+                for (int d = -halo; d <= halo; ++d) {
                     Positions p = result.positions;
                     p[0] += a, p[1] += b, p[2] += c, p[3] += d;
                     bool inRange = true;
@@ -218,6 +220,12 @@ TEST(BestFit, HaloOnlyFromOtherStartsIsBestWithinTwenty) {
     };
     for (const auto& [start, iso] : starts)
         expectLocallyBest(start, iso, FreeSliders::Halo, 20, 1.0L);
+}
+
+// With the halo switched off the disk alone is fitted; the halo stays off.
+TEST(BestFit, DiskAloneWithTheHaloOffIsBestWithinTwenty) {
+    for (const Positions& start : {StartPreset, Positions{60, 100, -1000, 1200}})
+        expectLocallyBest(start, true, FreeSliders::Disk, 20, 1.0L);
 }
 
 // Four free sliders: +-4 around the result is 6561 positions, each 28 Bessel

@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -163,6 +164,7 @@ private slots:
     void sheetLiesBesideTheFitPanel();
     void closedSheetChangesNothing();
     void builtInSheetFromStartToEnd();
+    void builtInSheetsFiguresAreTheProgramsOwn();
     void predictionOpensTheActivity();
     void closingAndReopeningLosesNothing();
     void teachersSheetLoads();
@@ -409,6 +411,84 @@ void TaskSheetTest::builtInSheetFromStartToEnd() {
     const work::Work& saved = std::get<work::Work>(copy);
     for (int k = 0; k < 7; ++k)
         QVERIFY(saved.lesson->done(k));
+}
+
+// Every figure the built-in sheet states is what the window shows on the
+// way the task leads: its buttons, "Optimal anpassen" and "Maximale Scheibe".
+void TaskSheetTest::builtInSheetsFiguresAreTheProgramsOwn() {
+    const lesson::Sheet sheet = TaskSheetPanel::builtinSheet();
+    const auto said = [&](int task, const QString& figure) {
+        const lesson::Task& t = sheet.tasks.at(static_cast<std::size_t>(task - 1));
+        QString all = QString::fromStdString(t.explanation);
+        for (const std::string& hint : t.hints)
+            all += QLatin1Char('\n') + QString::fromStdString(hint);
+        QVERIFY2(all.contains(figure), qPrintable(QStringLiteral("task %1: „%2“").arg(task).arg(figure)));
+    };
+    Window w;
+    const auto number = [](QLineEdit* field) { return field->text().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(); };
+    const auto within = [](double value, double low, double high, const char* what) {
+        QVERIFY2(value >= low && value <= high, qPrintable(QStringLiteral("%1 = %2").arg(QLatin1String(what)).arg(value)));
+    };
+
+    // 1: "Start", then "Optimal anpassen" finds the best disk alone; the halo stays off.
+    said(1, QStringLiteral("χ²/ν ≈ 26"));
+    said(1, QStringLiteral("um 0,95 kg/m² und eine Skalenlänge um 5,7 kpc"));
+    QVERIFY(w->Button8->toolTip().contains(QStringLiteral("Ist der Halo ausgeschaltet (Anfangsdichte 0), passt es die Scheibe allein an")));
+    click(w->Button1);
+    click(w->Button8);
+    QCOMPARE(w->ScrollBar3->value(), sliders::Ranges[2].minimum);
+    QCOMPARE(w->ScrollBar4->value(), sliders::StartPreset[3]);
+    within(number(w->Edit9), 25.5, 26.5, "chi2nu of the disk alone");
+    QCOMPARE(w->Edit1->text(), QStringLiteral("0,95"));
+    within(number(w->Edit2), 5.65, 5.75, "disk scale length");
+
+    // 2 and 3: the isothermal example; 3 also of NFW's ("bei allen guten Anpassungen").
+    said(2, QStringLiteral("Probiere Werte um 7 kpc"));
+    said(3, QStringLiteral("etwa 80 %"));
+    said(3, QStringLiteral("etwa vier Fünftel"));
+    click(w->Button3);
+    within(number(w->Edit4), 6.5, 7.5, "isothermal halo scale length");
+    within(number(w->Edit6), 75, 85, "dark share, isothermal");
+    const double isothermalScale = number(w->Edit4);
+    click(w->Button6);
+    within(number(w->Edit6), 75, 85, "dark share, NFW");
+
+    // 5: from "Start", "Maximale Scheibe".
+    said(5, QStringLiteral("um 2,7 kpc („Start“)"));
+    said(5, QStringLiteral("etwa drei Viertel"));
+    click(w->RadioButton4);
+    click(w->Button1);
+    QCOMPARE(w->Edit2->text(), QStringLiteral("2,68"));
+    click(w->Button9);
+    within(number(w->Edit6), 72.5, 77.5, "dark share of the maximum disk");
+
+    // 6: NFW from its example, the halo alone and with the disk.
+    said(6, QStringLiteral("um 26 kpc, mehr als dreimal so lang wie die des isothermen Halos"));
+    click(w->Button6);
+    click(w->Button8);
+    within(number(w->Edit4), 25.5, 26.5, "NFW scale length");
+    QVERIFY(number(w->Edit4) > 3 * isothermalScale);
+    QVERIFY(number(w->Edit1) < 1.43); // lighter than the isothermal example's disk
+    click(w->CheckBox1);
+    click(w->Button8);
+    within(number(w->Edit4), 25.5, 27.5, "NFW scale length, disk fitted too");
+    QVERIFY(number(w->Edit1) < 1.43);
+    click(w->CheckBox1);
+
+    // 7: MOND beside the isothermal example, its disk fitted, then with the gas.
+    said(7, QStringLiteral("χ²/ν um 2,3"));
+    said(7, QStringLiteral("dagegen unter 1"));
+    said(7, QStringLiteral("χ²/ν um 0,7"));
+    click(w->RadioButton4);
+    click(w->Button3);
+    within(number(w->Edit9), 0, 0.99, "chi2nu with the halo");
+    click(w->CheckBox2);
+    click(w->Button8);
+    within(number(w->Edit11), 2.25, 2.35, "MOND chi2nu");
+    click(w->CheckBox3);
+    click(w->Button8);
+    QCOMPARE(w->Edit11->text(), QStringLiteral("0,72"));
+    QVERIFY(w.faults.isEmpty());
 }
 
 void TaskSheetTest::predictionOpensTheActivity() {

@@ -219,7 +219,11 @@ void TForm1::Button8Click() {
     const HaloLaw law = haloLawChecked();
     const bool gas = gasIncluded();
     const bool mond = CheckBox2->isChecked();
-    const fit::FreeSliders free = CheckBox1->isChecked() ? fit::FreeSliders::All : fit::FreeSliders::Halo;
+    // With the halo switched off the disk alone is fitted, and the halo stays off.
+    const bool haloOff = current[2] == sliders::Ranges[2].minimum;
+    const fit::FreeSliders free = haloOff                 ? fit::FreeSliders::Disk
+                                  : CheckBox1->isChecked() ? fit::FreeSliders::All
+                                                           : fit::FreeSliders::Halo;
     // With the MOND comparison the disk is fitted for MOND; the halo stays.
     const auto result = mond ? fit::bestMondFit(current, gas) : fit::bestFit(current, law, free, gas);
     fitRanges_.reset();
@@ -229,9 +233,9 @@ void TForm1::Button8Click() {
     fitRanges_ = FitRanges{result.positions, law, gas, mond,
                            mond ? fit::mondConfidenceRanges(result, gas)
                                 : fit::confidenceRanges(result, law, free, gas)};
-    fitEndNote_ = mond                           ? sliderEndNote(result.positions, {0, 1})
-                  : free == fit::FreeSliders::All ? sliderEndNote(result.positions, {0, 1, 2, 3})
-                                                  : sliderEndNote(result.positions, {2, 3});
+    fitEndNote_ = mond || free == fit::FreeSliders::Disk ? sliderEndNote(result.positions, {0, 1})
+                  : free == fit::FreeSliders::All        ? sliderEndNote(result.positions, {0, 1, 2, 3})
+                                                         : sliderEndNote(result.positions, {2, 3});
     setWithOneUpdate(result.positions);
 }
 

@@ -126,7 +126,7 @@ const ToolTip ToolTips[] = {
     {"Label26 Label27 Label28 Label29",
      "Nach „Optimal anpassen“: der angepasste Wert und in Klammern der Bereich, in dem χ² höchstens um 1 über dem kleinsten Wert liegt, wenn die anderen angepassten Regler jeweils neu angepasst werden (68\u00a0% für diesen einen Wert). „<“ oder „>“: Der Bereich reicht über das Ende des Reglers hinaus."},
     {"Button8",
-     "Sucht die Reglerstellungen mit dem kleinsten χ²: die beiden des Halos, mit „Scheibe mit anpassen“ alle vier, beim MOND-Vergleich die der Scheibe."},
+     "Sucht die Reglerstellungen mit dem kleinsten χ²: die beiden des Halos, mit „Scheibe mit anpassen“ alle vier, beim MOND-Vergleich die der Scheibe. Ist der Halo ausgeschaltet (Anfangsdichte 0), passt es die Scheibe allein an, und der Halo bleibt aus."},
     {"CheckBox1",
      "„Optimal anpassen“ verändert auch die beiden Regler der Scheibe."},
     {"Button9",
