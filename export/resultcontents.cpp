@@ -64,6 +64,7 @@ Contents contentsAt(const Settings& settings, const NumberDisplay& display, QStr
     c.haloLaw = lawTitle(settings.law);
     c.mond = settings.mond;
     c.endNote = settings.endNote;
+    c.fitRanges = settings.fitRanges;
     if (!settings.computed) return c;
     c.curves = true;
     FieldRecorder fields(settings);

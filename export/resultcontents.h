@@ -28,6 +28,7 @@ struct Settings {
     bool computed = true;
     std::optional<work::KeptCurve> kept; // "Kurve festhalten"
     QString endNote;                     // which sliders a fit left at their ends
+    QStringList fitRanges;               // "Skalenlänge des Halos: 11,20 (<3,10 … 14,55) kpc"
 };
 
 // The halo law as its radio button names it, with single spaces.

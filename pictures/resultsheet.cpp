@@ -355,6 +355,17 @@ qreal drawColumns(QPainter& p, Writer& write, const Contents& c, qreal top) {
                             Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, c.endNote, 8.5, false, Qt::black,
                             true) +
                  2;
+    if (!c.fitRanges.isEmpty()) {
+        right += write.text(QRectF(RightColumn, right, ColumnWidth, 14), Qt::AlignLeft | Qt::AlignTop,
+                            QStringLiteral("Bereiche der Anpassung (χ² höchstens um 1 über dem kleinsten):"),
+                            8.5, true) +
+                 1;
+        for (const QString& range : c.fitRanges)
+            right += write.text(QRectF(RightColumn, right, ColumnWidth, 30),
+                                Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, range, 8.5) +
+                     1;
+        right += 1;
+    }
     if (c.mond) {
         right += 4;
         right +=

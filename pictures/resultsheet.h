@@ -54,6 +54,9 @@ struct Contents {
     QString verdict;
     std::optional<fit::Verdict> verdictKind;
     QString endNote; // which sliders a fit left at their ends
+    // The ranges of the fit's sliders over which chi^2 stays within 1 of its
+    // least value, each with its slider's name; "<" or ">" an open end.
+    QStringList fitRanges;
     QString mondReducedChiSquare, mondVerdict;
     std::optional<fit::Verdict> mondVerdictKind;
     fit::Readout readout; // the residual strip

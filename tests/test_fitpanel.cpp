@@ -304,8 +304,20 @@ void FitPanelTest::bestFitFromTheIsothermalExample() {
 
 void FitPanelTest::bestFitFromTheDesignPositionsFitsWithinTheErrors() {
     Window window;
+    // At the start the halo is off: the disk alone is fitted, and does not fit.
     for (const bool disk : {false, true}) {
         placeSliders(window.form.get(), DesignPositions);
+        window->CheckBox1->setChecked(disk);
+        window->Button8->click();
+        QCOMPARE(window->Label18->text(), QStringLiteral("passt nicht"));
+        const Positions fitted = sliderPositions(window.form.get());
+        QCOMPARE(fitted[2], DesignPositions[2]);
+        QCOMPARE(fitted[3], DesignPositions[3]);
+        QVERIFY(fitted[0] != DesignPositions[0] || fitted[1] != DesignPositions[1]);
+    }
+    // With the halo switched on a halo is fitted.
+    for (const bool disk : {false, true}) {
+        placeSliders(window.form.get(), Positions{120, 34, -999, -245});
         window->CheckBox1->setChecked(disk);
         window->Button8->click();
         QCOMPARE(window->Label18->text(), QStringLiteral("passt im Rahmen der Messfehler"));
@@ -707,7 +719,8 @@ void FitPanelTest::fitAtASlidersEndSaysWhich_data() {
     QTest::addColumn<QString>("command"); // the button
     QTest::addColumn<bool>("mond");
     QTest::addColumn<QList<int>>("free"); // the sliders the command moves, 0 .. 3
-    QTest::newRow("Start under NFW") << StartPreset << true << "Button8" << false << QList<int>{2, 3};
+    QTest::newRow("ISO example under NFW") << IsoExample << true << "Button8" << false << QList<int>{2, 3};
+    QTest::newRow("halo off: the disk alone") << StartPreset << false << "Button8" << false << QList<int>{0, 1};
     QTest::newRow("a light disk") << Positions{10, 44, -380, 180} << false << "Button8" << false
                                   << QList<int>{2, 3};
     QTest::newRow("a wide disk") << Positions{143, 600, -380, 180} << false << "Button8" << false

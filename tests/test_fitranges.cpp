@@ -3,6 +3,8 @@
 // anpassen", and the outline of the 68 % region on the chi^2 map.
 #include "pictures/fitpictures.h"
 #include "physics/fit.h"
+#include "export/resultexport.h"
+#include "pdfreader.h"
 #include "windowfixture.h"
 
 #include <QCheckBox>
@@ -44,6 +46,8 @@ private slots:
     void fullFitShowsAllFour();
     void mondFitShowsTheDisksTwo();
     void openEndAtTheSlidersEnd();
+    void openEndWhereTheModelFails();
+    void diskAloneShowsTheDisksTwo();
     void mapOutlinesTheRegionOfSixtyEightPercent();
     void mapOutlineWithTheGasAndWhereTheModelFails();
     void mapTellsWhatTheOutlineMeans();
@@ -117,7 +121,7 @@ void FitRangesTest::rangesGoWhenTheModelMovesOn() {
 
 void FitRangesTest::fullFitShowsAllFour() {
     Window window;
-    placeSliders(window.form.get(), DesignPositions);
+    placeSliders(window.form.get(), Positions{120, 34, -380, -245}); // the halo switched on
     window->CheckBox1->click();
     window->Button8->click();
     QCOMPARE(shown(window.form.get()), (QList<bool>{true, true, true, true}));
@@ -169,6 +173,37 @@ void FitRangesTest::openEndAtTheSlidersEnd() {
              qPrintable(window->Label29->text()));
     QVERIFY2(window->Label29->text().endsWith(QStringLiteral(" … >31,80) kpc")),
              qPrintable(window->Label29->text()));
+}
+
+// A disk this heavy and wide leaves the NFW halo a short scale length whose
+// range runs into a scale length of zero, where the model fails: the range is
+// open there, in the window and on the result sheet.
+void FitRangesTest::openEndWhereTheModelFails() {
+    Window window;
+    window->setWithOneUpdate(Positions{160, 200, -380, 180}, HaloLaw::Nfw);
+    window->Button8->click();
+    QVERIFY(window.faults.isEmpty());
+    const QString range = window->Label29->text();
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d+,\\d\\d \\(<\\d+,\\d\\d … >?\\d+,\\d\\d\\) kpc$")).match(range).hasMatch(),
+             qPrintable(range));
+    QVERIFY(window->ScrollBar4->value() > sliders::Ranges[3].minimum); // not the slider's end
+    QVERIFY(window->resultSheet().fitRanges.contains(QStringLiteral("Skalenlänge des Halos: ") + range));
+    if (!pdfToolsFound()) return;
+    QTemporaryDir directory;
+    const QString path = directory.filePath(QStringLiteral("Bereiche.pdf"));
+    window->resultExport().setName(QStringLiteral("Kim"));
+    QVERIFY(window->resultExport().saveTo(path));
+    const PdfReading sheet = readPdf(path);
+    QVERIFY2(sheet.text.contains(QStringLiteral("Skalenlänge des Halos: ") + range), qPrintable(sheet.text));
+}
+
+// With the halo off "Optimal anpassen" fits the disk alone.
+void FitRangesTest::diskAloneShowsTheDisksTwo() {
+    Window window;
+    window->Button1->click();
+    window->Button8->click();
+    QCOMPARE(shown(window.form.get()), (QList<bool>{true, true, false, false}));
+    QCOMPARE(window->ScrollBar3->value(), sliders::Ranges[2].minimum);
 }
 
 // Every orange cell lies inside chi^2 <= chi^2_min + 2.30 and has a neighbour

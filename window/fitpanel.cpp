@@ -112,11 +112,13 @@ void showVerdict(QLabel* label, std::optional<fit::Verdict> verdict) {
     label->setAccessibleName(accessibility::verdictName(text));
 }
 
-// The sliders a fit was free to move that it left at an end of their range,
-// named as their labels name them.
+// The sliders as their labels name them.
+const char* const SliderNames[] = {"Anfangsflächendichte der Scheibe", "Skalenlänge der Scheibe",
+                                   "Anfangsdichte des Halos", "Skalenlänge des Halos"};
+
+// The sliders a fit was free to move that it left at an end of their range.
 QString sliderEndNote(const fit::Positions& positions, std::initializer_list<int> moved) {
-    static const char* const names[] = {"Anfangsflächendichte der Scheibe", "Skalenlänge der Scheibe",
-                                        "Anfangsdichte des Halos", "Skalenlänge des Halos"};
+    const auto& names = SliderNames;
     QStringList atEnd;
     for (const int slider : moved) {
         const sliders::SliderRange& range = sliders::Ranges[static_cast<std::size_t>(slider)];
@@ -323,8 +325,14 @@ void TForm1::showKeptCurve() {
 // The sheet of what the window shows, made as the command line makes it.
 sheet::Contents TForm1::resultSheet(const QList<sheet::Section>& sections) const {
     const lesson::Settings settings = currentSettings();
+    // The ranges of the last fit, while the labels beneath the sliders show them.
+    QStringList ranges;
+    const QLabel* const labels[] = {Label26, Label27, Label28, Label29};
+    for (int k = 0; k < 4; ++k)
+        if (!labels[k]->isHidden())
+            ranges << QString::fromUtf8(SliderNames[k]) + QStringLiteral(": ") + labels[k]->text();
     sheet::Contents c = sheet::contentsAt({settings.positions, settings.law, settings.gas, settings.mond,
-                                           updateCount_ > 0, keptCurveSettings(), Label30->text()},
+                                           updateCount_ > 0, keptCurveSettings(), Label30->text(), ranges},
                                           display_);
     c.sections = sections;
     return c;
