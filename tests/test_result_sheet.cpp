@@ -98,6 +98,7 @@ private slots:
     void failedSaveLeavesNothing();
     void fullDiskKeepsTheOldFile();
     void sectionsFollowTheResult();
+    void sheetCurvesLieOnTheWindowsCurves_data();
     void sheetCurvesLieOnTheWindowsCurves();
     void commandLineWritesTheSheet_data();
     void commandLineWritesTheSheet();
@@ -462,11 +463,20 @@ void ResultSheetTest::sectionsFollowTheResult() {
 
 // The sheet draws its curves finer than the window's pixels, but where the
 // window draws them.
+void ResultSheetTest::sheetCurvesLieOnTheWindowsCurves_data() {
+    QTest::addColumn<bool>("gas");
+    QTest::newRow("the stars") << false;
+    // The total and MOND curves then carry the gas, and the gas has its own.
+    QTest::newRow("with the gas") << true;
+}
+
 void ResultSheetTest::sheetCurvesLieOnTheWindowsCurves() {
+    QFETCH(bool, gas);
     Window window;
     window->Button3->click();
     window->Button12->click(); // kept: the same curve as the black one
     window->CheckBox2->click();
+    if (gas) window->CheckBox3->click();
     QImage paper(770, 520, QImage::Format_RGB32);
     {
         QPainter painter(&paper);
@@ -481,21 +491,41 @@ void ResultSheetTest::sheetCurvesLieOnTheWindowsCurves() {
     const auto bluish = [](const QColor& c) { return c.blue() > 180 && c.red() < 120 && c.green() < 120; };
     const auto dark = [](const QColor& c) { return c.red() < 80 && c.green() < 80 && c.blue() < 80; };
     const auto greenish = [](const QColor& c) { return c.green() > 90 && c.red() < 100 && c.blue() < 100; };
-    // Where the window draws its curves at 30 kpc (step 484) and at the end.
+    const auto violet = [](const QColor& c) {
+        return c.red() > 110 && c.blue() > 110 && c.green() < 90 && std::abs(c.red() - c.blue()) < 50;
+    };
+    // Where the window draws its curves at 30 kpc (step 484) and at the end;
+    // the dotted and dashed ones within a few columns.
     for (const int x : {525, 759}) {
-        int y[3] = {};
+        int y[5] = {};
         for (int row = 0; row < 520; ++row) {
             const QRgb shown = window.curvePixel(x, row);
             if (shown == Red) y[0] = row;
             if (shown == Blue) y[1] = row;
             if (shown == Black && !y[2]) y[2] = row;
         }
+        for (int dx = -4; dx <= 4; ++dx)
+            for (int row = 0; row < 520; ++row) {
+                const QColor shown(window.curvePixel(x + dx, row));
+                if (!y[3] && greenish(shown)) y[3] = row;
+                if (!y[4] && violet(shown)) y[4] = row;
+            }
         QVERIFY2(near(x, y[0], reddish), qPrintable(QString::number(x)));
         QVERIFY2(near(x, y[1], bluish), qPrintable(QString::number(x)));
         QVERIFY2(near(x, y[2], dark), qPrintable(QString::number(x)));
+        QVERIFY2(y[3] > 0, "the window's MOND curve");
+        QCOMPARE(y[4] > 0, gas);
+        // A dotted curve's dots are 8 columns apart.
+        const auto onPaper = [&](int row, auto&& matches) {
+            for (int dx = -8; dx <= 8; ++dx)
+                if (near(x + dx, row, matches)) return true;
+            return false;
+        };
+        QVERIFY2(onPaper(y[3], greenish), qPrintable(QString::number(x)));
+        if (gas) QVERIFY2(onPaper(y[4], violet), qPrintable(QString::number(x)));
     }
-    // The MOND curve at 30 kpc: 158.56 km/s, row 110.
-    QVERIFY(near(525, 110, greenish) || near(524, 110, greenish) || near(527, 110, greenish));
+    // Without the gas the MOND curve at 30 kpc: 158.56 km/s, row 110.
+    if (!gas) QVERIFY(near(525, 110, greenish) || near(524, 110, greenish) || near(527, 110, greenish));
 }
 
 void ResultSheetTest::commandLineWritesTheSheet_data() {
