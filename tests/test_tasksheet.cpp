@@ -176,6 +176,7 @@ private slots:
     void badWorkFilesChangeNothing_data();
     void badWorkFilesChangeNothing();
     void typedAnswersAreCopiedAtOnce();
+    void modelChangesAreCopiedWithinASecond();
     void fullDiskKeepsTheSavedWork();
     void unsavedWorkIsNotClosedAway();
     void killedProgramsWorkIsOffered();
@@ -825,6 +826,38 @@ void TaskSheetTest::typedAnswersAreCopiedAtOnce() {
     QVERIFY(fileText(copy).find("\"name\": \"Ben\"") != std::string::npos);
     // Written whole each time: no half files or leftovers beside it.
     QCOMPARE(QDir(QFileInfo(copy).absolutePath()).entryList(QDir::Files).size(), 2); // the copy and its lock
+}
+
+// What a crash leaves on the disk a second after a drag holds the drag: the
+// copy follows the model too, but not at every step of the drag.
+void TaskSheetTest::modelChangesAreCopiedWithinASecond() {
+    SheetWindow w;
+    click(w->Button11);
+    const QString copy = w->workSession().autosavePath();
+    type(w->Edit16, QStringLiteral("Ida"));
+    QTest::keyClick(w->Edit16, Qt::Key_Tab);
+    const auto saved = [&] {
+        auto read = work::readWork(fileText(copy));
+        return std::holds_alternative<work::Work>(read) ? std::get<work::Work>(std::move(read)) : work::Work{};
+    };
+    for (int position = 121; position <= 160; ++position) // a drag of 40 steps
+        w->ScrollBar1->setValue(position);
+    w->ScrollBar2->setValue(60);
+    click(w->RadioButton3); // "Massen (kumulativ)"
+    click(w->RadioButton5); // NFW
+    click(w->CheckBox3);    // the gas
+    click(w->CheckBox2);    // MOND
+    // Not on the drag's path: nothing of it is on the disk yet.
+    QCOMPARE(saved().settings.positions[0], 120);
+    QTRY_VERIFY(saved().settings.positions == (sliders::Positions{160, 60, -1000, -245}));
+    const work::Work after = saved();
+    QCOMPARE(after.settings.diagram, std::string("mass"));
+    QCOMPARE(after.settings.law, HaloLaw::Nfw);
+    QVERIFY(after.settings.gas && after.settings.mond);
+    QCOMPARE(after.name, std::string("Ida"));
+    // The kept curve too.
+    click(w->Button12);
+    QTRY_VERIFY(saved().keptCurve.has_value());
 }
 
 // The work file and the automatic copy are written beside the old ones and
