@@ -10,6 +10,7 @@
 #include "screen/formscroller.h"
 #include "screen/formzoom.h"
 #include "screen/windowstate.h"
+#include "tasks/worksession.h"
 #include "windowfixture.h"
 
 #include <QAbstractButton>
@@ -121,6 +122,7 @@ private slots:
     void controlsZoom_data();
     void controlsZoom();
     void taskSheetZoomsToo();
+    void checksStayInViewOnALaptop();
     void gasBudgetAndLegendZoom();
     void fontsZoom_data();
     void fontsZoom();
@@ -285,6 +287,40 @@ void ZoomTest::taskSheetZoomsToo() {
     QApplication::processEvents();
     QVERIFY(QRect(QPoint(), window->size()).contains(inWindow(window.form.get(), window->Panel9)));
     QVERIFY(!window->scroller().horizontalBar()->isVisible());
+}
+
+// A 1366 x 768 laptop at 125 %: with the sheet open the window is fitted
+// whole, and the current step's checks sit in a strip of their own beneath
+// the task's text, in view however the text is scrolled and the sliders move.
+void ZoomTest::checksStayInViewOnALaptop() {
+    QTemporaryDir copies;
+    Window window;
+    window->workSession().setAutosaveFolder(copies.path());
+    QTest::mouseClick(window->Button11, Qt::LeftButton); // "Aufgaben": the built-in sheet
+    window->resize(1090, 589);
+    window->scroller().fitToWindow();
+    QApplication::processEvents();
+    window->RadioButton8->click(); // task 1's prediction
+    window->Button16->click();
+    QVERIFY(window->ListBox2->isVisible());
+    QCOMPARE(window->ListBox2->count(), 2); // the step's two conditions
+    const auto checksInView = [&] {
+        const QRect strip = inWindow(window.form.get(), window->ListBox2);
+        return view(window.form.get()).contains(strip) && !window->Memo2->isAncestorOf(window->ListBox2);
+    };
+    QVERIFY(checksInView());
+    const QRect before = inWindow(window.form.get(), window->ListBox2);
+    QScrollBar* text = window->Memo2->verticalScrollBar();
+    text->setValue(text->maximum());
+    QCOMPARE(inWindow(window.form.get(), window->ListBox2), before);
+    // Sliders moved by the keyboard, whose focus the window scrolls to.
+    window->ScrollBar1->setFocus();
+    for (int step = 0; step < 5; ++step)
+        QTest::keyClick(window->ScrollBar1, Qt::Key_Right);
+    window->ScrollBar4->setFocus();
+    QTest::keyClick(window->ScrollBar4, Qt::Key_PageDown);
+    QVERIFY(checksInView());
+    QVERIFY(window.faults.isEmpty());
 }
 
 void ZoomTest::fontsZoom_data() {
