@@ -90,6 +90,17 @@ std::string formatNumber(double value, const std::string& separator) {
     return text;
 }
 
+std::vector<std::string> nameParts(const std::string& name) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t dot = name.find('.', start);
+        parts.push_back(name.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+        if (dot == std::string::npos) return parts;
+        start = dot + 1;
+    }
+}
+
 bool isName(std::string_view text) {
     for (;;) {
         const std::size_t dot = text.find('.');
@@ -687,6 +698,23 @@ std::string textWords(const std::string& name, const std::string& text, bool equ
     return {};
 }
 
+// The comparison with its two sides swapped: a < b as b > a.
+Op mirrored(Op op) {
+    switch (op) {
+    case Op::Less:
+        return Op::Greater;
+    case Op::Greater:
+        return Op::Less;
+    case Op::LessEqual:
+        return Op::GreaterEqual;
+    case Op::GreaterEqual:
+        return Op::LessEqual;
+    default:
+        break;
+    }
+    return op;
+}
+
 class Describer {
 public:
     explicit Describer(const Expression::Namer& namer) : namer_(namer) {}
@@ -757,8 +785,7 @@ private:
         // A number first reads better the other way round: "x mindestens 2".
         if (left->op == Op::Number && right->op != Op::Number) {
             std::swap(left, right);
-            op = op == Op::Less ? Op::Greater : op == Op::Greater ? Op::Less
-                 : op == Op::LessEqual ? Op::GreaterEqual : op == Op::GreaterEqual ? Op::LessEqual : op;
+            op = mirrored(op);
         }
         const char* word = op == Op::LessEqual  ? " höchstens "
                            : op == Op::GreaterEqual ? " mindestens "
@@ -911,11 +938,7 @@ private:
         Op op = node.op;
         if (name->op != Op::Name) {
             std::swap(name, other);
-            op = op == Op::Less           ? Op::Greater
-                 : op == Op::Greater      ? Op::Less
-                 : op == Op::LessEqual    ? Op::GreaterEqual
-                 : op == Op::GreaterEqual ? Op::LessEqual
-                                          : op;
+            op = mirrored(op);
         }
         if (name->op != Op::Name) return {};
         const std::optional<Expression::Domain> domain = domainOf_(name->text);

@@ -106,6 +106,8 @@ std::string formatNumber(double value, const std::string& separator);
 // Whether a text is a name as the conditions write it: letters, digits and
 // underscores, starting with a letter, parts joined by dots.
 bool isName(std::string_view text);
+// The parts of a name between its dots: "a.s1.chi2nu" is a, s1, chi2nu.
+std::vector<std::string> nameParts(const std::string& name);
 // Whether a text is one part of a name (an identifier of a task or a step).
 bool isIdentifier(std::string_view text);
 

@@ -12,17 +12,6 @@
 namespace wb::lesson {
 namespace {
 
-std::vector<std::string> split(const std::string& name) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t dot = name.find('.', start);
-        parts.push_back(name.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
-        if (dot == std::string::npos) return parts;
-        start = dot + 1;
-    }
-}
-
 // What each quantity can be anywhere within the sliders' ranges.
 const std::map<std::string, Expression::Domain, std::less<>>& quantityDomains() {
     static const auto domains = [] {
@@ -62,7 +51,7 @@ const std::map<std::string, Expression::Domain, std::less<>>& quantityDomains() 
 // The domain of a name as a condition of task `task` reads it.
 std::optional<Expression::Domain> domainOf(const std::vector<Task>& tasks, std::size_t task,
                                            const std::string& name) {
-    const std::vector<std::string> parts = split(name);
+    const std::vector<std::string> parts = nameParts(name);
     if (parts.back() == "prediction") {
         const Task* owner = &tasks[task];
         if (parts.size() > 1)

@@ -82,17 +82,6 @@ namespace {
 
 using namespace json::fields;
 
-std::vector<std::string> split(const std::string& name) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t dot = name.find('.', start);
-        parts.push_back(name.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
-        if (dot == std::string::npos) return parts;
-        start = dot + 1;
-    }
-}
-
 // What a condition of the task `self`, in its step `step`, may read.
 class NameScope {
 public:
@@ -101,7 +90,7 @@ public:
 
     std::optional<Type> operator()(const std::string& name, std::string& why) const {
         if (const auto type = quantityType(name)) return type;
-        const std::vector<std::string> parts = split(name);
+        const std::vector<std::string> parts = nameParts(name);
         if (parts.size() == 1) {
             if (name == "prediction") {
                 if (self_.prediction) return Type::Number;
@@ -168,7 +157,7 @@ public:
 
     // How a condition in words names what it reads.
     Expression::Words words(const std::string& name) const {
-        const std::vector<std::string> parts = split(name);
+        const std::vector<std::string> parts = nameParts(name);
         const auto quantity = [](const std::string& q) -> Expression::Words {
             const QuantityInfo* info = quantityInfo(q);
             if (!info) return {q, "", "", ""};

@@ -309,6 +309,7 @@ void TaskSheetPanel::render() {
     }
     renderTask();
     renderText();
+    host_.switchOffTools(any ? lesson_->task(lesson_->current()).disable : std::vector<std::string>());
     rendering_ = false;
 }
 

@@ -55,11 +55,14 @@ struct TaskSheetControls {
 };
 
 // What the task sheet reads of the window: the settings its quantities are
-// computed from, and how numbers are written.
+// computed from, and how numbers are written; and the tools it switches off.
 class TaskHost {
 public:
     virtual lesson::Settings currentSettings() const = 0;
     virtual const NumberDisplay& numberDisplay() const = 0;
+    // Switches off the window's tools that the task shown is to be done
+    // without (of lesson::SwitchableTools), and the others on again.
+    virtual void switchOffTools(const std::vector<std::string>& tools) const = 0;
 
 protected:
     ~TaskHost() = default;
