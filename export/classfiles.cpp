@@ -17,6 +17,11 @@ QString fromStd(const std::string& text) {
 }
 
 void readFile(work::ClassOverview& overview, const QString& path, const QString& shown) {
+    // Once the overview is full, the rest is not even read.
+    if (auto full = overview.fullReason()) {
+        overview.refuse(shown.toStdString(), std::move(*full));
+        return;
+    }
     QString why;
     const auto bytes = readWholeFile(path, static_cast<qint64>(work::MaxWorkBytes),
                                      QStringLiteral("eine Wirbelbahn-Arbeit"), why);

@@ -55,15 +55,18 @@ int ClassOverview::works() const {
     return n;
 }
 
+std::optional<std::string> ClassOverview::fullReason(std::size_t bytes) const {
+    if (static_cast<std::size_t>(works()) + refused_.size() >= MaxClassFiles)
+        return "Zu viele Dateien: Die Übersicht liest höchstens " + std::to_string(MaxClassFiles) + ".";
+    if (bytes_ >= MaxClassBytes || bytes > MaxClassBytes - bytes_)
+        return "Die Arbeiten sind zusammen zu groß (höchstens " + std::to_string(MaxClassBytes / (1024 * 1024)) +
+               " MB).";
+    return std::nullopt;
+}
+
 void ClassOverview::add(const std::string& file, std::string_view bytes) {
-    if (static_cast<std::size_t>(works()) + refused_.size() >= MaxClassFiles) {
-        refuse(file,
-               "Zu viele Dateien: Die Übersicht liest höchstens " + std::to_string(MaxClassFiles) + ".");
-        return;
-    }
-    if (bytes.size() > MaxClassBytes - std::min(bytes_, MaxClassBytes)) {
-        refuse(file, "Die Arbeiten sind zusammen zu groß (höchstens " +
-                         std::to_string(MaxClassBytes / (1024 * 1024)) + " MB).");
+    if (auto why = fullReason(bytes.size())) {
+        refuse(file, std::move(*why));
         return;
     }
     bytes_ += bytes.size();

@@ -5,6 +5,7 @@
 #include "lesson/workfile.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,8 @@ public:
     void add(const std::string& file, std::string_view bytes);
     // A file that could not even be read.
     void refuse(const std::string& file, std::string reason);
+    // Why no further file is read (too many, too much together); none while there is room.
+    std::optional<std::string> fullReason(std::size_t bytes = 0) const;
 
     const std::vector<SheetGroup>& groups() const { return groups_; }
     const std::vector<RefusedFile>& refused() const { return refused_; }

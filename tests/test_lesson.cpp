@@ -1436,3 +1436,29 @@ TEST(ClassOverview, ATableForTheTerminal) {
     EXPECT_NE(table.find("  böse [2J.wirbelbahn: Zeile \n"), std::string::npos) << table;
     EXPECT_EQ(table.find('\x1b'), std::string::npos);
 }
+
+// Not more files, and not more bytes together, than the overview reads; the
+// rest is listed with the reason.
+TEST(ClassOverview, ReadsWithinItsBounds) {
+    work::ClassOverview many;
+    for (std::size_t k = 0; k + 1 < work::MaxClassFiles; ++k)
+        many.add("f" + std::to_string(k), "x");
+    EXPECT_FALSE(many.fullReason());
+    many.refuse("fehlt", "Die Datei gibt es nicht.");
+    EXPECT_TRUE(many.fullReason());
+    many.add("eine zu viel", workText("Anna", Lesson(builtinSheet())));
+    ASSERT_EQ(many.refused().size(), work::MaxClassFiles + 1);
+    EXPECT_EQ(many.refused().back().reason, "Zu viele Dateien: Die Übersicht liest höchstens 1000.");
+    EXPECT_EQ(many.works(), 0);
+
+    work::ClassOverview large;
+    const std::string blank(work::MaxWorkBytes, ' ');
+    for (std::size_t read = 0; read + blank.size() <= work::MaxClassBytes; read += blank.size())
+        large.add("leer", blank);
+    EXPECT_EQ(large.refused().back().reason, "Die Datei ist beschädigt oder keine Wirbelbahn-Arbeit. Zeile 1, "
+                                             "Spalte 16777217: Die Datei ist leer.");
+    large.add("anna", workText("Anna", Lesson(builtinSheet())));
+    EXPECT_EQ(large.works(), 0);
+    EXPECT_EQ(large.refused().back().reason, "Die Arbeiten sind zusammen zu groß (höchstens 256 MB).");
+    EXPECT_TRUE(large.fullReason());
+}
