@@ -59,8 +59,8 @@ std::optional<std::string> ClassOverview::fullReason(std::size_t bytes) const {
     if (static_cast<std::size_t>(works()) + refused_.size() >= MaxClassFiles)
         return "Zu viele Dateien: Die Übersicht liest höchstens " + std::to_string(MaxClassFiles) + ".";
     if (bytes_ >= MaxClassBytes || bytes > MaxClassBytes - bytes_)
-        return "Die Arbeiten sind zusammen zu groß (höchstens " + std::to_string(MaxClassBytes / (1024 * 1024)) +
-               " MB).";
+        return "Die Arbeiten sind zusammen zu groß (höchstens " +
+               std::to_string(MaxClassBytes / (1024 * 1024)) + " MB).";
     return std::nullopt;
 }
 

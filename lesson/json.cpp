@@ -183,7 +183,7 @@ long long decimalMagnitude(std::string_view number) {
 
 class Parser {
 public:
-    explicit Parser(std::string_view text) : text_(text) {}
+    Parser(std::string_view text, int maxDepth) : text_(text), maxDepth_(maxDepth) {}
 
     Value document() {
         if (text_.substr(0, 3) == "\xEF\xBB\xBF") advance(3);
@@ -246,10 +246,11 @@ private:
     }
 
     Value parseValue(int depth) {
-        if (depth >= MaxDepth)
-            fail(position(),
-                 "Die Daten sind zu tief verschachtelt (mehr als " + std::to_string(MaxDepth) + " Ebenen).");
         if (atEnd()) fail(position(), "Die Datei endet mitten in den Daten.");
+        // A level is a list or an object; what the innermost one holds adds none.
+        if (depth >= maxDepth_ && (peek() == '{' || peek() == '['))
+            fail(position(),
+                 "Die Daten sind zu tief verschachtelt (mehr als " + std::to_string(maxDepth_) + " Ebenen).");
         const Position at = position();
         Value value;
         switch (peek()) {
@@ -511,6 +512,7 @@ private:
     }
 
     std::string_view text_;
+    int maxDepth_;
     std::size_t pos_ = 0;
     int line_ = 1;
     int column_ = 1;
@@ -622,9 +624,9 @@ void writeValue(std::string& out, const Value& value, int indent) {
 
 } // namespace
 
-std::variant<Value, ParseError> parse(std::string_view text) {
+std::variant<Value, ParseError> parse(std::string_view text, int maxDepth) {
     try {
-        return Parser(text).document();
+        return Parser(text, maxDepth).document();
     } catch (const Failure& failure) {
         return failure.error;
     }

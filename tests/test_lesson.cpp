@@ -155,11 +155,24 @@ TEST(Json, TheNestingLimitIsExact) {
         auto refused = json::parse(beyond);
         ASSERT_TRUE(std::holds_alternative<json::ParseError>(refused)) << beyond;
         EXPECT_NE(std::get<json::ParseError>(refused).message.find("verschachtelt"), std::string::npos);
-        // So are the sheets and work files that nest so deep.
+        // So are the sheets that nest so deep, and the work files that nest
+        // deeper than the two levels they hold a sheet in.
         auto sheet = readSheet(beyond);
         ASSERT_TRUE(std::holds_alternative<SheetError>(sheet));
         EXPECT_NE(std::get<SheetError>(sheet).message.find("verschachtelt"), std::string::npos);
+        auto work = work::readWork(make(json::MaxDepth + 2));
+        ASSERT_TRUE(std::holds_alternative<work::WorkError>(work));
+        EXPECT_EQ(std::get<work::WorkError>(work).message.find("verschachtelt"), std::string::npos);
+        work = work::readWork(make(json::MaxDepth + 3));
+        ASSERT_TRUE(std::holds_alternative<work::WorkError>(work));
+        EXPECT_NE(std::get<work::WorkError>(work).message.find("verschachtelt"), std::string::npos);
     }
+    // What the innermost level holds is no level of its own.
+    std::string holding = std::string(json::MaxDepth, '[') + "1" + std::string(json::MaxDepth, ']');
+    EXPECT_TRUE(std::holds_alternative<json::Value>(json::parse(holding))) << holding;
+    holding =
+        objects(json::MaxDepth).replace(static_cast<std::size_t>(json::MaxDepth - 1) * 6, 2, "{\"x\": 1}");
+    EXPECT_TRUE(std::holds_alternative<json::Value>(json::parse(holding))) << holding;
 }
 
 TEST(Json, TinyNumbersBecomeZeroAndAByteOrderMarkIsSkipped) {

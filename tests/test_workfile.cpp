@@ -239,6 +239,24 @@ TEST(WorkFile, EveryControlCharacterInEveryTextComesBack) {
     }
 }
 
+// A sheet that opens, however deep its notes, is kept in a work that opens
+// again: the work's own levels around it do not count against the sheet.
+TEST(WorkFile, TheDeepestSheetThatOpensIsKeptInAWork) {
+    std::string sheetText = sheetWithCharacter('x');
+    // The sheet is one level, its note the rest up to the limit.
+    const int levels = json::MaxDepth - 1;
+    sheetText.insert(1, "\"_notiz\": " + std::string(levels, '[') + "1" + std::string(levels, ']') + ", ");
+    auto sheet = lesson::readSheet(sheetText);
+    ASSERT_TRUE(std::holds_alternative<lesson::Sheet>(sheet)) << std::get<lesson::SheetError>(sheet).text();
+    Work work;
+    work.sheetSource = "tief.json";
+    work.lesson.emplace(std::get<lesson::Sheet>(std::move(sheet)));
+    const std::string text = writeWork(work);
+    const Work back = readBack(text);
+    ASSERT_TRUE(back.lesson);
+    EXPECT_EQ(back.lesson->sheet().document, work.lesson->sheet().document);
+}
+
 // Mutations of valid files: every one is read or refused, none crashes, and
 // whatever is read is written again unchanged. The class overview and the
 // sheet's check read the same mutations.
