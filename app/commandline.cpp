@@ -126,6 +126,7 @@ void defineOptions(QCommandLineParser& parser) {
                                      "(.wirbelbahn), wie das Fenster es für sie schriebe: ihr Modell, ihr Name, "
                                      "ihre Aufgaben."),
                       QStringLiteral("Arbeit")});
+    defineTeacherOptions(parser);
     for (const QtOption& qt : QtOptions) {
         QCommandLineOption option(QString::fromLatin1(qt.name));
         if (qt.takesValue) option.setValueName(QStringLiteral("value"));
@@ -134,7 +135,11 @@ void defineOptions(QCommandLineParser& parser) {
     }
 }
 
-std::variant<OpenWindow, SheetRequest, QString> read(const QCommandLineParser& parser) {
+std::variant<OpenWindow, SheetRequest, TeacherRequest, QString> read(const QCommandLineParser& parser) {
+    if (auto teacher = readTeacherOptions(parser)) {
+        if (auto* message = std::get_if<QString>(&*teacher)) return std::move(*message);
+        return std::get<TeacherRequest>(std::move(*teacher));
+    }
     const QStringList positional = parser.positionalArguments();
     // One saved work may open in the window; the sheet takes none.
     if (positional.size() > 1 || (!positional.isEmpty() && parser.isSet(SheetOption)))
@@ -190,9 +195,10 @@ void reportBadOptions(const QString& message) {
                                            "P1,P2,P3,P4] [--law iso|nfw|burkert] [--mond] [--gas] | --work ARBEIT.wirbelbahn]] [ARBEIT.wirbelbahn]\n„%1 "
                                            "--help“ nennt die Optionen.")
                                 .arg(programName())));
+    std::fprintf(stderr, "%s\n", qPrintable(teacherUsage(programName())));
 }
 
-std::variant<int, SheetRequest, OpenWindow> judge(const QStringList& arguments) {
+std::variant<int, SheetRequest, OpenWindow, TeacherRequest> judge(const QStringList& arguments) {
     QCommandLineParser parser;
     defineOptions(parser);
     if (!parser.parse(arguments)) {
@@ -215,6 +221,7 @@ std::variant<int, SheetRequest, OpenWindow> judge(const QStringList& arguments) 
         return BadOptions;
     }
     if (const auto* sheet = std::get_if<SheetRequest>(&request)) return *sheet;
+    if (const auto* teacher = std::get_if<TeacherRequest>(&request)) return *teacher;
     return std::get<OpenWindow>(request);
 }
 

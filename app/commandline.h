@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "app/teacheroptions.h"
 #include "physics/halolaw.h"
 #include "physics/sliders.h"
 
@@ -41,7 +42,7 @@ struct OpenWindow {
 void defineOptions(QCommandLineParser& parser);
 
 // What the parsed options ask for, or a German message where they are wrong.
-std::variant<OpenWindow, SheetRequest, QString> read(const QCommandLineParser& parser);
+std::variant<OpenWindow, SheetRequest, TeacherRequest, QString> read(const QCommandLineParser& parser);
 
 // Prints a message to standard error after the program's name.
 void printError(const QString& message);
@@ -53,6 +54,6 @@ void reportBadOptions(const QString& message);
 // Judges the whole command line (Qt's own GUI options included) before the
 // GUI application, which would need a display, exists: --help and --version
 // answer here; a wrong command line is reported and gives its exit status.
-std::variant<int, SheetRequest, OpenWindow> judge(const QStringList& arguments);
+std::variant<int, SheetRequest, OpenWindow, TeacherRequest> judge(const QStringList& arguments);
 
 } // namespace wb::commandline

@@ -2,6 +2,7 @@
 #include "app/appidentity.h"
 #include "app/commandline.h"
 #include "app/sheetcommand.h"
+#include "app/teachercommand.h"
 #include "pictures/appicon.h"
 #include "pictures/resources.h"
 #include "screen/windowstate.h"
@@ -11,17 +12,23 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 
 namespace {
 
-// The result sheet alone: drawn without a window, so no display is needed.
-int writeSheetWithoutWindow(int argc, char* argv[], const wb::commandline::SheetRequest& request) {
+// A command that draws without a window, so that no display is needed.
+int runWithoutWindow(int argc, char* argv[], const std::function<int()>& command) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const QGuiApplication app(argc, argv);
     wb::installGermanTranslations();
     wb::loadPictureResources();
-    return wb::commandline::writeSheet(request);
+    return command();
+}
+
+// The result sheet alone.
+int writeSheetWithoutWindow(int argc, char* argv[], const wb::commandline::SheetRequest& request) {
+    return runWithoutWindow(argc, argv, [&] { return wb::commandline::writeSheet(request); });
 }
 
 } // namespace
@@ -32,6 +39,7 @@ int main(int argc, char* argv[]) {
     QString work;
     if (argc > 1) {
         std::optional<SheetRequest> sheet;
+        std::optional<TeacherRequest> teacher;
         {
             const QCoreApplication console(argc, argv);
             wb::installGermanTranslations();
@@ -39,8 +47,10 @@ int main(int argc, char* argv[]) {
             if (const int* status = std::get_if<int>(&answer)) return *status;
             if (const auto* request = std::get_if<SheetRequest>(&answer)) sheet = *request;
             if (const auto* open = std::get_if<OpenWindow>(&answer)) work = open->work;
+            if (const auto* request = std::get_if<TeacherRequest>(&answer)) teacher = *request;
         }
         if (sheet) return writeSheetWithoutWindow(argc, argv, *sheet);
+        if (teacher) return runWithoutWindow(argc, argv, [&] { return runTeacherCommand(*teacher); });
     }
 
     QApplication app(argc, argv);

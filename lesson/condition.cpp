@@ -2,6 +2,7 @@
 #include "lesson/condition.h"
 
 #include "lesson/json.h"
+#include "lesson/suggestions.h"
 
 #include <algorithm>
 #include <charconv>
@@ -87,6 +88,17 @@ std::string formatNumber(double value, const std::string& separator) {
         }
     if (text == "-0") text = "0";
     return text;
+}
+
+std::vector<std::string> nameParts(const std::string& name) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t dot = name.find('.', start);
+        parts.push_back(name.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+        if (dot == std::string::npos) return parts;
+        start = dot + 1;
+    }
 }
 
 bool isName(std::string_view text) {
@@ -490,7 +502,10 @@ private:
                 fail(token.offset, "„" + token.text + "“ braucht mindestens zwei Werte.");
             return node;
         }
-        if (isSymbol("(")) fail(token.offset, "Eine Funktion „" + token.text + "“ gibt es nicht.");
+        if (isSymbol("("))
+            fail(token.offset, "Eine Funktion „" + token.text + "“ gibt es nicht." +
+                                   meantText(token.text, {"abs", "min", "max", "round"}) +
+                                   " Möglich sind abs, min, max und round.");
         std::string why;
         const std::optional<Type> type = resolve_ ? resolve_(token.text, why) : std::nullopt;
         if (!type) fail(token.offset, why.empty() ? "Eine Größe „" + token.text + "“ gibt es nicht." : why);
@@ -683,6 +698,23 @@ std::string textWords(const std::string& name, const std::string& text, bool equ
     return {};
 }
 
+// The comparison with its two sides swapped: a < b as b > a.
+Op mirrored(Op op) {
+    switch (op) {
+    case Op::Less:
+        return Op::Greater;
+    case Op::Greater:
+        return Op::Less;
+    case Op::LessEqual:
+        return Op::GreaterEqual;
+    case Op::GreaterEqual:
+        return Op::LessEqual;
+    default:
+        break;
+    }
+    return op;
+}
+
 class Describer {
 public:
     explicit Describer(const Expression::Namer& namer) : namer_(namer) {}
@@ -753,8 +785,7 @@ private:
         // A number first reads better the other way round: "x mindestens 2".
         if (left->op == Op::Number && right->op != Op::Number) {
             std::swap(left, right);
-            op = op == Op::Less ? Op::Greater : op == Op::Greater ? Op::Less
-                 : op == Op::LessEqual ? Op::GreaterEqual : op == Op::GreaterEqual ? Op::LessEqual : op;
+            op = mirrored(op);
         }
         const char* word = op == Op::LessEqual  ? " höchstens "
                            : op == Op::GreaterEqual ? " mindestens "
@@ -844,6 +875,135 @@ private:
 std::string Expression::describe(const Namer& namer) const {
     if (!root_) return text_;
     return Describer(namer).condition(*root_);
+}
+
+namespace {
+
+// Whether a part of a condition can be true: never, always, or it depends;
+// with the reason where it does not depend.
+enum class Truth { Never, Maybe, Always };
+
+struct Reached {
+    Truth truth = Truth::Maybe;
+    std::string why;
+};
+
+class Reach {
+public:
+    explicit Reach(const Expression::DomainOf& domainOf) : domainOf_(domainOf) {}
+
+    Reached of(const Node& node) {
+        switch (node.op) {
+        case Op::Bool:
+            return {node.flag ? Truth::Always : Truth::Never, node.flag ? "" : "„false“ ist nie wahr."};
+        case Op::Not: {
+            Reached inner = of(*node.args[0]);
+            if (inner.truth != Truth::Maybe)
+                inner.truth = inner.truth == Truth::Never ? Truth::Always : Truth::Never;
+            return inner;
+        }
+        case Op::And:
+        case Op::Or: {
+            const Reached a = of(*node.args[0]);
+            const Reached b = of(*node.args[1]);
+            const Truth decides = node.op == Op::And ? Truth::Never : Truth::Always;
+            if (a.truth == decides) return a;
+            if (b.truth == decides) return b;
+            if (a.truth == b.truth) return a;
+            return {};
+        }
+        case Op::Less:
+        case Op::LessEqual:
+        case Op::Greater:
+        case Op::GreaterEqual:
+        case Op::Equal:
+        case Op::NotEqual:
+            return comparison(node);
+        default:
+            break;
+        }
+        return {};
+    }
+
+private:
+    static std::optional<double> constant(const Node& node) {
+        if (node.op == Op::Number) return node.number;
+        if (node.op == Op::Negate && node.args[0]->op == Op::Number) return -node.args[0]->number;
+        return std::nullopt;
+    }
+
+    Reached comparison(const Node& node) {
+        const Node* name = node.args[0].get();
+        const Node* other = node.args[1].get();
+        Op op = node.op;
+        if (name->op != Op::Name) {
+            std::swap(name, other);
+            op = mirrored(op);
+        }
+        if (name->op != Op::Name) return {};
+        const std::optional<Expression::Domain> domain = domainOf_(name->text);
+        if (!domain) return {};
+        const std::string quoted = "„" + name->text + "“";
+        if (other->op == Op::Text && !domain->texts.empty() && (op == Op::Equal || op == Op::NotEqual)) {
+            const auto& texts = domain->texts;
+            if (std::find(texts.begin(), texts.end(), other->text) != texts.end()) return {};
+            std::string values;
+            for (std::size_t k = 0; k < texts.size(); ++k)
+                values += (k == 0 ? "" : k + 1 == texts.size() ? " oder " : ", ") + ("„" + texts[k] + "“");
+            return {op == Op::Equal ? Truth::Never : Truth::Always, quoted + " ist nie „" + other->text +
+                                                                        "“, nur " + values + "." +
+                                                                        meantText(other->text, texts)};
+        }
+        const std::optional<double> c = constant(*other);
+        if (!c || name->type != Type::Number) return {};
+        const double lo = domain->low, hi = domain->high;
+        bool never = false, always = false;
+        switch (op) {
+        case Op::Less:
+            never = lo >= *c, always = hi < *c;
+            break;
+        case Op::LessEqual:
+            never = lo > *c, always = hi <= *c;
+            break;
+        case Op::Greater:
+            never = hi <= *c, always = lo > *c;
+            break;
+        case Op::GreaterEqual:
+            never = hi < *c, always = lo >= *c;
+            break;
+        case Op::Equal:
+            never = *c < lo || *c > hi, always = lo == hi && lo == *c;
+            break;
+        case Op::NotEqual:
+            never = lo == hi && lo == *c, always = *c < lo || *c > hi;
+            break;
+        default:
+            return {};
+        }
+        if (!never && !always) return {};
+        const auto shown = [](double x) { return formatNumber(x, ","); };
+        std::string why;
+        if (lo == hi)
+            why = quoted + " ist immer " + shown(lo) + ".";
+        else if (std::isfinite(lo) && std::isfinite(hi))
+            why = quoted + " liegt immer zwischen " + shown(lo) + " und " + shown(hi) + ".";
+        else if (std::isfinite(lo))
+            why = quoted + " ist nie kleiner als " + shown(lo) + ".";
+        else
+            why = quoted + " ist nie größer als " + shown(hi) + ".";
+        return {never ? Truth::Never : Truth::Always, why};
+    }
+
+    const Expression::DomainOf& domainOf_;
+};
+
+} // namespace
+
+std::optional<std::string> Expression::neverHolds(const DomainOf& domainOf) const {
+    if (!root_) return std::nullopt;
+    const Reached reached = Reach(domainOf).of(*root_);
+    if (reached.truth != Truth::Never) return std::nullopt;
+    return reached.why.empty() ? std::string("Die Bedingung ist nie erfüllt.") : reached.why;
 }
 
 Type Expression::type() const {

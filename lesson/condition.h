@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,6 +72,21 @@ public:
     // "|deine Eingabe − Anteil der Dunklen Materie| höchstens 2 %".
     std::string describe(const Namer& namer) const;
 
+    // The values a name can take at all, as far as is known: numbers within
+    // [low, high], or for a text one of `texts` (empty: any text).
+    struct Domain {
+        double low = -std::numeric_limits<double>::infinity();
+        double high = std::numeric_limits<double>::infinity();
+        std::vector<std::string> texts;
+    };
+    // None where nothing is known of a name.
+    using DomainOf = std::function<std::optional<Domain>(const std::string& name)>;
+    // Why the expression can never be true whatever values its names take
+    // within their domains ("„slider1“ liegt immer zwischen 1 und 200"), as
+    // far as comparisons of a name with a number or a text tell; none where
+    // it may hold.
+    std::optional<std::string> neverHolds(const DomainOf& domainOf) const;
+
     struct Node;
 
 private:
@@ -90,6 +106,8 @@ std::string formatNumber(double value, const std::string& separator);
 // Whether a text is a name as the conditions write it: letters, digits and
 // underscores, starting with a letter, parts joined by dots.
 bool isName(std::string_view text);
+// The parts of a name between its dots: "a.s1.chi2nu" is a, s1, chi2nu.
+std::vector<std::string> nameParts(const std::string& name);
 // Whether a text is one part of a name (an identifier of a task or a step).
 bool isIdentifier(std::string_view text);
 

@@ -183,7 +183,7 @@ long long decimalMagnitude(std::string_view number) {
 
 class Parser {
 public:
-    explicit Parser(std::string_view text) : text_(text) {}
+    Parser(std::string_view text, int maxDepth) : text_(text), maxDepth_(maxDepth) {}
 
     Value document() {
         if (text_.substr(0, 3) == "\xEF\xBB\xBF") advance(3);
@@ -216,6 +216,20 @@ private:
         }
     }
 
+    // Where an object or a list began, for a message about its end.
+    static std::string openedAt(Position at) {
+        return " (begonnen in Zeile " + std::to_string(at.line) + ", Spalte " + std::to_string(at.column) +
+               ")";
+    }
+
+    // Whether a value or a field name begins here.
+    bool startsValue() const {
+        if (atEnd()) return false;
+        const char c = peek();
+        return c == '"' || c == '{' || c == '[' || c == '-' || (c >= '0' && c <= '9') || c == 't' ||
+               c == 'f' || c == 'n';
+    }
+
     void skipSpace() {
         while (!atEnd() && (peek() == ' ' || peek() == '\t' || peek() == '\n' || peek() == '\r'))
             advance();
@@ -232,10 +246,11 @@ private:
     }
 
     Value parseValue(int depth) {
-        if (depth >= MaxDepth)
-            fail(position(),
-                 "Die Daten sind zu tief verschachtelt (mehr als " + std::to_string(MaxDepth) + " Ebenen).");
         if (atEnd()) fail(position(), "Die Datei endet mitten in den Daten.");
+        // A level is a list or an object; what the innermost one holds adds none.
+        if (depth >= maxDepth_ && (peek() == '{' || peek() == '['))
+            fail(position(),
+                 "Die Daten sind zu tief verschachtelt (mehr als " + std::to_string(maxDepth_) + " Ebenen).");
         const Position at = position();
         Value value;
         switch (peek()) {
@@ -279,6 +294,7 @@ private:
     }
 
     Value parseObject(int depth) {
+        const Position opened = position();
         advance(); // {
         Value object = Value::object();
         skipSpace();
@@ -289,7 +305,7 @@ private:
         for (;;) {
             skipSpace();
             const Position keyAt = position();
-            if (atEnd()) fail(keyAt, "Die Datei endet mitten in einem Objekt { … }.");
+            if (atEnd()) fail(keyAt, "Die Datei endet mitten in einem Objekt { … }" + openedAt(opened) + ".");
             if (peek() == '}') fail(keyAt, "Vor „}“ steht ein Komma zu viel.");
             if (peek() != '"')
                 fail(keyAt, "Hier wird ein Feldname in Anführungszeichen erwartet, aber da steht " +
@@ -303,8 +319,10 @@ private:
             skipSpace();
             Value member = parseValue(depth + 1);
             object.set(std::move(key), std::move(member));
+            const Position end = position();
             skipSpace();
-            if (atEnd()) fail(position(), "Die Datei endet mitten in einem Objekt { … }.");
+            if (atEnd())
+                fail(position(), "Die Datei endet mitten in einem Objekt { … }" + openedAt(opened) + ".");
             if (peek() == ',') {
                 advance();
                 continue;
@@ -313,11 +331,16 @@ private:
                 advance();
                 return object;
             }
+            // Another field or value: the comma is missing right after the value before it.
+            if (startsValue())
+                fail(end, "Nach diesem Wert fehlt ein Komma „,“ (oder „}“, wenn das Objekt" +
+                              openedAt(opened) + " hier endet).");
             fail(position(), "Hier wird „,“ oder „}“ erwartet, aber da steht " + describeHere() + ".");
         }
     }
 
     Value parseArray(int depth) {
+        const Position opened = position();
         advance(); // [
         Value array = Value::array();
         skipSpace();
@@ -329,8 +352,10 @@ private:
             skipSpace();
             if (!atEnd() && peek() == ']') fail(position(), "Vor „]“ steht ein Komma zu viel.");
             array.push(parseValue(depth + 1));
+            const Position end = position();
             skipSpace();
-            if (atEnd()) fail(position(), "Die Datei endet mitten in einer Liste [ … ].");
+            if (atEnd())
+                fail(position(), "Die Datei endet mitten in einer Liste [ … ]" + openedAt(opened) + ".");
             if (peek() == ',') {
                 advance();
                 continue;
@@ -339,6 +364,9 @@ private:
                 advance();
                 return array;
             }
+            if (startsValue())
+                fail(end, "Nach diesem Wert fehlt ein Komma „,“ (oder „]“, wenn die Liste" +
+                              openedAt(opened) + " hier endet).");
             fail(position(), "Hier wird „,“ oder „]“ erwartet, aber da steht " + describeHere() + ".");
         }
     }
@@ -484,6 +512,7 @@ private:
     }
 
     std::string_view text_;
+    int maxDepth_;
     std::size_t pos_ = 0;
     int line_ = 1;
     int column_ = 1;
@@ -595,9 +624,9 @@ void writeValue(std::string& out, const Value& value, int indent) {
 
 } // namespace
 
-std::variant<Value, ParseError> parse(std::string_view text) {
+std::variant<Value, ParseError> parse(std::string_view text, int maxDepth) {
     try {
-        return Parser(text).document();
+        return Parser(text, maxDepth).document();
     } catch (const Failure& failure) {
         return failure.error;
     }

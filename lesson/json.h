@@ -82,9 +82,9 @@ struct ParseError {
 inline constexpr int MaxDepth = 40;
 
 // Parses a whole UTF-8 document (a leading byte order mark is allowed).
-// Duplicate keys, invalid UTF-8, numbers beyond the double range and
-// anything after the value are errors.
-std::variant<Value, ParseError> parse(std::string_view text);
+// Duplicate keys, invalid UTF-8, numbers beyond the double range, nesting
+// deeper than maxDepth and anything after the value are errors.
+std::variant<Value, ParseError> parse(std::string_view text, int maxDepth = MaxDepth);
 
 // Indented text with two spaces per level, non-ASCII characters as they are,
 // ending with a newline. Numbers are written in their shortest exact form.

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "lesson/jsonfields.h"
 
+#include "lesson/suggestions.h"
+
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <vector>
 
 namespace wb::json::fields {
 
@@ -25,21 +29,52 @@ std::size_t characterCount(const std::string& text) {
     return n;
 }
 
-void allowOnly(const Value& object, const std::string& path, std::initializer_list<const char*> keys) {
+void allowOnly(const Value& object, const std::string& path, std::initializer_list<const char*> keys,
+               bool comments) {
     for (const auto& [key, value] : object.members()) {
         if (std::any_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; })) continue;
+        if (comments && !key.empty() && key[0] == '_') continue;
         std::string allowed;
         for (const char* k : keys)
             allowed += (allowed.empty() ? "" : ", ") + std::string(k);
-        fail(value, join(path, key), "Ein Feld „" + key + "“ gibt es hier nicht (erlaubt: " + allowed + ").");
+        fail(value, join(path, key),
+             "Ein Feld „" + key + "“ gibt es hier nicht." +
+                 lesson::meantText(key, std::vector<std::string>(keys.begin(), keys.end())) +
+                 " Erlaubt sind: " + allowed + ".");
     }
 }
 
+namespace {
+
+// How a text in quotes would be written as the value it looks like.
+std::string unquoted(const std::string& text, Value::Type type) {
+    if (type == Value::Type::Number) {
+        double number = 0.0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+        if (error == std::errc() && end == text.data() + text.size() && !text.empty())
+            return " (Zahlen ohne Anführungszeichen schreiben: " + text + ")";
+        if (text.find(',') != std::string::npos)
+            return " (Zahlen mit Dezimalpunkt und ohne Anführungszeichen schreiben, etwa 1.5)";
+    }
+    if (type == Value::Type::Bool && (text == "true" || text == "false"))
+        return " (ohne Anführungszeichen schreiben: " + text + ")";
+    return {};
+}
+
+} // namespace
+
 const Value& expectType(const Value& value, const std::string& path, Value::Type type) {
-    if (value.type() != type)
-        fail(value, path,
-             std::string("Hier muss ") + typeName(type) + " stehen, nicht " + typeName(value.type()) + ".");
-    return value;
+    if (value.type() == type) return value;
+    const std::size_t dot = path.rfind('.');
+    const std::string key = dot == std::string::npos ? path : path.substr(dot + 1);
+    std::string message = key.empty() || key.back() == ']'
+                              ? std::string("Hier wird ") + typeName(type) + " erwartet"
+                              : "Das Feld „" + key + "“ erwartet " + typeName(type);
+    message += std::string(", hier steht aber ") + typeName(value.type());
+    if (value.isString()) message += unquoted(value.asString(), type);
+    if (type == Value::Type::String && (value.isNumber() || value.isBool()))
+        message += " (Texte stehen in Anführungszeichen)";
+    fail(value, path, message + ".");
 }
 
 const Value& required(const Value& object, const std::string& path, const char* key, Value::Type type) {

@@ -24,8 +24,13 @@ std::string join(const std::string& path, const std::string& key);
 std::string indexed(const std::string& path, std::size_t index);
 std::size_t characterCount(const std::string& text);
 
-// Only these keys may appear in the object.
-void allowOnly(const Value& object, const std::string& path, std::initializer_list<const char*> keys);
+// Only these keys may appear in the object; a misspelt one is refused with
+// the nearest allowed ones. With `comments`, keys beginning with "_" are
+// notes for the reader of the file and are passed over.
+void allowOnly(const Value& object, const std::string& path, std::initializer_list<const char*> keys,
+               bool comments = false);
+// A value of another type is refused with what was expected and, where the
+// value is written in the wrong way (a number in quotes), how to write it.
 const Value& expectType(const Value& value, const std::string& path, Value::Type type);
 const Value& required(const Value& object, const std::string& path, const char* key, Value::Type type);
 // None where the key is missing; of the right type where present.

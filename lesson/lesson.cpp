@@ -218,10 +218,6 @@ double threeDigits(double value) {
 
 } // namespace
 
-namespace {
-
-// A number as a report gives it: three significant digits, a power of ten
-// in superscript where it is very small or large.
 std::string reportNumber(double value, const std::string& separator) {
     if (value == 0.0 || (std::fabs(value) >= 1e-3 && std::fabs(value) < 1e6))
         return formatNumber(threeDigits(value), separator);
@@ -234,7 +230,19 @@ std::string reportNumber(double value, const std::string& separator) {
     return formatNumber(threeDigits(mantissa), separator) + " · 10" + (exponent < 0 ? "⁻" : "") + power;
 }
 
-} // namespace
+std::string valuesRead(const std::vector<Task>& tasks, std::size_t task, const Expression& check,
+                       const Values& values, const std::string& separator) {
+    std::string text;
+    for (const std::string& name : check.names()) {
+        const auto value = values.find(name);
+        if (value == values.end()) continue;
+        const double* x = std::get_if<double>(&value->second);
+        if (!x) continue;
+        const Expression::Words w = wordsOfName(tasks, task, name);
+        text += (text.empty() ? "" : "; ") + w.words + " = " + withUnit(reportNumber(*x, separator), w.unit);
+    }
+    return text;
+}
 
 std::vector<TaskReport> Lesson::report(const std::string& separator) const {
     std::vector<TaskReport> reports;
@@ -261,16 +269,8 @@ std::vector<TaskReport> Lesson::report(const std::string& separator) const {
             for (const Condition& condition : step.conditions) {
                 TaskReport::Check check{condition.text, sr.done, {}};
                 if (sr.done && s < p.metValues.size())
-                    for (const std::string& name : condition.check.names()) {
-                        const auto value = p.metValues[s].find(name);
-                        if (value == p.metValues[s].end()) continue;
-                        const double* x = std::get_if<double>(&value->second);
-                        if (!x) continue;
-                        const Expression::Words w =
-                            wordsOfName(sheet_.tasks, static_cast<std::size_t>(k), name);
-                        check.values += (check.values.empty() ? "" : "; ") + w.words + " = " +
-                                        withUnit(reportNumber(*x, separator), w.unit);
-                    }
+                    check.values = valuesRead(sheet_.tasks, static_cast<std::size_t>(k), condition.check,
+                                              p.metValues[s], separator);
                 sr.checks.push_back(std::move(check));
             }
             r.steps.push_back(std::move(sr));

@@ -64,6 +64,14 @@ struct ReportSection {
     std::vector<std::string> lines;
 };
 
+// A number as a report gives it: three significant digits, a power of ten
+// in superscript where it is very small or large ("6,26 · 10⁻²²").
+std::string reportNumber(double value, const std::string& decimalSeparator);
+// The numbers a condition reads among `values`, in words with their units:
+// "χ²/ν = 0,73; mittlere Abweichung = 5,1 km/s".
+std::string valuesRead(const std::vector<Task>& tasks, std::size_t task, const Expression& check,
+                       const Values& values, const std::string& decimalSeparator);
+
 struct CheckResult {
     int stepsCompleted = 0;     // by this check
     bool taskCompleted = false; // the last step was completed by this check

@@ -3,6 +3,7 @@
 
 #include "lesson/condition.h"
 #include "lesson/json.h"
+#include "lesson/quantities.h"
 
 #include <cstddef>
 #include <optional>
@@ -34,18 +35,36 @@ inline constexpr std::size_t MaxTextLength = 20000;
 struct Condition {
     std::string text; // what the student reads; the check itself where none is given
     Expression check;
+    json::Position at; // of the condition in the sheet's text
+};
+
+// Where a worked solution leaves the window: the settings and, for a task
+// with an input, the number typed. The answer key shows the values there,
+// and the sheet's check takes the end of one task as the beginning of the
+// next.
+struct Solution {
+    Settings settings;
+    std::optional<double> input;
+    json::Position at;
 };
 
 struct Step {
     std::string id; // empty: its values are not kept
     std::string text;
     std::vector<Condition> conditions;
+    std::optional<Solution> solution; // the last step's is the task's ("solution" of a task)
 };
 
 // Parts of the window that a prediction can keep covered until it is given,
 // because they show its answer: "budget" (the masses and shares at 30 kpc),
 // "fit" (chi^2/nu, the deviation and the verdict).
 inline constexpr const char* HideableParts[] = {"budget", "fit"};
+
+// Tools of the window that a task can switch off while it is shown, so that
+// the student does it by hand: "start" ("Start"), "examples" (the two
+// "Beispiel" buttons), "fit" ("Optimal anpassen"), "max_disk" ("Maximale
+// Scheibe"), "map" (picking in the chi^2 map).
+inline constexpr const char* SwitchableTools[] = {"start", "examples", "fit", "max_disk", "map"};
 
 // Asked before the activity opens: one of a few choices, or a number.
 struct Prediction {
@@ -81,6 +100,8 @@ struct Task {
     // "Prüfen" completes the activity; without it the conditions do when they
     // hold after a change the student made.
     bool confirm = false;
+    std::vector<std::string> disable; // of SwitchableTools, while the task is shown
+    json::Position at;                // of the task in the sheet's text
 };
 
 struct Sheet {
@@ -99,9 +120,16 @@ struct SheetError {
     std::string field;   // such as tasks[2].steps[0].conditions[1]; empty for the whole file
     std::string message; // German
 
-    // "Zeile 12, Spalte 9, Feld „tasks[2].title“: Das Feld fehlt."
+    // "Zeile 12, Spalte 9, Aufgabe 3, Feld „title“: Das Feld fehlt."
     std::string text() const;
 };
+
+// A field's path as a teacher counts: "Aufgabe 3, Schritt 1, Bedingung 2"
+// for tasks[2].steps[0].conditions[1], "Aufgabe 1, Feld „title“" for
+// tasks[0].title.
+std::string fieldInWords(const std::string& path);
+// "Zeile 12, Spalte 9, Aufgabe 3: message"; the parts that are unknown are left out.
+std::string placedMessage(json::Position at, const std::string& place, const std::string& message);
 
 std::variant<Sheet, SheetError> readSheet(std::string_view text);
 

@@ -295,7 +295,9 @@ std::variant<Work, WorkError> readWork(std::string_view text) {
     if (text.empty()) return WorkError{"Die Datei ist leer."};
     if (text.size() > MaxWorkBytes)
         return WorkError{"Die Datei ist zu groß für eine Wirbelbahn-Arbeit (höchstens 16 MB)."};
-    auto parsed = json::parse(text);
+    // The work's root and its "sheet" hold the sheet's content: two levels
+    // more than the sheet may have on its own.
+    auto parsed = json::parse(text, json::MaxDepth + 2);
     if (const auto* error = std::get_if<json::ParseError>(&parsed))
         return WorkError{"Die Datei ist beschädigt oder keine Wirbelbahn-Arbeit. Zeile " +
                          std::to_string(error->at.line) + ", Spalte " + std::to_string(error->at.column) +

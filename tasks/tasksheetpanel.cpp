@@ -369,6 +369,9 @@ void TaskSheetPanel::render() {
     renderChecks();
     renderStatus();
     coverParts();
+    // The closing page asks nothing by hand.
+    host_.switchOffTools(any && !closing_ ? lesson_->task(lesson_->current()).disable
+                                          : std::vector<std::string>());
     rendering_ = false;
 }
 

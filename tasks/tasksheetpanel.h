@@ -62,14 +62,18 @@ struct TaskSheetControls {
 };
 
 // What the task sheet reads of the window and asks of it: the settings its
-// quantities are computed from, how numbers are written, and covering the
-// values that a prediction asks about until it is given.
+// quantities are computed from, how numbers are written, covering the values
+// that a prediction asks about until it is given, and the tools a task
+// switches off.
 class TaskHost {
 public:
     virtual lesson::Settings currentSettings() const = 0;
     virtual const NumberDisplay& numberDisplay() const = 0;
     // Covers (or uncovers) the mass budget and the fit's readout.
     virtual void coverParts(bool budget, bool fit) = 0;
+    // Switches off the window's tools that the task shown is to be done
+    // without (of lesson::SwitchableTools), and the others on again.
+    virtual void switchOffTools(const std::vector<std::string>& tools) const = 0;
 
 protected:
     ~TaskHost() = default;

@@ -2,6 +2,7 @@
 #include "tasks/worksession.h"
 
 #include "tasks/tasksheetpanel.h"
+#include "export/sheetprint.h"
 #include "export/wholefile.h"
 
 #include <QAction>
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QLockFile>
@@ -45,12 +47,14 @@ QString askForFile(QWidget* parent, bool save, const QString& suggestedPath) {
 }
 
 // The choice between the built-in sheet and a file, as a menu below the button
-// that asked.
-std::optional<QString> askForSheet(QWidget* parent, const QWidget* anchor) {
+// that asked; the teacher's tools follow (each runs on its own when chosen).
+std::optional<QString> askForSheet(QWidget* parent, const QWidget* anchor, const QList<QAction*>& more) {
     QMenu menu(parent);
     QAction* builtin =
         menu.addAction(QStringLiteral("Eingebautes Aufgabenblatt „Dunkle Materie in NGC 3198“"));
     QAction* file = menu.addAction(QStringLiteral("Aufgabenblatt aus einer Datei …"));
+    if (!more.isEmpty()) menu.addSection(QStringLiteral("Für Lehrkräfte"));
+    menu.addActions(more);
     QAction* chosen = menu.exec(anchor ? anchor->mapToGlobal(QPoint(0, anchor->height())) : QCursor::pos());
     if (chosen == builtin) return QString();
     if (chosen != file) return std::nullopt;
@@ -58,6 +62,9 @@ std::optional<QString> askForSheet(QWidget* parent, const QWidget* anchor) {
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters({QString::fromUtf8(SheetFilter), QString::fromUtf8(AnyFilter)});
     dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    addSheetCheckButton(dialog, [&dialog](const QString& title, const QString& text) {
+        QMessageBox::information(&dialog, title, text);
+    });
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QString path = dialog.selectedFiles().value(0);
     if (path.isEmpty()) return std::nullopt;
@@ -90,10 +97,35 @@ QString safeFileName(const QString& name) {
 
 } // namespace
 
+void addSheetCheckButton(QFileDialog& dialog,
+                         const std::function<void(const QString&, const QString&)>& show) {
+    // Qt's own dialog, which has room for a button of ours.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    if (!grid) return;
+    auto* check = new QPushButton(QStringLiteral("Blatt prüfen"), &dialog);
+    check->setObjectName(QStringLiteral("Button35"));
+    check->setToolTip(
+        QStringLiteral("Prüft das gewählte Aufgabenblatt, ohne es zu öffnen: Fehler und Warnungen"));
+    grid->addWidget(check, grid->rowCount(), 0, 1, grid->columnCount(), Qt::AlignLeft);
+    QObject::connect(check, &QPushButton::clicked, &dialog, [&dialog, show] {
+        const QString path = dialog.selectedFiles().value(0);
+        if (path.isEmpty() || QFileInfo(path).isDir()) {
+            show(QStringLiteral("Blatt prüfen"), QStringLiteral("Bitte zuerst ein Aufgabenblatt auswählen."));
+            return;
+        }
+        show(QStringLiteral("Blatt prüfen"), quotedPath(path) + QStringLiteral("\n\n") +
+                                                 sheetprint::checkMessage(sheetprint::checkSheetFile(path)));
+    });
+}
+
 WorkSession::WorkSession(WorkHost& host, TaskSheetPanel* panel)
-    : host_(host), form_(host.hostWidget()), panel_(panel), open_(new QAction(QStringLiteral("Arbeit öffnen …"), this)),
+    : host_(host), form_(host.hostWidget()), panel_(panel),
+      open_(new QAction(QStringLiteral("Arbeit öffnen …"), this)),
       save_(new QAction(QStringLiteral("Arbeit speichern …"), this)), chooseFile_(askForFile),
-      chooseSheet_([anchor = panel->controls().openSheet](QWidget* parent) { return askForSheet(parent, anchor); }),
+      chooseSheet_([this, anchor = panel->controls().openSheet](QWidget* parent) {
+          return askForSheet(parent, anchor, sheetMenuActions_);
+      }),
       ask_([form = form_](const QString& title, const QString& text, const QStringList& buttons) {
           return askWithBox(form, title, text, buttons);
       }) {
@@ -370,27 +402,18 @@ void WorkSession::openSheet() {
 }
 
 bool WorkSession::openSheetFile(const QString& path) {
-    QString why;
-    const auto bytes =
-        readWholeFile(path, static_cast<qint64>(lesson::MaxSheetBytes), QStringLiteral("ein Aufgabenblatt"), why);
-    if (bytes) {
-        auto result =
-            lesson::readSheet(std::string_view(bytes->constData(), static_cast<std::size_t>(bytes->size())));
-        if (auto* error = std::get_if<lesson::SheetError>(&result)) {
-            why = QString::fromStdString(error->text());
-        } else {
-            panel_->setLesson(lesson::Lesson(std::get<lesson::Sheet>(std::move(result))),
-                              QFileInfo(path).fileName());
-            active_ = true;
-            modified_ = false;
-            autosaveNow();
-            return true;
-        }
+    auto read = sheetprint::readSheetFile(path);
+    if (auto* why = std::get_if<QString>(&read)) {
+        report(QStringLiteral("Aufgabenblatt öffnen"),
+               QStringLiteral("Das Aufgabenblatt %1 wurde nicht geöffnet; es bleibt alles, wie es war.\n%2")
+                   .arg(quotedPath(path), *why));
+        return false;
     }
-    report(QStringLiteral("Aufgabenblatt öffnen"),
-           QStringLiteral("Das Aufgabenblatt %1 wurde nicht geöffnet; es bleibt alles, wie es war.\n%2")
-               .arg(quotedPath(path), why));
-    return false;
+    panel_->setLesson(lesson::Lesson(std::get<lesson::Sheet>(std::move(read))), QFileInfo(path).fileName());
+    active_ = true;
+    modified_ = false;
+    autosaveNow();
+    return true;
 }
 
 void WorkSession::useBuiltinSheet() {

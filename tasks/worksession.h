@@ -16,12 +16,18 @@
 #include <optional>
 
 class QAction;
+class QFileDialog;
 class QLockFile;
 class QWidget;
 
 namespace wb {
 
 class TaskSheetPanel;
+
+// A button "Blatt prüfen" in a dialog that chooses a sheet's file: it checks
+// the file chosen, without opening it, and shows the mistakes and warnings.
+void addSheetCheckButton(QFileDialog& dialog,
+                         const std::function<void(const QString& title, const QString& text)>& show);
 
 // What the work needs of the window: its settings to keep and to apply, the
 // task sheet's room in it, and its way of telling the user.
@@ -80,6 +86,9 @@ public:
     void setFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
     void setSheetChooser(SheetChooser chooser) { chooseSheet_ = std::move(chooser); }
     void setAsker(Asker asker) { ask_ = std::move(asker); }
+    // The teacher's tools, offered below the sheets in "Aufgabenblatt öffnen …".
+    void setSheetMenuActions(QList<QAction*> actions) { sheetMenuActions_ = std::move(actions); }
+    const QList<QAction*>& sheetMenuActions() const { return sheetMenuActions_; }
 
     // The folder of the automatic copies; by default "autosave" in the
     // user's data folder of the program.
@@ -141,6 +150,7 @@ private:
     FileChooser chooseFile_;
     SheetChooser chooseSheet_;
     Asker ask_;
+    QList<QAction*> sheetMenuActions_;
     QTimer soon_;
     QTimer modelPause_;
     // One writer at a time for the copies written beside the event thread.

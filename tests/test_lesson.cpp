@@ -8,12 +8,16 @@
 #include "lesson/lesson.h"
 #include "lesson/quantities.h"
 #include "lesson/tasksheet.h"
+#include "lesson/classoverview.h"
+#include "lesson/sheetcheck.h"
+#include "lesson/suggestions.h"
 
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace wb;
 using namespace wb::lesson;
@@ -108,16 +112,67 @@ INSTANTIATE_TEST_SUITE_P(
         JsonErrorCase{"[1] x", 1, 5, "Ende der Daten"}, JsonErrorCase{"[\"\\x\"]", 1, 4, "Unbekannte Folge"},
         JsonErrorCase{"[\"\\ud800\"]", 1, 4, "Ersatzzeichen"}, JsonErrorCase{"[\"\xC3\x28\"]", 1, 3, "UTF-8"},
         JsonErrorCase{"[\"\xED\xA0\x80\"]", 1, 3, "UTF-8"}, JsonErrorCase{"\x89PNG\r\n", 1, 1, "kein UTF-8"},
-        JsonErrorCase{"{\"a\": [1, 2", 1, 12, "endet"}));
+        JsonErrorCase{"{\"a\": [1, 2", 1, 12, "endet"},
+        // A missing comma is found where the value before it ends, not where the next one begins.
+        JsonErrorCase{"{\"a\": 1\n\"b\": 2}", 1, 8, "fehlt ein Komma"},
+        JsonErrorCase{"{\"a\": \"x\"   \"b\": 1}", 1, 10, "fehlt ein Komma"},
+        JsonErrorCase{"{\"a\": {\"b\": 1}\n\n  \"c\": 2}", 1, 15, "fehlt ein Komma"},
+        JsonErrorCase{"[1, 2\n3]", 1, 6, "fehlt ein Komma"},
+        JsonErrorCase{"[\"x\",\n [1] {}]", 2, 5, "fehlt ein Komma"},
+        // Where a list or an object that never ends began.
+        JsonErrorCase{"{\n\"a\": [\n1", 3, 2, "begonnen in Zeile 2, Spalte 6"},
+        JsonErrorCase{"{\"a\": 1,\n", 2, 1, "begonnen in Zeile 1, Spalte 1"}));
 
 TEST(Json, DeepNestingIsRefusedNotRecursedInto) {
     const std::string deep(100000, '[');
     auto result = json::parse(deep);
     ASSERT_TRUE(std::holds_alternative<json::ParseError>(result));
     EXPECT_NE(std::get<json::ParseError>(result).message.find("verschachtelt"), std::string::npos);
-    // At the limit it still reads.
-    const std::string fits = std::string(json::MaxDepth - 1, '[') + std::string(json::MaxDepth - 1, ']');
-    EXPECT_TRUE(std::holds_alternative<json::Value>(json::parse(fits)));
+}
+
+// MaxDepth levels of lists and objects read; one level more is refused.
+TEST(Json, TheNestingLimitIsExact) {
+    const auto lists = [](int levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+    const auto objects = [](int levels) {
+        std::string text;
+        for (int k = 1; k < levels; ++k)
+            text += "{\"a\": ";
+        return text + "{}" + std::string(levels - 1, '}');
+    };
+    const auto mixed = [](int levels) {
+        std::string text;
+        for (int k = 0; k + 1 < levels; ++k)
+            text += k % 2 ? "{\"a\": " : "[";
+        text += (levels - 1) % 2 ? "{}" : "[]";
+        for (int k = levels - 1; k-- > 0;)
+            text += k % 2 ? "}" : "]";
+        return text;
+    };
+    for (const auto& make : {std::function<std::string(int)>(lists), std::function<std::string(int)>(objects),
+                             std::function<std::string(int)>(mixed)}) {
+        const std::string at = make(json::MaxDepth), beyond = make(json::MaxDepth + 1);
+        EXPECT_TRUE(std::holds_alternative<json::Value>(json::parse(at))) << at;
+        auto refused = json::parse(beyond);
+        ASSERT_TRUE(std::holds_alternative<json::ParseError>(refused)) << beyond;
+        EXPECT_NE(std::get<json::ParseError>(refused).message.find("verschachtelt"), std::string::npos);
+        // So are the sheets that nest so deep, and the work files that nest
+        // deeper than the two levels they hold a sheet in.
+        auto sheet = readSheet(beyond);
+        ASSERT_TRUE(std::holds_alternative<SheetError>(sheet));
+        EXPECT_NE(std::get<SheetError>(sheet).message.find("verschachtelt"), std::string::npos);
+        auto work = work::readWork(make(json::MaxDepth + 2));
+        ASSERT_TRUE(std::holds_alternative<work::WorkError>(work));
+        EXPECT_EQ(std::get<work::WorkError>(work).message.find("verschachtelt"), std::string::npos);
+        work = work::readWork(make(json::MaxDepth + 3));
+        ASSERT_TRUE(std::holds_alternative<work::WorkError>(work));
+        EXPECT_NE(std::get<work::WorkError>(work).message.find("verschachtelt"), std::string::npos);
+    }
+    // What the innermost level holds is no level of its own.
+    std::string holding = std::string(json::MaxDepth, '[') + "1" + std::string(json::MaxDepth, ']');
+    EXPECT_TRUE(std::holds_alternative<json::Value>(json::parse(holding))) << holding;
+    holding =
+        objects(json::MaxDepth).replace(static_cast<std::size_t>(json::MaxDepth - 1) * 6, 2, "{\"x\": 1}");
+    EXPECT_TRUE(std::holds_alternative<json::Value>(json::parse(holding))) << holding;
 }
 
 TEST(Json, TinyNumbersBecomeZeroAndAByteOrderMarkIsSkipped) {
@@ -180,6 +235,12 @@ TEST(Conditions, EvaluateArithmeticComparisonsAndLogic) {
         {"1.5e1 == 15", true},
         {"10 - x - 3 == 5 and 16 / x / 2 == 4", true}, // left to right
         {"x + 3 * x - 4 / x == 6", true},              // products before sums
+        // Each ordering at equality: only the ones with "=" hold.
+        {"x > 2", false},
+        {"x >= 2", true},
+        {"2 < x", false},
+        {"2 <= x", true},
+        {"x < 2.0000001 and x > 1.9999999", true},
     };
     for (const auto& row : rows) {
         const Value result = evaluate(row.text, v);
@@ -270,6 +331,7 @@ struct SheetErrorCase {
     int line;
     const char* field;
     const char* message;
+    const char* place; // the field as a teacher counts
 };
 
 class SheetErrors : public ::testing::TestWithParam<SheetErrorCase> {};
@@ -283,59 +345,128 @@ TEST_P(SheetErrors, NameTheLineTheFieldAndTheProblem) {
     EXPECT_EQ(error.field, c.field) << error.text();
     EXPECT_NE(error.message.find(c.message), std::string::npos) << error.text();
     EXPECT_NE(error.text().find("Zeile " + std::to_string(c.line)), std::string::npos) << error.text();
+    // The place in words, never as the path of the format.
+    const std::string tail = std::string(c.place).empty()
+                                 ? ": " + error.message
+                                 : ", " + std::string(c.place) + ": " + error.message;
+    EXPECT_TRUE(error.text().ends_with(tail)) << error.text();
+    EXPECT_EQ(error.text().find("tasks["), std::string::npos) << error.text();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SheetErrors,
     ::testing::Values(
         SheetErrorCase{"syntax", "{\n\"format\": \"wirbelbahn-aufgabenblatt\",\n\"version\": 1,,\n}", 3, "",
-                       "Feldname"},
-        SheetErrorCase{"foreign", "{\"name\": \"x\"}", 1, "format", "kein Wirbelbahn-Aufgabenblatt"},
+                       "Feldname", ""},
+        SheetErrorCase{"foreign", "{\"name\": \"x\"}", 1, "format", "kein Wirbelbahn-Aufgabenblatt",
+                       "Feld „format“"},
         SheetErrorCase{"newer", "{\"format\": \"wirbelbahn-aufgabenblatt\",\n \"version\": 2, \"neu\": 1}", 2,
-                       "version", "neuere Version"},
+                       "version", "neuere Version", "Feld „version“"},
         SheetErrorCase{
             "no tasks",
             "{\"format\": \"wirbelbahn-aufgabenblatt\", \"version\": 1, \"title\": \"T\",\n\"tasks\": []}", 2,
-            "tasks", "mindestens 1"},
+            "tasks", "mindestens 1", "Feld „tasks“"},
         SheetErrorCase{
             "missing title",
             "{\"format\": \"wirbelbahn-aufgabenblatt\", \"version\": 1, \"title\": \"T\", \"tasks\": [\n"
             "{\"id\": \"a\", \"activity\": \"x\", \"conditions\": [\"mond\"]}]}",
-            2, "tasks[0].title", "Pflichtfeld"},
+            2, "tasks[0].title", "Pflichtfeld", "Aufgabe 1, Feld „title“"},
         SheetErrorCase{"typo in a key", sheetWithTask("\"conditions\": [\"chi2nu < 1\"],\n \"hint\": []"), 3,
-                       "tasks[0].hint", "erlaubt"},
+                       "tasks[0].hint", "Meinten Sie „hints“?", "Aufgabe 1, Feld „hint“"},
         SheetErrorCase{"unknown quantity", sheetWithTask("\n\n\"conditions\": [\"chi2 < 1\"]"), 4,
-                       "tasks[0].conditions[0]", "Größe „chi2“ gibt es nicht"},
+                       "tasks[0].conditions[0]", "Größe „chi2“ gibt es nicht. Meinten Sie „chi2nu“?",
+                       "Aufgabe 1, Bedingung 1"},
         SheetErrorCase{"comma in a number", sheetWithTask("\"conditions\": [{\"check\": \"chi2nu <= 1,5\"}]"),
-                       2, "tasks[0].conditions[0].check", "Zeichen 12"},
+                       2, "tasks[0].conditions[0].check", "Zeichen 12",
+                       "Aufgabe 1, Bedingung 1, Feld „check“"},
         SheetErrorCase{"text where a number belongs", sheetWithTask("\"conditions\": [\"law < 1\"]"), 2,
-                       "tasks[0].conditions[0]", "braucht eine Zahl"},
-        SheetErrorCase{"no conditions", sheetWithTask("\"hints\": [\"x\"]"), 2, "tasks[0]", "entweder"},
+                       "tasks[0].conditions[0]", "braucht eine Zahl", "Aufgabe 1, Bedingung 1"},
+        SheetErrorCase{"no conditions", sheetWithTask("\"hints\": [\"x\"]"), 2, "tasks[0]", "entweder",
+                       "Aufgabe 1"},
         SheetErrorCase{"prediction without a kind",
                        sheetWithTask("\"prediction\": {\"question\": \"?\"}, \"conditions\": [\"mond\"]"), 2,
-                       "tasks[0].prediction", "choices"},
+                       "tasks[0].prediction", "choices", "Aufgabe 1, Vorhersage"},
         SheetErrorCase{
             "one choice",
             sheetWithTask(
                 "\"prediction\": {\"question\": \"?\", \"choices\": [\"a\"]}, \"conditions\": [\"mond\"]"),
-            2, "tasks[0].prediction.choices", "mindestens 2"},
+            2, "tasks[0].prediction.choices", "mindestens 2", "Aufgabe 1, Vorhersage, Feld „choices“"},
         SheetErrorCase{"prediction without prediction", sheetWithTask("\"conditions\": [\"prediction > 1\"]"),
-                       2, "tasks[0].conditions[0]", "keine Vorhersage"},
+                       2, "tasks[0].conditions[0]", "keine Vorhersage", "Aufgabe 1, Bedingung 1"},
         SheetErrorCase{
             "min above max",
             sheetWithTask("\"prediction\": {\"question\": \"?\", \"number\": {\"min\": 5, \"max\": 1}}, "
                           "\"conditions\": [\"mond\"]"),
-            2, "tasks[0].prediction.number.min", "größer"},
+            2, "tasks[0].prediction.number.min", "größer", "Aufgabe 1, Vorhersage, Feld „number.min“"},
         SheetErrorCase{
             "bad id",
             "{\"format\": \"wirbelbahn-aufgabenblatt\", \"version\": 1, \"title\": \"T\", \"tasks\": [\n"
             "{\"id\": \"1a\", \"title\": \"A\", \"activity\": \"x\", \"conditions\": [\"mond\"]}]}",
-            2, "tasks[0].id", "kein gültiger Name"},
+            2, "tasks[0].id", "kein gültiger Name", "Aufgabe 1, Feld „id“"},
         SheetErrorCase{
             "empty activity",
             "{\"format\": \"wirbelbahn-aufgabenblatt\", \"version\": 1, \"title\": \"T\", \"tasks\": [\n"
             "{\"id\": \"a\", \"title\": \"A\",\n \"activity\": \" \", \"conditions\": [\"mond\"]}]}",
-            3, "tasks[0].activity", "leer"}));
+            3, "tasks[0].activity", "leer", "Aufgabe 1, Feld „activity“"},
+        // A value of the wrong type says what was expected, and how to write it.
+        SheetErrorCase{"a number in quotes",
+                       "{\"format\": \"wirbelbahn-aufgabenblatt\",\n\"version\": \"1\"}", 2, "version",
+                       "Das Feld „version“ erwartet eine Zahl, hier steht aber ein Text in Anführungszeichen "
+                       "(Zahlen ohne Anführungszeichen schreiben: 1).",
+                       "Feld „version“"},
+        SheetErrorCase{"a switch in quotes",
+                       sheetWithTask("\"conditions\": [\"mond\"],\n\"confirm\": \"true\""), 3,
+                       "tasks[0].confirm",
+                       "erwartet ein Wahrheitswert (true oder false), hier steht aber ein Text "
+                       "in Anführungszeichen (ohne Anführungszeichen schreiben: true)",
+                       "Aufgabe 1, Feld „confirm“"},
+        SheetErrorCase{"a title as a number", sheetWithTask("\"conditions\": [\"mond\"],\n\"hints\": [12]"),
+                       3, "tasks[0].hints[0]",
+                       "Hier wird ein Text in Anführungszeichen erwartet, hier steht aber eine Zahl "
+                       "(Texte stehen in Anführungszeichen).",
+                       "Aufgabe 1, Tipp 1"},
+        // Misspelt names get the nearest known ones.
+        SheetErrorCase{
+            "a quantity half in German", sheetWithTask("\n\"conditions\": [\"gas_anteil > 5\"]"), 3,
+            "tasks[0].conditions[0]",
+            "Bei Zeichen 1 von „gas_anteil > 5“: Eine Größe „gas_anteil“ gibt es nicht. Meinten Sie "
+            "„gas_share“?",
+            "Aufgabe 1, Bedingung 1"},
+        SheetErrorCase{
+            "a misspelt task",
+            "{\"format\": \"wirbelbahn-aufgabenblatt\", \"version\": 1, \"title\": \"T\", \"tasks\": [\n"
+            "{\"id\": \"ohnehalo\", \"title\": \"A\", \"activity\": \"x\", \"conditions\": [\"mond\"]},\n"
+            "{\"id\": \"b\", \"title\": \"B\", \"activity\": \"x\", \"steps\": [{\"conditions\": "
+            "[\"gas\"]},\n"
+            "{\"conditions\": [\"mond\", \"ohnhalo.chi2nu > 1\"]}]}]}",
+            4, "tasks[1].steps[1].conditions[1]", "Meinten Sie „ohnehalo“?",
+            "Aufgabe 2, Schritt 2, Bedingung 2"},
+        SheetErrorCase{"a misspelt function", sheetWithTask("\"conditions\": [\"Abs(chi2nu) < 2\"]"), 2,
+                       "tasks[0].conditions[0]", "Eine Funktion „Abs“ gibt es nicht. Meinten Sie „abs“?",
+                       "Aufgabe 1, Bedingung 1"},
+        SheetErrorCase{"a misspelt tool",
+                       sheetWithTask("\"conditions\": [\"mond\"], \"disable\": [\"fit\",\n\"examles\"]"), 3,
+                       "tasks[0].disable[1]",
+                       "„examles“ lässt sich nicht ausschalten. Meinten Sie „examples“?",
+                       "Aufgabe 1, Feld „disable“, Eintrag 2"},
+        SheetErrorCase{
+            "a slider beyond its range",
+            sheetWithTask("\"conditions\": [\"mond\"],\n\"solution\": {\"sliders\": [143, 44, -380, 2600]}"),
+            3, "tasks[0].solution.sliders[3]", "zwischen -600 und 2500",
+            "Aufgabe 1, Musterlösung, Feld „sliders“, Eintrag 4"},
+        SheetErrorCase{"a law's beginning",
+                       sheetWithTask("\"conditions\": [\"mond\"],\n\"solution\": {\"sliders\": [143, 44, "
+                                     "-380, 180], \"law\": \"iso\"}"),
+                       3, "tasks[0].solution.law", "Meinten Sie „isothermal“?",
+                       "Aufgabe 1, Musterlösung, Feld „law“"},
+        SheetErrorCase{"an input nobody types",
+                       sheetWithTask("\"conditions\": [\"mond\"],\n\"solution\": {\"sliders\": [143, 44, "
+                                     "-380, 180], \"input\": 3}"),
+                       3, "tasks[0].solution.input", "keine Eingabe",
+                       "Aufgabe 1, Musterlösung, Feld „input“"},
+        SheetErrorCase{"a missing comma",
+                       "{\"format\": \"wirbelbahn-aufgabenblatt\",\n\"version\": 1\n\"title\": \"T\"}", 2, "",
+                       "Nach diesem Wert fehlt ein Komma", ""}));
 
 // A condition without a text of its own is shown in German words, never as
 // the code the teacher wrote.
@@ -914,9 +1045,435 @@ TEST(Documentation, TheSampleMessageIsTheProgramsOwn) {
     auto read = readSheet(sheetWithTask("\"conditions\": [\"chi2 <= 1.5\"]"));
     ASSERT_TRUE(std::holds_alternative<SheetError>(read));
     const std::string message = std::get<SheetError>(read).message;
-    EXPECT_EQ(message, "Bedingung „chi2 <= 1.5“, Zeichen 1: Eine Größe „chi2“ gibt es nicht.");
+    EXPECT_EQ(message,
+              "Bei Zeichen 1 von „chi2 <= 1.5“: Eine Größe „chi2“ gibt es nicht. Meinten Sie „chi2nu“?");
     EXPECT_NE(
-        doc.find("Feld „tasks[1].conditions[0]“: Bedingung „chi2 <= 1.5“, Zeichen 1:\n    Eine Größe „chi2“ "
-                 "gibt es nicht."),
+        doc.find("Aufgabe 2, Bedingung 1: Bei Zeichen 1 von „chi2 <= 1.5“:\n    Eine Größe „chi2“ gibt es "
+                 "nicht. Meinten Sie „chi2nu“?"),
         std::string::npos);
+}
+
+// --- What a teacher learns before the lesson -----------------------------------
+
+TEST(Suggestions, TheNearestKnownNames) {
+    std::vector<std::string> quantities;
+    for (const QuantityInfo& info : quantityList())
+        quantities.emplace_back(info.name);
+    const struct {
+        const char* typed;
+        std::vector<std::string> known;
+        std::vector<std::string> nearest;
+    } rows[] = {
+        {"gas_anteil", quantities, {"gas_share"}}, // German for "share"
+        {"halo_dichte", quantities, {"halo_density"}},
+        {"chi2", quantities, {"chi2nu"}},
+        {"Chi2NU", quantities, {"chi2nu"}},
+        {"hint", {"id", "hints", "title"}, {"hints"}},
+        {"iso", {"isothermal", "nfw", "burkert"}, {"isothermal"}}, // the beginning of a name
+        {"slider", quantities, {"slider1", "slider2", "slider3"}},
+        {"temperature", quantities, {}},
+        {"chi2nu", quantities, {}}, // itself is no suggestion
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(nearestNames(row.typed, row.known), row.nearest) << row.typed;
+    EXPECT_EQ(meantText("gas_anteil", quantities), " Meinten Sie „gas_share“?");
+    EXPECT_EQ(meantText("slidr", {"slider1", "slider2"}), " Meinten Sie „slider1“ oder „slider2“?");
+    EXPECT_EQ(meantText("xyz", quantities), "");
+}
+
+TEST(SheetFormat, FieldsInTheTeachersWords) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"tasks[2].conditions[0]", "Aufgabe 3, Bedingung 1"},
+        {"tasks[0].steps[1].conditions[11].check", "Aufgabe 1, Schritt 2, Bedingung 12, Feld „check“"},
+        {"tasks[4].hints[2]", "Aufgabe 5, Tipp 3"},
+        {"tasks[1].prediction.choices[5]", "Aufgabe 2, Vorhersage, Antwort 6"},
+        {"tasks[1].prediction.number.max", "Aufgabe 2, Vorhersage, Feld „number.max“"},
+        {"tasks[0].input.label", "Aufgabe 1, Feld „input.label“"},
+        {"tasks[0].steps[0].solution.sliders[1]",
+         "Aufgabe 1, Schritt 1, Musterlösung, Feld „sliders“, Eintrag 2"},
+        {"tasks", "Feld „tasks“"},
+        {"", ""},
+    };
+    for (const auto& [path, words] : rows)
+        EXPECT_EQ(fieldInWords(path), words) << path;
+}
+
+// The program's own sheet: every task's worked solution meets its
+// conditions, and the key says which predictions are right.
+TEST(SheetCheck, TheBuiltInSheetsKey) {
+    const Sheet sheet = builtinSheet();
+    const std::vector<TaskKey> keys = answerKey(sheet, ",");
+    ASSERT_EQ(keys.size(), 7u);
+    const std::vector<int> right[] = {{2}, {1}, {}, {2}, {2}, {1}, {1, 2}};
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        EXPECT_EQ(keys[k].correctChoices, right[k]) << k;
+        ASSERT_EQ(keys[k].steps.size(), sheet.tasks[k].steps.size());
+        for (const StepKey& step : keys[k].steps) {
+            ASSERT_TRUE(step.solution) << k;
+            for (const ConditionKey& c : step.conditions)
+                EXPECT_EQ(c.holds, std::optional<bool>(true))
+                    << k << ": " << c.text << " (" << c.values << ")";
+        }
+    }
+    // The values there, as the report writes them.
+    EXPECT_EQ(keys[0].steps[0].conditions[1].values, "χ²/ν = 25,7");
+    EXPECT_EQ(keys[2].steps[0].conditions[1].values,
+              "deine Eingabe = 79 %; Anteil der Dunklen Materie = 79,2 %");
+    EXPECT_EQ(keys[2].correct, "|deine Vorhersage − Anteil der Dunklen Materie| höchstens 10 %");
+    EXPECT_EQ(keys[2].correctValues, "Anteil der Dunklen Materie = 79,2 %");
+    EXPECT_EQ(keys[3].steps[1].conditions[0].values,
+              "Anfangsflächendichte der Scheibe = 1 kg/m²; Anfangsflächendichte der Scheibe aus Aufgabe 4, "
+              "Schritt 1 = 1,43 kg/m²");
+    EXPECT_EQ(keys[6].steps[2].solution->settings.gas, true);
+    EXPECT_EQ(keys[1].steps[0].conditions[0].words, "Halo: isotherme Gaskugel");
+
+    // Two tasks begin with a step that the task before has already done:
+    // a model with a halo that fits. That is meant so; nothing else warns.
+    const std::vector<SheetWarning> warnings = sheetWarnings(sheet);
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0].place, "Aufgabe 4, Schritt 1");
+    EXPECT_EQ(warnings[1].place, "Aufgabe 7, Schritt 1");
+    EXPECT_NE(warnings[1].message.find("Schieber 120, 34, −834, 1994; Navarro-Frenk-White"),
+              std::string::npos)
+        << warnings[1].message;
+}
+
+struct WarningCase {
+    const char* name;
+    std::string text;
+    const char* place;   // empty: no warning
+    const char* message; // a part of it
+};
+
+class SheetWarnings : public ::testing::TestWithParam<WarningCase> {};
+
+TEST_P(SheetWarnings, TellWhatWillNotWorkAsMeant) {
+    const WarningCase& c = GetParam();
+    auto read = readSheet(c.text);
+    ASSERT_TRUE(std::holds_alternative<Sheet>(read)) << c.name << ": " << std::get<SheetError>(read).text();
+    const std::vector<SheetWarning> warnings = sheetWarnings(std::get<Sheet>(read));
+    if (std::string(c.place).empty()) {
+        EXPECT_TRUE(warnings.empty()) << c.name << ": " << warnings.front().text();
+        return;
+    }
+    ASSERT_EQ(warnings.size(), 1u) << c.name;
+    EXPECT_EQ(warnings[0].place, c.place) << c.name;
+    EXPECT_NE(warnings[0].message.find(c.message), std::string::npos)
+        << c.name << ": " << warnings[0].message;
+    EXPECT_GT(warnings[0].at.line, 0) << c.name;
+}
+
+namespace {
+
+std::string twoTasks(const std::string& first, const std::string& second) {
+    return R"({"format": "wirbelbahn-aufgabenblatt", "version": 1, "title": "T", "tasks": [
+{"id": "a", "title": "A", "activity": "x", )" +
+           first + R"(},
+{"id": "b", "title": "B", "activity": "y", )" +
+           second + "}]}";
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SheetWarnings,
+    ::testing::Values(
+        // Conditions that no position can make true.
+        WarningCase{"beyond a slider", sheetWithTask(R"("conditions": ["slider1 > 200"])"),
+                    "Aufgabe 1, Bedingung 1", "„slider1“ liegt immer zwischen 1 und 200."},
+        WarningCase{"a share above all",
+                    sheetWithTask(R"("conditions": ["chi2nu < 4", "100.5 <= halo_share"])"),
+                    "Aufgabe 1, Bedingung 2", "„halo_share“ liegt immer zwischen 0 und 100."},
+        WarningCase{"chi2 below zero", sheetWithTask(R"("conditions": ["chi2nu < 0 or slider4 > 3000"])"),
+                    "Aufgabe 1, Bedingung 1", "„chi2nu“ ist nie kleiner als 0."},
+        WarningCase{"one part of an and",
+                    sheetWithTask(R"x("conditions": ["mond and (rms < -1 and law == 'nfw')"])x"),
+                    "Aufgabe 1, Bedingung 1", "„rms“ ist nie kleiner als 0."},
+        WarningCase{
+            "a law misspelt",
+            sheetWithTask(R"("steps": [{"conditions": ["mond"]}, {"conditions": ["law == 'isotherm'"]}])"),
+            "Aufgabe 1, Schritt 2, Bedingung 1",
+            "„law“ ist nie „isotherm“, nur „isothermal“, „nfw“ oder „burkert“. Meinten Sie „isothermal“?"},
+        WarningCase{
+            "a choice there is not",
+            sheetWithTask(
+                R"("prediction": {"question": "?", "choices": ["a", "b", "c"]}, "conditions": ["mond", "prediction == 4"])"),
+            "Aufgabe 1, Bedingung 2", "„prediction“ liegt immer zwischen 1 und 3."},
+        WarningCase{"an earlier task's value",
+                    twoTasks(R"("conditions": ["mond"])", R"("conditions": ["a.halo_density < 0"])"),
+                    "Aufgabe 2, Bedingung 1", "„a.halo_density“ liegt immer zwischen 0 und"},
+        WarningCase{"the gas's fixed mass", sheetWithTask(R"("conditions": ["gas_mass > 7"])"),
+                    "Aufgabe 1, Bedingung 1", "„gas_mass“ ist immer 6,"},
+        // Steps that hold where the task begins.
+        WarningCase{"at the window's start",
+                    sheetWithTask(R"("conditions": ["law == 'isothermal'", "diagram == 'velocity'"])"),
+                    "Aufgabe 1",
+                    "gelten schon dort, wo die Aufgabe beginnt (Schieber 120, 34, −1000, −245; isotherme "
+                    "Gaskugel; Diagramm Rotationsgeschwindigkeit)"},
+        WarningCase{"with Prüfen", sheetWithTask(R"("conditions": ["halo_density == 0"], "confirm": true)"),
+                    "Aufgabe 1", "Ein Druck auf „Prüfen“ genügt"},
+        WarningCase{
+            "where the task before ends",
+            twoTasks(
+                R"("conditions": ["law == 'nfw'"], "solution": {"sliders": [120, 34, -834, 1994], "law": "nfw"})",
+                R"("steps": [{"conditions": ["chi2nu <= 1.5"]}, {"conditions": ["mond"]}])"),
+            "Aufgabe 2, Schritt 1", "(Schieber 120, 34, −834, 1994; Navarro-Frenk-White;"},
+        // A worked solution that does not do what it should.
+        WarningCase{"a solution that fails",
+                    sheetWithTask(
+                        R"("conditions": ["chi2nu <= 1.5"], "solution": {"sliders": [143, 44, -1000, 180]})"),
+                    "Aufgabe 1, Musterlösung",
+                    "erfüllt Bedingung 1 nicht (χ²/ν höchstens 1,5; dort: χ²/ν = "},
+        WarningCase{
+            "no choice is right",
+            sheetWithTask(
+                R"("prediction": {"question": "?", "choices": ["a", "b"], "correct": "prediction == 3"}, "conditions": ["mond"])"),
+            "Aufgabe 1, Vorhersage", "Keine der Antworten"},
+        // Nothing to warn of.
+        WarningCase{"at the bound",
+                    sheetWithTask(R"("conditions": ["slider1 >= 200", "chi2nu <= 0 or mond"])"), "", ""},
+        WarningCase{"always true is no mistake here",
+                    sheetWithTask(R"x("conditions": ["not (slider1 > 200)", "mond"])x"), "", ""},
+        WarningCase{"the task before without a solution",
+                    twoTasks(R"("conditions": ["law == 'nfw'"])", R"("conditions": ["law == 'nfw'"])"), "",
+                    ""},
+        WarningCase{
+            "what the student enters",
+            sheetWithTask(R"("input": {"label": "L"}, "conditions": ["abs(input - halo_share) < 1"])"), "",
+            ""}));
+
+TEST(SheetCheck, TheTemplateOpensAsItIsAndUsesEveryField) {
+    const std::string text = wb::testing::fileText(WIRBELBAHN_SOURCE_DIR "/assets/sheets/vorlage.json");
+    const SheetCheck check = checkSheetText(text);
+    ASSERT_FALSE(check.error) << check.error->text();
+    EXPECT_TRUE(check.warnings.empty()) << check.warnings.front().text();
+    EXPECT_EQ(checkReport(check),
+              std::vector<std::string>{
+                  "Das Aufgabenblatt „Mein Aufgabenblatt“ lässt sich öffnen (2 Aufgaben, keine Warnungen)."});
+    for (const char* field :
+         {"format",  "version",    "title",    "description", "author",  "tasks",   "id",
+          "text",    "prediction", "question", "choices",     "correct", "hides",   "number",
+          "unit",    "min",        "max",      "activity",    "input",   "label",   "conditions",
+          "check",   "steps",      "hints",    "explanation", "confirm", "disable", "solution",
+          "sliders", "law",        "diagram",  "mond",        "gas",     "_hinweis"})
+        EXPECT_NE(text.find("\"" + std::string(field) + "\":"), std::string::npos) << field;
+    // A condition written as text, and one as an object with a text of its own.
+    EXPECT_NE(text.find("\"conditions\": [\"diagram == 'mass'\"]"), std::string::npos);
+    const Sheet sheet = std::get<Sheet>(readSheet(text));
+    EXPECT_EQ(sheet.tasks[0].disable, (std::vector<std::string>{"examples", "fit", "max_disk", "map"}));
+    for (const TaskKey& key : answerKey(sheet, ","))
+        for (const StepKey& step : key.steps)
+            for (const ConditionKey& c : step.conditions)
+                EXPECT_EQ(c.holds, std::optional<bool>(true)) << c.text;
+}
+
+// Fields beginning with "_" are notes for the reader of the file, on a sheet only.
+TEST(SheetCheck, NotesAreLeftUnread) {
+    auto read =
+        readSheet(sheetWithTask(R"("_hinweis": "x", "_liste": [1, {"a": 2}], "conditions": ["mond"])"));
+    EXPECT_TRUE(std::holds_alternative<Sheet>(read));
+    auto refused = readSheet(sheetWithTask(R"("hinweis": "x", "conditions": ["mond"])"));
+    ASSERT_TRUE(std::holds_alternative<SheetError>(refused));
+    EXPECT_NE(std::get<SheetError>(refused).message.find("„hinweis“ gibt es hier nicht"), std::string::npos);
+}
+
+TEST(SheetCheck, TheReportForTheTeacher) {
+    const SheetCheck broken = checkSheetText(sheetWithTask("\n\"conditions\": [\"gas_anteil > 5\"]"));
+    ASSERT_TRUE(broken.error);
+    EXPECT_EQ(
+        checkReport(broken),
+        std::vector<std::string>{"Das Aufgabenblatt lässt sich nicht öffnen. Fehler: Zeile 3, Spalte 16, "
+                                 "Aufgabe 1, Bedingung 1: Bei Zeichen 1 von „gas_anteil > 5“: Eine Größe "
+                                 "„gas_anteil“ gibt es nicht. Meinten Sie „gas_share“?"});
+    const SheetCheck warned =
+        checkSheetText(sheetWithTask("\"conditions\": [\"mond\",\n \"slider1 > 200\"]"));
+    ASSERT_FALSE(warned.error);
+    EXPECT_EQ(checkReport(warned),
+              (std::vector<std::string>{
+                  "Das Aufgabenblatt „T“ lässt sich öffnen (1 Aufgabe, 1 Warnung):",
+                  "Warnung: Zeile 3, Spalte 2, Aufgabe 1, Bedingung 2: Die Bedingung kann nie "
+                  "erfüllt sein: „slider1“ liegt immer zwischen 1 und 200."}));
+}
+
+// A teacher's "slider1 > 150" is not met at exactly 150.
+TEST(Progress, AStrictBoundIsNotMetAtItself) {
+    Lesson lesson(
+        std::get<Sheet>(readSheet(sheetWithTask(R"("conditions": ["slider1 > 150", "slider2 >= 44"])"))));
+    EXPECT_EQ(lesson.marks(0, at(150)), (std::vector<Mark>{Mark::NotMet, Mark::Met}));
+    EXPECT_FALSE(lesson.check(0, at(150), false).taskCompleted);
+    EXPECT_EQ(lesson.marks(0, at(151)), (std::vector<Mark>{Mark::Met, Mark::Met}));
+    EXPECT_TRUE(lesson.check(0, at(151), false).taskCompleted);
+}
+
+// --- The class at a glance --------------------------------------------------------
+
+namespace {
+
+std::string workText(const std::string& name, std::optional<Lesson> lesson) {
+    work::Work w;
+    w.name = name;
+    w.lesson = std::move(lesson);
+    w.sheetSource = "builtin";
+    return work::writeWork(w);
+}
+
+// Anna did the first task (her prediction right) and began the third with a
+// number; Ben only opened the sheet.
+work::ClassOverview sampleClass() {
+    Lesson anna(builtinSheet());
+    anna.predictChoice(0, 2);
+    anna.check(0, quantitiesAt({95, 318, -1000, 180}, HaloLaw::Isothermal), true);
+    anna.setAnswer(0, "Außen fehlt Masse; die Kurve \"fällt\".\nZweite Zeile");
+    anna.predictNumber(2, 62.5);
+    anna.setInput(2, "79,5");
+    anna.check(2, quantitiesAt(sliders::StartPreset, HaloLaw::Isothermal), true);
+    Lesson ben(builtinSheet());
+    Lesson carl(builtinSheet());
+    carl.predictChoice(0, 1);
+    carl.setAnswer(0, "=HYPERLINK(\"x\")");
+    Lesson other(std::get<Sheet>(
+        readSheet(wb::testing::fileText(WIRBELBAHN_SOURCE_DIR "/assets/sheets/vorlage.json"))));
+
+    work::ClassOverview overview;
+    overview.add("ben.wirbelbahn", workText("Ben", ben));
+    overview.add("kaputt.wirbelbahn", "{\"format\": \"wirbelbahn-arbeit\", \"version\": 2, ");
+    overview.add("anna.wirbelbahn", workText("Anna Müller", anna));
+    overview.add("vorlage.json", wb::testing::fileText(WIRBELBAHN_SOURCE_DIR "/assets/sheets/vorlage.json"));
+    overview.add("leer.wirbelbahn", workText("Dora", std::nullopt));
+    overview.add("c.wirbelbahn", workText("  ", carl));
+    overview.add("eigen.wirbelbahn", workText("Emil", other));
+    overview.refuse("fehlt.wirbelbahn", "Die Datei gibt es nicht.");
+    return overview;
+}
+
+} // namespace
+
+TEST(ClassOverview, GroupsBySheetAndListsWhatWasNotRead) {
+    const work::ClassOverview overview = sampleClass();
+    EXPECT_EQ(overview.works(), 4);
+    ASSERT_EQ(overview.groups().size(), 2u);
+    const work::SheetGroup& builtin = overview.groups()[0];
+    EXPECT_EQ(builtin.title, "Dunkle Materie in NGC 3198");
+    ASSERT_EQ(builtin.students.size(), 3u);
+    // By name; a work without one is named by its file.
+    EXPECT_EQ(shownName(builtin.students[0]), "(c.wirbelbahn)");
+    EXPECT_EQ(shownName(builtin.students[1]), "Anna Müller");
+    EXPECT_EQ(shownName(builtin.students[2]), "Ben");
+    EXPECT_EQ(builtin.students[1].done, 1);
+    EXPECT_EQ(overview.groups()[1].title, "Mein Aufgabenblatt");
+
+    ASSERT_EQ(overview.refused().size(), 4u);
+    const std::pair<const char*, const char*> refused[] = {
+        {"kaputt.wirbelbahn", "Die Datei ist beschädigt oder keine Wirbelbahn-Arbeit. Zeile 1"},
+        {"vorlage.json", "Das ist ein Aufgabenblatt, keine Arbeit"},
+        {"leer.wirbelbahn", "Die Arbeit enthält kein Aufgabenblatt."},
+        {"fehlt.wirbelbahn", "Die Datei gibt es nicht."},
+    };
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(overview.refused()[k].file, refused[k].first);
+        EXPECT_NE(overview.refused()[k].reason.find(refused[k].second), std::string::npos)
+            << overview.refused()[k].reason;
+    }
+}
+
+// Each task as the student's result sheet reports it, and over the class.
+TEST(ClassOverview, TasksAsTheReportAndTheSummaryPerTask) {
+    const work::ClassOverview overview = sampleClass();
+    const work::SheetGroup& group = overview.groups()[0];
+    const work::StudentWork& anna = group.students[1];
+    EXPECT_EQ(anna.reports[0].prediction, "Sie fällt nach außen ab.");
+    EXPECT_EQ(work::taskMark(anna.reports[0]), "●✓");
+    EXPECT_EQ(work::metValues(anna.reports[0]), "Anfangsdichte des Halos = 0 kg/m³; χ²/ν = 25,7");
+    EXPECT_EQ(anna.reports[2].prediction, "62,5 %");
+    EXPECT_EQ(anna.reports[2].failedAttempts, 1);
+    EXPECT_EQ(work::taskMark(group.students[2].reports[0]), "○");
+    EXPECT_EQ(work::taskMark(group.students[0].reports[0]), "◐");
+
+    EXPECT_EQ(
+        work::summaryText(group, 0),
+        "erledigt 1 von 3, begonnen 1; Vorhersagen: „Sie bleibt ebenso flach wie die Messwerte.“ 1, „Sie "
+        "fällt nach außen ab.“ 1, „Sie steigt nach außen weiter an.“ 0; traf zu 1 von 1");
+    EXPECT_EQ(work::summaryText(group, 2), "erledigt 0 von 3, begonnen 1; Vorhersagen: 1, von 62,5 bis 62,5 "
+                                           "%, im Mittel 62,5 %; Fehlversuche 1; "
+                                           "Tipps gelesen 1");
+    const work::TaskSummary s = work::summarize(group, 0);
+    EXPECT_EQ(s.choices, (std::vector<int>{1, 1, 0}));
+    EXPECT_EQ(s.predicted, 2);
+}
+
+TEST(ClassOverview, CsvForAGermanSpreadsheet) {
+    const std::string csv = work::classCsv(sampleClass());
+    ASSERT_TRUE(
+        csv.starts_with("\xEF\xBB\xBF"
+                        "Datei;Name;Aufgabenblatt;Erledigt;Aufgaben;Aufgabe 1 Stand;Aufgabe 1 "
+                        "Vorhersage;Aufgabe 1 traf zu;Aufgabe 1 Werte;Aufgabe 1 Fehlversuche;Aufgabe 1 Tipps "
+                        "gelesen;Aufgabe 1 Antwort;Aufgabe 2 Stand;"))
+        << csv.substr(0, 300);
+    EXPECT_NE(csv.find(";Aufgabe 3 Vorhersage (%);Aufgabe 3 traf zu;Aufgabe 3 Werte;Aufgabe 3 Eingabe (%);"),
+              std::string::npos);
+    // A row per student, the texts quoted where they hold ; " or a line break,
+    // the numbers with a decimal comma, a formula defused.
+    EXPECT_NE(
+        csv.find(
+            "\r\nanna.wirbelbahn;Anna Müller;Dunkle Materie in NGC 3198;1;7;erledigt;Sie fällt nach außen "
+            "ab.;ja;\"Anfangsdichte des Halos = 0 kg/m³; χ²/ν = 25,7\";0;0;\"Außen fehlt Masse; die Kurve "
+            "\"\"fällt\"\".\nZweite Zeile\";"),
+        std::string::npos)
+        << csv;
+    EXPECT_NE(csv.find(";62,5;;;79,5;1;1;"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(";\"'=HYPERLINK(\"\"x\"\")\";"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\r\nc.wirbelbahn;\"  \";"), std::string::npos) << csv;
+    // Each sheet its own header; an empty line between.
+    EXPECT_NE(csv.find("\r\n\r\nDatei;Name;Aufgabenblatt;"), std::string::npos);
+    EXPECT_NE(csv.find("eigen.wirbelbahn;Emil;Mein Aufgabenblatt;0;2;"), std::string::npos);
+    // No file that was not read, no student twice.
+    EXPECT_EQ(csv.find("kaputt"), std::string::npos);
+    // Two headers, four rows, the empty line and the answer's line break.
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 2 + 4 + 1 + 1);
+}
+
+TEST(ClassOverview, ATableForTheTerminal) {
+    work::ClassOverview overview = sampleClass();
+    overview.refuse("böse\x1b[2J.wirbelbahn", "Zeile\x07");
+    const std::string table = work::classTable(overview);
+    EXPECT_TRUE(table.starts_with("Klassenübersicht: 4 Arbeiten gelesen, 5 Dateien nicht gelesen.\n"))
+        << table;
+    EXPECT_NE(table.find("\nAufgabenblatt „Dunkle Materie in NGC 3198“: 3 Arbeiten\n"
+                         "Name            Erledigt  1   2   3   4   5   6   7\n"
+                         "(c.wirbelbahn)  0 von 7   ◐   ○   ○   ○   ○   ○   ○\n"
+                         "Anna Müller     1 von 7   ●✓  ○   ◐   ○   ○   ○   ○\n"
+                         "Ben             0 von 7   ○   ○   ○   ○   ○   ○   ○\n"),
+              std::string::npos)
+        << table;
+    EXPECT_NE(table.find("  3. Wie viel Dunkle Materie steckt in 30 kpc?: erledigt 0 von 3, begonnen 1;"),
+              std::string::npos);
+    // Nothing a file's name holds can steer the terminal.
+    EXPECT_NE(table.find("  böse [2J.wirbelbahn: Zeile \n"), std::string::npos) << table;
+    EXPECT_EQ(table.find('\x1b'), std::string::npos);
+}
+
+// Not more files, and not more bytes together, than the overview reads; the
+// rest is listed with the reason.
+TEST(ClassOverview, ReadsWithinItsBounds) {
+    work::ClassOverview many;
+    for (std::size_t k = 0; k + 1 < work::MaxClassFiles; ++k)
+        many.add("f" + std::to_string(k), "x");
+    EXPECT_FALSE(many.fullReason());
+    many.refuse("fehlt", "Die Datei gibt es nicht.");
+    EXPECT_TRUE(many.fullReason());
+    many.add("eine zu viel", workText("Anna", Lesson(builtinSheet())));
+    ASSERT_EQ(many.refused().size(), work::MaxClassFiles + 1);
+    EXPECT_EQ(many.refused().back().reason, "Zu viele Dateien: Die Übersicht liest höchstens 1000.");
+    EXPECT_EQ(many.works(), 0);
+
+    work::ClassOverview large;
+    const std::string blank(work::MaxWorkBytes, ' ');
+    for (std::size_t read = 0; read + blank.size() <= work::MaxClassBytes; read += blank.size())
+        large.add("leer", blank);
+    EXPECT_EQ(large.refused().back().reason, "Die Datei ist beschädigt oder keine Wirbelbahn-Arbeit. Zeile 1, "
+                                             "Spalte 16777217: Die Datei ist leer.");
+    large.add("anna", workText("Anna", Lesson(builtinSheet())));
+    EXPECT_EQ(large.works(), 0);
+    EXPECT_EQ(large.refused().back().reason, "Die Arbeiten sind zusammen zu groß (höchstens 256 MB).");
+    EXPECT_TRUE(large.fullReason());
 }

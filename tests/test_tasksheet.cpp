@@ -611,14 +611,14 @@ void TaskSheetTest::brokenSheetIsRefusedWithItsPlace_data() {
     quantity.replace("iso.halo_share", "iso.dark_share");
     QTest::newRow("unknown quantity")
         << quantity
-        << QStringLiteral("Zeile 10, Spalte 39, Feld „tasks[1].conditions[1]“: Bedingung "
-                          "„iso.dark_share > 50“, Zeichen 1: Die Aufgabe „iso“ hat keinen "
-                          "Wert „dark_share“.");
+        << QStringLiteral("Zeile 10, Spalte 39, Aufgabe 2, Bedingung 2: Bei Zeichen 1 von "
+                          "„iso.dark_share > 50“: Die Aufgabe „iso“ hat keinen "
+                          "Wert „dark_share“. Meinten Sie „disk_share“, „halo_share“ oder „gas_share“?");
     QByteArray missing = TeachersSheet;
     missing.replace("\"title\": \"Zweite\", ", "");
     QTest::newRow("missing title") << missing
                                    << QStringLiteral(
-                                          "Zeile 9, Spalte 5, Feld „tasks[1].title“: Das Pflichtfeld "
+                                          "Zeile 9, Spalte 5, Aufgabe 2, Feld „title“: Das Pflichtfeld "
                                           "„title“ fehlt.");
     QTest::newRow("empty") << QByteArray() << QStringLiteral("Zeile 1, Spalte 1: Die Datei ist leer.");
     QTest::newRow("latin-1")

@@ -3,12 +3,15 @@
 // file that is not exactly a work file is refused with a German message. The
 // fuzz test feeds thousands of mutated work files and sheets to the readers;
 // it runs under the sanitizers with the rest of the suite.
+#include "lesson/classoverview.h"
+#include "lesson/sheetcheck.h"
 #include "lesson/workfile.h"
 
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <regex>
 
@@ -172,8 +175,91 @@ TEST(WorkFile, RefusesWhatIsNotExactlyAWorkFile) {
     EXPECT_NE(damaged.find("model.mond"), std::string::npos) << damaged;
 }
 
+namespace {
+
+// A sheet with the character in every text it has, escaped as JSON writes it.
+std::string sheetWithCharacter(char c) {
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+    const std::string x = escaped;
+    return R"({"format": "wirbelbahn-aufgabenblatt", "version": 1, "title": "T)" + x +
+           R"(", "description": "D)" + x + R"(", "author": "A)" + x + R"(", "tasks": [
+{"id": "a", "title": "A)" +
+           x + R"(", "text": "X)" + x + R"(",
+ "prediction": {"question": "Q)" +
+           x + R"(", "choices": ["c)" + x + R"(", "d"]},
+ "activity": "Y)" +
+           x + R"(", "input": {"label": "L)" + x + R"(", "unit": "U)" + x + R"("},
+ "steps": [{"id": "s", "text": "S)" +
+           x + R"(", "conditions": [{"check": "mond", "text": "C)" + x + R"("}]}],
+ "hints": ["H)" +
+           x + R"("], "explanation": "E)" + x + R"(", "question": "W)" + x + R"("},
+{"id": "b", "title": "B", "activity": "Z", "prediction": {"question": "?", "number": {"unit": "%)" +
+           x + R"("}},
+ "conditions": ["gas"]}]})";
+}
+
+} // namespace
+
+// Every control character in every text of a work and of its sheet is saved
+// so that the file opens again with the same texts.
+TEST(WorkFile, EveryControlCharacterInEveryTextComesBack) {
+    for (int code = 0; code < 0x20; ++code) {
+        const char c = static_cast<char>(code);
+        const std::string with = std::string("a") + c + "b";
+        auto sheet = lesson::readSheet(sheetWithCharacter(c));
+        ASSERT_TRUE(std::holds_alternative<lesson::Sheet>(sheet))
+            << code << ": " << std::get<lesson::SheetError>(sheet).text();
+        Work work;
+        work.name = with;
+        work.sheetSource = with;
+        work.lesson.emplace(std::get<lesson::Sheet>(std::move(sheet)));
+        work.lesson->predictChoice(0, 1);
+        work.lesson->setInput(0, with);
+        work.lesson->setAnswer(0, with);
+        work.lesson->setAnswer(1, std::string(1, c));
+        const std::string text = writeWork(work);
+        const Work back = readBack(text);
+        ASSERT_TRUE(back.lesson) << code;
+        EXPECT_EQ(back.name, with) << code;
+        EXPECT_EQ(back.sheetSource, with) << code;
+        for (int k = 0; k < 2; ++k)
+            EXPECT_EQ(back.lesson->progress(k), work.lesson->progress(k)) << code;
+        const lesson::Sheet& read = back.lesson->sheet();
+        EXPECT_EQ(read.document, work.lesson->sheet().document) << code;
+        const lesson::Task& task = read.tasks[0];
+        const std::string end(1, c);
+        for (const std::string& t :
+             {read.title, read.description, task.title, task.text, task.prediction->question,
+              task.prediction->choices[0], task.activity, task.input->label, task.input->unit,
+              task.steps[0].text, task.steps[0].conditions[0].text, task.hints[0], task.explanation,
+              task.question, read.tasks[1].prediction->unit})
+            EXPECT_TRUE(t.ends_with(end)) << code << ": " << t;
+        EXPECT_EQ(writeWork(back), text) << code;
+    }
+}
+
+// A sheet that opens, however deep its notes, is kept in a work that opens
+// again: the work's own levels around it do not count against the sheet.
+TEST(WorkFile, TheDeepestSheetThatOpensIsKeptInAWork) {
+    std::string sheetText = sheetWithCharacter('x');
+    // The sheet is one level, its note the rest up to the limit.
+    const int levels = json::MaxDepth - 1;
+    sheetText.insert(1, "\"_notiz\": " + std::string(levels, '[') + "1" + std::string(levels, ']') + ", ");
+    auto sheet = lesson::readSheet(sheetText);
+    ASSERT_TRUE(std::holds_alternative<lesson::Sheet>(sheet)) << std::get<lesson::SheetError>(sheet).text();
+    Work work;
+    work.sheetSource = "tief.json";
+    work.lesson.emplace(std::get<lesson::Sheet>(std::move(sheet)));
+    const std::string text = writeWork(work);
+    const Work back = readBack(text);
+    ASSERT_TRUE(back.lesson);
+    EXPECT_EQ(back.lesson->sheet().document, work.lesson->sheet().document);
+}
+
 // Mutations of valid files: every one is read or refused, none crashes, and
-// whatever is read is written again unchanged.
+// whatever is read is written again unchanged. The class overview and the
+// sheet's check read the same mutations.
 TEST(WorkFileFuzz, MutatedFilesAreReadOrRefusedNeverCrash) {
     const std::string seeds[] = {writeWork(sampleWork()), writeWork(Work{}), builtinSheetText()};
     const std::string pieces[] = {"{",
@@ -233,6 +319,17 @@ TEST(WorkFileFuzz, MutatedFilesAreReadOrRefusedNeverCrash) {
         }
         auto work = readWork(text);
         auto sheet = lesson::readSheet(text);
+        work::ClassOverview overview;
+        overview.add("f.wirbelbahn", text);
+        ASSERT_EQ(overview.works() + overview.refused().size(), 1u);
+        if (!overview.refused().empty()) ASSERT_FALSE(overview.refused()[0].reason.empty());
+        ASSERT_TRUE(work::classCsv(overview).starts_with("\xEF\xBB\xBF"));
+        ASSERT_FALSE(work::classTable(overview).empty());
+        const lesson::SheetCheck check = lesson::checkSheetText(text);
+        ASSERT_FALSE(lesson::checkReport(check).empty());
+        ASSERT_EQ(check.error.has_value(), std::holds_alternative<lesson::SheetError>(sheet));
+        if (auto* s = std::get_if<lesson::Sheet>(&sheet))
+            ASSERT_EQ(lesson::answerKey(*s, ",").size(), s->tasks.size());
         if (auto* w = std::get_if<Work>(&work)) {
             ++accepted;
             const std::string written = writeWork(*w);

@@ -207,6 +207,7 @@ bool ChiSquareMap::event(QEvent* event) {
         requestPicture();
         update();
     }
+    if (event->type() == QEvent::EnabledChange) update();
     return QWidget::event(event);
 }
 
@@ -253,6 +254,8 @@ void ChiSquareMap::paintEvent(QPaintEvent* event) {
         painter.drawLine(QPointF(c.x(), c.y() - Arm), QPointF(c.x(), c.y() - Gap));
         painter.drawLine(QPointF(c.x(), c.y() + Gap), QPointF(c.x(), c.y() + Arm));
     }
+    // Switched off: greyed, as a button is.
+    if (!isEnabled()) painter.fillRect(mapArea, QColor(128, 128, 128, 150));
 }
 
 void ChiSquareMap::pick(QPointF point, bool always) {

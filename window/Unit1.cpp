@@ -89,6 +89,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setToolTips(this);
     describeDiagram(false);
     wireTaskSheet();
+    wireTeacherTools();
     FormCreate();
 }
 

@@ -15,6 +15,7 @@
 #include "widgets/fitwidgets.h"
 #include "tasks/tasksheetpanel.h"
 #include "tasks/worksession.h"
+#include "teacher/teachertools.h"
 #include "widgets/widgets.h"
 
 #include <QWidget>
@@ -194,9 +195,13 @@ public:
     // The task sheet beside the diagram and the student's work as files.
     TaskSheetPanel& taskSheet() { return *taskSheet_; }
     WorkSession& workSession() { return *work_; }
+    // Checking and printing sheets, the template and the class overview.
+    TeacherTools& teacherTools() { return *teacher_; }
     // What the controls hold, as the task sheet's quantities read it and a
     // work file keeps it.
     lesson::Settings currentSettings() const override;
+    // The tools a task asks to be done without: greyed, with a tooltip that says why.
+    void switchOffTools(const std::vector<std::string>& tools) const override;
     // TaskHost and WorkHost.
     WorkHost::Settings workSettings() const override;
     void applyWorkSettings(const WorkHost::Settings& settings) override;
@@ -226,6 +231,7 @@ private:
     void readDecimalSeparator();
     void wireFitPanel();
     void wireTaskSheet();
+    void wireTeacherTools();
     TaskSheetControls taskSheetControls() const;
     void showFitReadout();
     void showFitFault();
@@ -289,6 +295,7 @@ private:
     std::unique_ptr<ResultExport> resultExport_;
     std::unique_ptr<TaskSheetPanel> taskSheet_;
     std::unique_ptr<WorkSession> work_;
+    std::unique_ptr<TeacherTools> teacher_;
     std::optional<QRect> geometryBeforeSheet_; // the window's, where showing the sheet widened it
     QRect widenedGeometry_;
 };

@@ -217,6 +217,30 @@ void TForm1::showTaskSheet(bool shown) {
     widenedGeometry_ = geometry();
 }
 
+void TForm1::switchOffTools(const std::vector<std::string>& tools) const {
+    // The window's tool for each name a sheet gives, and what it did before.
+    const std::pair<const char*, std::vector<QWidget*>> parts[] = {
+        {"start", {Button1}}, {"examples", {Button3, Button6}}, {"fit", {Button8}}, {"max_disk", {Button9}},
+        {"map", {PaintBox3}},
+    };
+    const char* const toolTipBefore = "wbToolTipBeforeTask";
+    for (const auto& [tool, controls] : parts) {
+        const bool off = std::find(tools.begin(), tools.end(), tool) != tools.end();
+        for (QWidget* control : controls) {
+            if (off == control->property(toolTipBefore).isValid()) continue;
+            if (off) {
+                control->setProperty(toolTipBefore, control->toolTip());
+                control->setToolTip(QStringLiteral(
+                    "Bei dieser Aufgabe ausgeschaltet: Die Aufgabe verlangt, es von Hand zu tun."));
+            } else {
+                control->setToolTip(control->property(toolTipBefore).toString());
+                control->setProperty(toolTipBefore, QVariant());
+            }
+            control->setEnabled(!off);
+        }
+    }
+}
+
 lesson::Settings TForm1::currentSettings() const {
     lesson::Settings settings;
     settings.positions = {ScrollBar1->value(), ScrollBar2->value(), ScrollBar3->value(), ScrollBar4->value()};
