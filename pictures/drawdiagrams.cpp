@@ -245,6 +245,7 @@ long long DiagramMapping::y(long double q, long double scale) {
 void DrawDiagrams(ModelState& s, int& step, const NumberDisplay& display, DiagramView& view) {
     PlotCanvas& canvas = view.plotCanvas();
     canvas.refresh();
+    canvas.setCurveArea(M::curveArea());
 
     s.Radius = constants::BudgetRadius;
     s.VDisk = DiskVelocity(s, s.Radius);

@@ -89,8 +89,26 @@ void PlotCanvas::setDevicePixelRatio(qreal ratio) {
                   (deviceHeight_ + TileRows - 1) / TileRows});
     columnTile_ = tilesAlong(deviceWidth_, tile_);
     rowTile_ = tilesAlong(deviceHeight_, tile_);
+    placeCurveArea();
     if (!chart_.isNull() && chart_.devicePixelRatio() != ratio) chart_ = QImage();
     redrawCurves();
+}
+
+void PlotCanvas::setCurveArea(const QRect& area) {
+    const QRect within = area & QRect(0, 0, Width, Height);
+    if (within == curveArea_) return;
+    curveArea_ = within;
+    placeCurveArea();
+    redrawCurves();
+}
+
+// The device pixels of the curve area: its edges as every picture of the
+// window places them at the ratio.
+void PlotCanvas::placeCurveArea() {
+    const long long right = deviceEdge(curveArea_.left() + curveArea_.width(), ratio_) - 1;
+    const long long bottom = deviceEdge(curveArea_.top() + curveArea_.height(), ratio_) - 1;
+    paintArea_ = {deviceEdge(curveArea_.left(), ratio_), deviceEdge(curveArea_.top(), ratio_),
+                  std::min<long long>(right, deviceWidth_ - 1), std::min<long long>(bottom, deviceHeight_ - 1)};
 }
 
 void PlotCanvas::setChart(const QImage& chart) {
@@ -150,7 +168,7 @@ TileBox PlotCanvas::lineBox(const std::vector<PenMove>& moves, std::size_t k) co
 
 void PlotCanvas::paintCurves(QPainter& painter) const {
     painter.save();
-    painter.setClipRect(QRect(0, 0, Width, Height), Qt::IntersectClip);
+    painter.setClipRect(curveArea_, Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing, true);
     // A pen of width w covers the w x w pixels right of and below the line's
     // pixel: the line through their middle. Lines that end far outside are
@@ -276,25 +294,27 @@ template <bool Clipped>
 void PlotCanvas::drawLine(const DeviceLine& line, QRgb* pixels, const Tiles& clip) const {
     if (!line.visible) return;
     const int width = line.width;
-    const int surfaceWidth = deviceWidth_, surfaceHeight = deviceHeight_;
-    // Pixels up to width - 1 outside the surface can still reach into it.
+    const int surfaceWidth = deviceWidth_;
+    const PixelBounds area = paintArea_;
+    // Pixels up to width - 1 outside the area can still reach into it.
     const long long reach = width - 1;
-    const PixelBounds bounds{-reach, -reach, surfaceWidth - 1, surfaceHeight - 1};
+    const PixelBounds bounds{area.left - reach, area.top - reach, area.right, area.bottom};
     // Straight into the pixels: the picture is ours alone, and four bytes a
     // pixel without padding.
     const QRgb color = line.color | 0xff000000u;
     rasterizeLine(line.x0, line.y0, line.x1, line.y1, bounds, [&](long long px, long long py) {
-        if (!Clipped && px >= 0 && py >= 0 && px <= surfaceWidth - width && py <= surfaceHeight - width) {
+        if (!Clipped && px >= area.left && py >= area.top && px <= area.right - reach &&
+            py <= area.bottom - reach) {
             QRgb* row = pixels + py * surfaceWidth + px;
             for (int r = 0; r < width; ++r, row += surfaceWidth)
                 for (int c = 0; c < width; ++c)
                     row[c] = color;
             return;
         }
-        const int top = static_cast<int>(std::max(py, 0LL));
-        const int bottom = static_cast<int>(std::min(py + width, static_cast<long long>(surfaceHeight)));
-        const int left = static_cast<int>(std::max(px, 0LL));
-        const int right = static_cast<int>(std::min(px + width, static_cast<long long>(surfaceWidth)));
+        const int top = static_cast<int>(std::max(py, area.top));
+        const int bottom = static_cast<int>(std::min(py + width, area.bottom + 1));
+        const int left = static_cast<int>(std::max(px, area.left));
+        const int right = static_cast<int>(std::min(px + width, area.right + 1));
         for (int row = top; row < bottom; ++row)
             for (int col = left; col < right; ++col)
                 if (!Clipped || clip.test(rowTile_[row], columnTile_[col]))

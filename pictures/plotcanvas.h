@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "pictures/lineraster.h"
 #include "pictures/tileset.h"
 
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QRegion>
 
 #include <cstdint>
@@ -50,6 +52,12 @@ public:
 
     // Removes every curve, uncovering the chart beneath.
     void refresh();
+
+    // Where lines may paint, in logical pixels (within the surface): a pen's
+    // pixels outside it are left out, on the picture as on a page. The whole
+    // surface unless set; the lines drawn so far are drawn again within it.
+    void setCurveArea(const QRect& area);
+    QRect curveArea() const { return curveArea_; }
 
     void setPenWidth(int width) { penWidth_ = width; }
     void setPenColor(QRgb color) { penColor_ = color; }
@@ -120,12 +128,16 @@ private:
     template <class Run>
     void forEachRun(const Tiles& tiles, Run&& run) const;
 
+    void placeCurveArea();
+
     // The device pixels and their tiles, which at ratio 1 are the logical ones.
     qreal ratio_ = 1;
     int deviceWidth_ = Width;
     int deviceHeight_ = Height;
     int tile_ = Tile;
     std::vector<std::uint8_t> columnTile_, rowTile_; // the tile of each device column and row
+    QRect curveArea_{0, 0, Width, Height};
+    PixelBounds paintArea_{0, 0, Width - 1, Height - 1}; // the curve area's device pixels
 
     QImage chart_;
     long long penX_ = 0;

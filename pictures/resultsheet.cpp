@@ -283,10 +283,17 @@ void drawLegendLines(QPainter& p, const Contents& contents) {
 void paintDiagram(QPainter& p, const Contents& contents) {
     p.save();
     charts::paintVelocityChart(p);
-    p.setClipRect(QRectF(0, 0, 770, 520), Qt::IntersectClip);
+    p.save();
+    // The curves within the frame: one below zero (the gas's, where it pulls
+    // outward) ends at the radius axis as in the window, one above 200 km/s
+    // at the frame's top line.
+    QRect area = DiagramMapping::curveArea();
+    area.setTop(charts::Frame::Top);
+    p.setClipRect(area, Qt::IntersectClip);
     p.setRenderHint(QPainter::Antialiasing, true);
     for (const Curve& curve : modelCurves(contents))
         drawCurve(p, curve);
+    p.restore();
     drawLegendLines(p, contents);
     p.restore();
 }

@@ -122,6 +122,8 @@ private slots:
     void gasVelocityCurveAndTotal();
     void gasMassAndDensityCurves();
     void withoutTheGasNothingIsViolet();
+    void curvesStayInTheirArea_data();
+    void curvesStayInTheirArea();
     void secondUpdateRedrawsTheSamePixels();
     void overflowStopsTheVelocityDiagramAfterX547();
     void otherDiagramsDoNotFailWhereTheVelocityDiagramDoes();
@@ -249,10 +251,24 @@ void PlotterTest::gasVelocityCurveAndTotal() {
     QVERIFY(row481 < 400);
     QCOMPARE(plot.pixel(522, int(row481)), Violet);
     QVERIFY(plot.rowsOf(525, Violet).isEmpty());
-    // At 2 kpc the gas pulls outward: the dot lies below the zero line.
+    // Within about 3 kpc the gas pulls outward: its dots would lie below the
+    // zero row, where no curve is drawn. Crossing zero between steps 51 and
+    // 52, the last dot below (steps 49, 50) is left out, the first above (53,
+    // 54) drawn; nothing violet lies lower than the wide pen's row under the
+    // zero row 487.
     const long long row33 = velocityRow(gas::signedVelocity(gas[33]));
-    QVERIFY(row33 > 487);
-    QCOMPARE(plot.pixel(74, int(row33)), Violet);
+    QVERIFY(row33 > 488);
+    QVERIFY(plot.rowsOf(74, Violet).isEmpty());
+    QVERIFY(plot.rowsOf(75, Violet).isEmpty());
+    QVERIFY(velocityRow(gas::signedVelocity(gas[50])) > 488);
+    QVERIFY(plot.rowsOf(90, Violet).isEmpty());
+    QVERIFY(plot.rowsOf(91, Violet).isEmpty());
+    const long long row53 = velocityRow(gas::signedVelocity(gas[53]));
+    QVERIFY(row53 < 487);
+    QCOMPARE(plot.pixel(94, int(row53)), Violet);
+    for (int x = 0; x < PlotCanvas::Width; ++x)
+        for (const int y : plot.rowsOf(x, Violet))
+            QVERIFY2(y <= 488, qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
     // The total at step 484: v^2 = v_disk^2 + v_halo^2 + v_gas^2.
     const ModelState s = plot.state;
     const long double r = DiagramMapping::radiusAtStep(484);
@@ -288,6 +304,42 @@ void PlotterTest::gasMassAndDensityCurves() {
     QCOMPARE(density.pixel(42, 484), Violet);
     QCOMPARE(density.pixel(41, 35), Red);
     QCOMPARE(density.pixel(41, 211), Blue);
+}
+
+void PlotterTest::curvesStayInTheirArea_data() {
+    QTest::addColumn<Positions>("positions");
+    QTest::addColumn<HaloLaw>("law");
+    QTest::addColumn<Diagram>("diagram");
+    QTest::addColumn<bool>("gas");
+    QTest::newRow("velocity, gas and MOND") << IsoPreset << HaloLaw::Isothermal << Diagram::Velocity << true;
+    QTest::newRow("velocity, densest and widest halo")
+        << Positions{143, 44, 2000, 2500} << HaloLaw::Isothermal << Diagram::Velocity << false;
+    QTest::newRow("mass, gas") << IsoPreset << HaloLaw::Isothermal << Diagram::Mass << true;
+    QTest::newRow("density, gas") << IsoPreset << HaloLaw::Burkert << Diagram::Density << true;
+    QTest::newRow("density, NFW") << NfwPreset << HaloLaw::Nfw << Diagram::Density << true;
+}
+
+// Curves paint right of the value axis (x = 40), up to the frame's right line
+// (x = 759) with a wide pen's column beyond, and no lower than the zero row
+// 487 with a wide pen's row beneath: never into the axis's labels.
+void PlotterTest::curvesStayInTheirArea() {
+    QFETCH(Positions, positions);
+    QFETCH(HaloLaw, law);
+    QFETCH(Diagram, diagram);
+    QFETCH(bool, gas);
+    Plotter plot(positions, law, diagram);
+    plot.view.gas = gas;
+    plot.view.mond = true;
+    plot.update();
+    int drawn = 0;
+    const QImage& image = plot.view.canvas.image();
+    for (int y = 0; y < PlotCanvas::Height; ++y)
+        for (int x = 0; x < PlotCanvas::Width; ++x) {
+            if (qAlpha(image.pixel(x, y)) == 0) continue;
+            ++drawn;
+            QVERIFY2(x >= 41 && x <= 760 && y <= 488, qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+        }
+    QVERIFY(drawn > 700);
 }
 
 void PlotterTest::withoutTheGasNothingIsViolet() {

@@ -448,7 +448,11 @@ QString sliderValueText(const QWidget* slider) {
 QString diagramDescription(const DiagramSummary& summary) {
     QString text = diagramTitle(summary.diagram) + QLatin1Char(' ');
     text += summary.curves ? curvesText(summary.diagram) : QStringLiteral("Keine Kurven.");
-    if (summary.curves && summary.gas) text += QStringLiteral(" Violett gepunktet: das Gas (HI).");
+    if (summary.curves && summary.gas)
+        text += summary.diagram == Diagram::Velocity
+                    ? QStringLiteral(" Violett gepunktet: das Gas (HI). Bis etwa 3 kpc zieht es nach außen; "
+                                     "dort endet seine Kurve an der Achse.")
+                    : QStringLiteral(" Violett gepunktet: das Gas (HI).");
     if (summary.curves && summary.mond && summary.diagram == Diagram::Velocity)
         text += summary.gas
                     ? QStringLiteral(" Grün gestrichelt: Scheibe und Gas allein nach MOND, ohne Halo.")
