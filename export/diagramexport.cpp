@@ -198,6 +198,7 @@ QList<QAction*> DiagramExport::menuActions() const {
 void DiagramExport::openMenu(const QPoint& globalPosition) {
     QMenu menu(form_);
     menu.setObjectName(QStringLiteral("DiagramMenu"));
+    zoomLikeItsWindow(&menu, form_);
     for (QAction* action : menuActions()) {
         if (action)
             menu.addAction(action);

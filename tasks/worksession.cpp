@@ -3,6 +3,7 @@
 
 #include "tasks/tasksheetpanel.h"
 #include "export/wholefile.h"
+#include "screen/formzoom.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -47,6 +48,7 @@ QString askForFile(QWidget* parent, bool save, const QString& suggestedPath) {
 // that asked.
 std::optional<QString> askForSheet(QWidget* parent, const QWidget* anchor) {
     QMenu menu(parent);
+    zoomLikeItsWindow(&menu, anchor ? anchor : parent);
     QAction* builtin =
         menu.addAction(QStringLiteral("Eingebautes Aufgabenblatt „Dunkle Materie in NGC 3198“"));
     QAction* file = menu.addAction(QStringLiteral("Aufgabenblatt aus einer Datei …"));

@@ -103,8 +103,11 @@ const ControlRow Controls[] = {
     {"Label7",       Kind::Label,       "GroupBox1", {16, 145, 177, 16},         "Skalenlänge des Halos  (kpc)", Large, White, NoColor, NoFlags},
     {"RadioButton4", Kind::RadioButton, "GroupBox1", {16, 32, 281, 17},          "Dichtefunktion einer isothermen Gaskugel", Large, White, NoColor, Checked},
     {"RadioButton5", Kind::RadioButton, "GroupBox1", {16, 56, 273, 17},          "Dichtefunktion nach  Navarro-Frenk-White", Large, White, NoColor, NoFlags},
-    // The third law in the rhythm of the two above it, over the density's label.
-    {"RadioButton6", Kind::RadioButton, "GroupBox1", {16, 80, 201, 17},          "Dichtefunktion nach Burkert", Large, White, NoColor, NoFlags},
+    // The third law in the rhythm of the two above it, over the density's label:
+    // a pixel shorter at each end than the two (dot and text stay where a 17
+    // pixel button at y = 80 puts them), so that it ends above the label
+    // instead of touching it.
+    {"RadioButton6", Kind::RadioButton, "GroupBox1", {16, 81, 201, 15},          "Dichtefunktion nach Burkert", Large, White, NoColor, NoFlags},
     {"ScrollBar3",   Kind::ScrollBar,   "GroupBox1", {17, 120, 200, 9},          "", 0, NoColor, NoColor, NoFlags, 3},
     {"ScrollBar4",   Kind::ScrollBar,   "GroupBox1", {17, 168, 200, 9},          "", 0, NoColor, NoColor, NoFlags, 4},
     {"Edit3",        Kind::Edit,        "GroupBox1", {232, 112, 65, 22},         "", Large, Black, NoColor, ReadOnly},
