@@ -131,11 +131,15 @@ QScreen* screenNamed(const QString& name) {
 void addFactors() {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<qreal>("factor");
+    QTest::addColumn<bool>("sheet"); // the task sheet shown, which widens the design
     for (const qreal step : ZoomSteps)
-        QTest::addRow("%g", step) << QString() << step;
-    QTest::newRow("fitted, 1366 x 768 at 125 %") << QStringLiteral("laptop") << 0.0;
-    QTest::newRow("fitted, 1920 x 1080") << QStringLiteral("fullhd") << 0.0;
-    QTest::newRow("fitted, 3840 x 2160 at 200 %") << QStringLiteral("uhd") << 0.0;
+        QTest::addRow("%g", step) << QString() << step << true;
+    for (const bool sheet : {false, true}) {
+        const char* const with = sheet ? ", with the task sheet" : "";
+        QTest::addRow("fitted, 1366 x 768 at 125 %%%s", with) << QStringLiteral("laptop") << 0.0 << sheet;
+        QTest::addRow("fitted, 1920 x 1080%s", with) << QStringLiteral("fullhd") << 0.0 << sheet;
+        QTest::addRow("fitted, 3840 x 2160 at 200 %%%s", with) << QStringLiteral("uhd") << 0.0 << sheet;
+    }
 }
 
 // A window with everything that has text shown: the example, MOND, the gas,
@@ -143,13 +147,14 @@ void addFactors() {
 struct FullWindow : Window {
     QTemporaryDir copies;
 
-    FullWindow() {
+    explicit FullWindow(bool sheet = true) {
         form->workSession().setAutosaveFolder(copies.path());
         form->Button3->click();
         form->CheckBox2->click();
         form->CheckBox3->click();
         form->Button8->click();
         form->Button12->click();
+        if (!sheet) return;
         form->Button11->click();
         form->RadioButton7->click();
         form->Button16->click();
@@ -212,7 +217,8 @@ private slots:
 void TextFitTest::textInsideItsControl() {
     QFETCH(QString, screen);
     QFETCH(qreal, factor);
-    FullWindow window;
+    QFETCH(bool, sheet);
+    FullWindow window(sheet);
     window.zoomTo(screen, factor);
     if (QTest::currentTestFailed()) return;
     int checked = 0;
@@ -239,7 +245,8 @@ void TextFitTest::textInsideItsControl() {
 void TextFitTest::burkertButtonApartFromTheLabelBeneath() {
     QFETCH(QString, screen);
     QFETCH(qreal, factor);
-    FullWindow window;
+    QFETCH(bool, sheet);
+    FullWindow window(sheet);
     window.zoomTo(screen, factor);
     if (QTest::currentTestFailed()) return;
     QVERIFY2(window->RadioButton6->geometry().bottom() + 1 < window->Label6->geometry().top(),
@@ -255,7 +262,8 @@ void TextFitTest::burkertButtonApartFromTheLabelBeneath() {
 void TextFitTest::groupBoxFramesWhole() {
     QFETCH(QString, screen);
     QFETCH(qreal, factor);
-    FullWindow window;
+    QFETCH(bool, sheet);
+    FullWindow window(sheet);
     window.zoomTo(screen, factor);
     if (QTest::currentTestFailed()) return;
     int boxes = 0;
@@ -279,7 +287,7 @@ void TextFitTest::groupBoxFramesWhole() {
                          qPrintable(QStringLiteral("%1 at %2, %3").arg(box->objectName()).arg(x).arg(y)));
         ++boxes;
     }
-    QVERIFY(boxes >= 6);
+    QVERIFY(boxes >= (sheet ? 6 : 5));
 }
 
 // The scroll bars of the lists and texts (and the window's own) keep at least
@@ -288,12 +296,18 @@ void TextFitTest::groupBoxFramesWhole() {
 void TextFitTest::scrollBarsAtLeastTheSystems() {
     QFETCH(QString, screen);
     QFETCH(qreal, factor);
-    FullWindow window;
+    QFETCH(bool, sheet);
+    FullWindow window(sheet);
     for (int i = 0; i < 40; ++i)
         window->ListBox1->addItem(QStringLiteral("Eine weitere Aufgabe, deren Name länger ist als die Liste breit"));
     window.zoomTo(screen, factor);
     if (QTest::currentTestFailed()) return;
-    window->resize(window->width() / 2, window->height() / 2); // the window's own bars too
+    // The window's own bars too: the factor kept in a window half the size.
+    const qreal zoom = window->scroller().zoom();
+    const QSize half = window->size() / 2;
+    window->showNormal();
+    window->scroller().setZoom(zoom);
+    window->resize(half);
     QApplication::processEvents();
     const int system = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     int bars = 0;
@@ -304,7 +318,7 @@ void TextFitTest::scrollBarsAtLeastTheSystems() {
                  qPrintable(QStringLiteral("%1 of %2: %3").arg(bar->objectName(), bar->parent()->objectName()).arg(thickness)));
         ++bars;
     }
-    QVERIFY2(bars >= 3, qPrintable(QString::number(bars)));
+    QVERIFY2(bars >= (sheet ? 3 : 2), qPrintable(QString::number(bars)));
 }
 
 // The diagram's menu and the task sheet's menu of sheets take the window's
