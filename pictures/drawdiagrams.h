@@ -64,6 +64,10 @@ struct DiagramMapping {
     // Raises an invalid operation where the pixel row would leave the range
     // of a 62-bit integer.
     static long long y(long double q, long double scale);
+    // The same row unrounded, for a view that draws the curves at another scale.
+    static double fineY(long double q, long double scale) {
+        return static_cast<double>(OriginY - q * scale);
+    }
 };
 
 // Erases the curves, shows the budget at 30 kpc again, sets the two bars and

@@ -70,32 +70,39 @@ std::vector<std::uint8_t> tilesAlong(int devicePixels, int tile) {
 
 } // namespace
 
-PlotCanvas::PlotCanvas()
-    : columnTile_(tilesAlong(Width, Tile)), rowTile_(tilesAlong(Height, Tile)),
-      image_(transparentCanvas(Width, Height, 1)) {
-    Q_ASSERT(image_.bytesPerLine() == Width * 4);
-    moves_.push_back({penX_, penY_, penColor_, penWidth_, false});
+PlotCanvas::PlotCanvas(QSize size)
+    : width_(std::max(1, size.width())), height_(std::max(1, size.height())), deviceWidth_(width_),
+      deviceHeight_(height_), curveArea_(0, 0, width_, height_), paintArea_{0, 0, width_ - 1, height_ - 1},
+      image_(transparentCanvas(width_, height_, 1)) {
+    placeTiles();
+    Q_ASSERT(image_.bytesPerLine() == deviceWidth_ * 4);
+    moves_.push_back({penX_, penY_, double(penY_), penColor_, penWidth_, false});
     boxes_.push_back({});
+}
+
+// Tiles of at least 16 logical pixels, as many as a surface of the design's
+// size has at ratio 1 or fewer.
+void PlotCanvas::placeTiles() {
+    tile_ =
+        std::max({static_cast<int>(std::ceil(Tile * ratio_)), (deviceWidth_ + TileColumns - 1) / TileColumns,
+                  (deviceHeight_ + TileRows - 1) / TileRows});
+    columnTile_ = tilesAlong(deviceWidth_, tile_);
+    rowTile_ = tilesAlong(deviceHeight_, tile_);
 }
 
 void PlotCanvas::setDevicePixelRatio(qreal ratio) {
     if (!(ratio > 0) || ratio == ratio_) return;
     ratio_ = ratio;
-    deviceWidth_ = static_cast<int>(deviceEdge(Width, ratio));
-    deviceHeight_ = static_cast<int>(deviceEdge(Height, ratio));
-    // Tiles of at least 16 logical pixels, as many as at ratio 1 or fewer.
-    tile_ =
-        std::max({static_cast<int>(std::ceil(Tile * ratio)), (deviceWidth_ + TileColumns - 1) / TileColumns,
-                  (deviceHeight_ + TileRows - 1) / TileRows});
-    columnTile_ = tilesAlong(deviceWidth_, tile_);
-    rowTile_ = tilesAlong(deviceHeight_, tile_);
+    deviceWidth_ = static_cast<int>(deviceEdge(width_, ratio));
+    deviceHeight_ = static_cast<int>(deviceEdge(height_, ratio));
+    placeTiles();
     placeCurveArea();
     if (!chart_.isNull() && chart_.devicePixelRatio() != ratio) chart_ = QImage();
     redrawCurves();
 }
 
 void PlotCanvas::setCurveArea(const QRect& area) {
-    const QRect within = area & QRect(0, 0, Width, Height);
+    const QRect within = area & QRect(0, 0, width_, height_);
     if (within == curveArea_) return;
     curveArea_ = within;
     placeCurveArea();
@@ -147,7 +154,7 @@ void PlotCanvas::refresh() {
     std::swap(showingBoxes_, boxes_);
     moves_.clear();
     boxes_.clear();
-    moves_.push_back({penX_, penY_, penColor_, penWidth_, false});
+    moves_.push_back({penX_, penY_, penFineY_, penColor_, penWidth_, false});
     boxes_.push_back({});
     pending_ = true;
 }
@@ -187,7 +194,7 @@ void PlotCanvas::paintCurves(QPainter& painter) const {
         const PenMove& to = moves_[k];
         if (!to.draws) continue;
         long double x0 = moves_[k - 1].x, y0 = moves_[k - 1].y, x1 = to.x, y1 = to.y;
-        if (!clipToBox(x0, y0, x1, y1, -Beyond, -Beyond, Width + Beyond, Height + Beyond)) continue;
+        if (!clipToBox(x0, y0, x1, y1, -Beyond, -Beyond, width_ + Beyond, height_ + Beyond)) continue;
         const qreal middle = to.width / 2.0;
         const QPointF start(static_cast<qreal>(x0) + middle, static_cast<qreal>(y0) + middle);
         const QPointF end(static_cast<qreal>(x1) + middle, static_cast<qreal>(y1) + middle);
@@ -393,7 +400,7 @@ void PlotCanvas::restoreChart(const Tiles& tiles) const {
 }
 
 QRegion PlotCanvas::takeChanges() {
-    return takeChanges(ratio_, QRect(0, 0, Width, Height));
+    return takeChanges(ratio_, QRect(0, 0, width_, height_));
 }
 
 QRegion PlotCanvas::takeChanges(qreal unit, const QRect& bounds) {

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QRect>
 #include <QRegion>
+#include <QSize>
 
 #include <cstdint>
 #include <vector>
@@ -17,8 +18,10 @@ class QPainter;
 namespace wb {
 
 // The curves of the diagrams over the chart they belong to, composed into one
-// 770 x 520 picture: a pen, move-to and line-to in surface pixels, aliased and
-// clipped to the surface. Ends may lie anywhere in the 64-bit range.
+// picture, 770 x 520 unless made of another size: a pen, move-to and line-to
+// in surface pixels, aliased and clipped to the surface. Ends may lie
+// anywhere in the 64-bit range. Each end may carry its row unrounded too, for
+// a view that draws the same curves at another scale.
 //
 // The picture has the device's resolution: at a device pixel ratio other than
 // 1 the curves are drawn in device pixels, through the device pixels that the
@@ -34,7 +37,8 @@ public:
     static constexpr int Width = 770;
     static constexpr int Height = 520;
 
-    PlotCanvas();
+    explicit PlotCanvas(QSize size = QSize(Width, Height));
+    QSize size() const { return {width_, height_}; }
 
     // Device pixels per logical pixel, 1 unless set. The curves drawn so far
     // are drawn again at the new resolution; a chart of another resolution is
@@ -62,19 +66,41 @@ public:
     void setPenWidth(int width) { penWidth_ = width; }
     void setPenColor(QRgb color) { penColor_ = color; }
 
-    // Called for every step of every curve: kept inline.
-    void moveTo(long long x, long long y) {
-        moves_.push_back({x, y, penColor_, penWidth_, false});
+    // Called for every step of every curve: kept inline. `fineY` is the row
+    // before it was rounded to `y`.
+    void moveTo(long long x, long long y) { moveTo(x, y, static_cast<double>(y)); }
+    void lineTo(long long x, long long y) { lineTo(x, y, static_cast<double>(y)); }
+    void moveTo(long long x, long long y, double fineY) {
+        moves_.push_back({x, y, fineY, penColor_, penWidth_, false});
         penX_ = x;
         penY_ = y;
+        penFineY_ = fineY;
     }
-    void lineTo(long long x, long long y) {
-        moves_.push_back({x, y, penColor_, penWidth_, true});
+    void lineTo(long long x, long long y, double fineY) {
+        moves_.push_back({x, y, fineY, penColor_, penWidth_, true});
         penX_ = x;
         penY_ = y;
+        penFineY_ = fineY;
         // Nothing waits to be composed: the line goes on top of the picture.
         if (!pending_) drawOnTop(moves_.size() - 1);
     }
+
+    // One pen movement; a line runs from the movement before it.
+    struct PenMove {
+        long long x, y;
+        double fineY; // y unrounded
+        QRgb color;
+        int width;
+        bool draws;
+        // The same pixels: the unrounded row plays no part.
+        bool operator==(const PenMove& other) const {
+            return x == other.x && y == other.y && color == other.color && width == other.width &&
+                   draws == other.draws;
+        }
+    };
+    // The movements since the last refresh, the first of them the pen where
+    // it stood at the refresh.
+    const std::vector<PenMove>& moves() const { return moves_; }
 
     // The chart with the curves over it, in device pixels.
     const QImage& image() const;
@@ -99,15 +125,6 @@ private:
     static constexpr int TileRows = (Height + Tile - 1) / Tile;
     using Tiles = TileSet<TileColumns, TileRows>;
 
-    // One pen movement; a line runs from the movement before it. Every list
-    // starts with the pen where it stood at the refresh.
-    struct PenMove {
-        long long x, y;
-        QRgb color;
-        int width;
-        bool draws;
-        bool operator==(const PenMove&) const = default;
-    };
     // A line in device pixels, cut far outside the surface.
     struct DeviceLine {
         long long x0, y0, x1, y1;
@@ -128,20 +145,23 @@ private:
     template <class Run>
     void forEachRun(const Tiles& tiles, Run&& run) const;
 
+    void placeTiles();
     void placeCurveArea();
 
-    // The device pixels and their tiles, which at ratio 1 are the logical ones.
+    // The logical size, the device pixels and their tiles, which at ratio 1
+    // are the logical ones.
+    int width_, height_;
     qreal ratio_ = 1;
-    int deviceWidth_ = Width;
-    int deviceHeight_ = Height;
+    int deviceWidth_, deviceHeight_;
     int tile_ = Tile;
     std::vector<std::uint8_t> columnTile_, rowTile_; // the tile of each device column and row
-    QRect curveArea_{0, 0, Width, Height};
-    PixelBounds paintArea_{0, 0, Width - 1, Height - 1}; // the curve area's device pixels
+    QRect curveArea_;
+    PixelBounds paintArea_; // the curve area's device pixels
 
     QImage chart_;
     long long penX_ = 0;
     long long penY_ = 0;
+    double penFineY_ = 0;
     int penWidth_ = 1;
     QRgb penColor_ = qRgb(0, 0, 0);
     std::vector<PenMove> moves_;         // since the last refresh

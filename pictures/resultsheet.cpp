@@ -54,16 +54,7 @@ QFont sheetFont(qreal points, bool bold, bool italic = false) {
 // Paper versions of the verdict colours: darker than the panel's, which are
 // made for dark grey.
 QColor paperColour(std::optional<fit::Verdict> verdict) {
-    if (!verdict) return Qt::black;
-    switch (*verdict) {
-    case fit::Verdict::WithinErrors:
-        return {0, 120, 0};
-    case fit::Verdict::Roughly:
-        return {170, 100, 0};
-    case fit::Verdict::NoFit:
-        break;
-    }
-    return {190, 0, 0};
+    return verdict ? QColor::fromRgb(palette::verdictOnPaper(*verdict)) : QColor(Qt::black);
 }
 
 QString orDash(const QString& text) {

@@ -149,8 +149,8 @@ void AccessTest::everyTabStopHasAUniqueName() {
         for (QWidget* widget : window->findChildren<QWidget*>())
             if (widget->focusPolicy() & Qt::TabFocus) stops << widget;
         // With the fit panel, "Kurve festhalten", the information page's second button, the task sheet,
-        // Burkert's law, the gas box and the gas's two budget fields.
-        QCOMPARE(stops.size(), 57);
+        // Burkert's law, the gas box, the gas's two budget fields and "Vorführen".
+        QCOMPARE(stops.size(), 58);
         QCOMPARE(reached, stops);
     }
 }

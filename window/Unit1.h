@@ -12,6 +12,7 @@
 #include "physics/update.h"
 #include "lesson/workfile.h"
 #include "window/accessibility.h"
+#include "window/presentation.h"
 #include "widgets/fitwidgets.h"
 #include "tasks/tasksheetpanel.h"
 #include "tasks/worksession.h"
@@ -49,7 +50,8 @@ class TForm1 : public QWidget,
                public DiagramView,
                public accessibility::Provider,
                public TaskHost,
-               public WorkHost {
+               public WorkHost,
+               public PresentationHost {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
@@ -84,6 +86,7 @@ public:
     QPlainTextEdit* Memo1;
     QTextBrowser* Memo2;
     QListWidget* ListBox1;
+    QPushButton* Button24; // "Vorführen"
 
     // Program state for the whole run.
     ModelState Model;
@@ -127,6 +130,7 @@ public:
     void Button18Click(); // the task before
     void Button19Click(); // the next task
     void ListBox1Click();
+    void Button24Click(); // "Vorführen" and F5: shows or leaves the presentation view
 
     // The two halves of an update, and the update itself.
     void UpdateModel();
@@ -206,6 +210,19 @@ public:
     // Runs code that may raise a model fault as a user's event does.
     void runGuardedCall(const std::function<void()>& code) override;
 
+    // The presentation view over a whole screen: over another screen than the
+    // window's where there is one, else over the window's, which it hides
+    // until the view is left.
+    void presentOn(QScreen* screen);
+    QScreen* presentationScreen() const;
+    bool presenting() const;
+    PresentationView* presentationView() const { return presentation_.get(); }
+    QAction* presentAction() const { return presentAction_.get(); }
+    // PresentationHost
+    void moveSliderFromPresentation(int slider, int position) override;
+    void chooseLawFromPresentation(HaloLaw law) override;
+    void leavePresentation() override;
+
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -242,6 +259,8 @@ private:
     void runGuarded(Handler handler);
     void reportFault(const std::exception& fault);
     void describeDiagram(bool curves);
+    // Shows the presentation view what the window shows now, when it is shown.
+    void showPresentationState();
     Handler handlerOf(QObject* control) const;
 
     // DiagramView
@@ -284,6 +303,10 @@ private:
     std::unique_ptr<WorkSession> work_;
     std::optional<QRect> geometryBeforeSheet_; // the window's, where showing the sheet widened it
     QRect widenedGeometry_;
+    std::optional<fit::Verdict> mondVerdict_; // as Label31 shows it
+    // Not children of the window either: a window of its own, and F5.
+    std::unique_ptr<PresentationView> presentation_;
+    std::unique_ptr<QAction> presentAction_;
 };
 
 } // namespace wb

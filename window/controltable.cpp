@@ -196,6 +196,8 @@ const ControlRow Controls[] = {
     // The task sheet: its button under the mass budget, and its panel right
     // of the fit panel, shown on demand (the window's design widens then).
     {"Button11",     Kind::Button,      "Panel4",    {8, 717, 225, 24},          "Aufgaben", Large, Black, NoColor, Bold},
+    // The presentation view for the projector (F5), under the right panel.
+    {"Button24",     Kind::Button,      nullptr,     {784, 761, 241, 25},        "Vorführen", Large, Black, NoColor, Bold},
     {"Panel9",       Kind::Panel,       nullptr,     {1282, 8, 433, 745},        "", 0, NoColor, PanelGrey, Lowered | Hidden},
     {"Label40",      Kind::Label,       "Panel9",    {8, 8, 417, 18},            "Aufgaben", Large, Yellow, NoColor, Bold},
     {"Label41",      Kind::Label,       "Panel9",    {8, 35, 44, 16},            "Name", Large, White, NoColor, NoFlags},
@@ -248,7 +250,7 @@ const char* const TabOrder[] = {
     "CheckBox2",    "Edit11",     "Button12",
     // Added later, after the order above: the third halo law, the gas and
     // its budget fields.
-    "RadioButton6", "CheckBox3", "Edit12", "Edit13",
+    "RadioButton6", "CheckBox3", "Edit12", "Edit13", "Button24",
 };
 
 // After the fit panel: the task sheet's button, then its panel from the top.
