@@ -115,7 +115,8 @@ void PlotCanvas::placeCurveArea() {
     const long long right = deviceEdge(curveArea_.left() + curveArea_.width(), ratio_) - 1;
     const long long bottom = deviceEdge(curveArea_.top() + curveArea_.height(), ratio_) - 1;
     paintArea_ = {deviceEdge(curveArea_.left(), ratio_), deviceEdge(curveArea_.top(), ratio_),
-                  std::min<long long>(right, deviceWidth_ - 1), std::min<long long>(bottom, deviceHeight_ - 1)};
+                  std::min<long long>(right, deviceWidth_ - 1),
+                  std::min<long long>(bottom, deviceHeight_ - 1)};
 }
 
 void PlotCanvas::setChart(const QImage& chart) {
@@ -309,6 +310,44 @@ void PlotCanvas::drawLine(const DeviceLine& line, QRgb* pixels, const Tiles& cli
     // Straight into the pixels: the picture is ours alone, and four bytes a
     // pixel without padding.
     const QRgb color = line.color | 0xff000000u;
+    // The pixels left .. right, top .. bottom (inclusive) within the area and,
+    // clipped, the tiles.
+    const auto fill = [&](long long left, long long top, long long right, long long bottom) {
+        const int first = static_cast<int>(std::max(top, area.top));
+        const int last = static_cast<int>(std::min(bottom, area.bottom));
+        const int from = static_cast<int>(std::max(left, area.left));
+        const int to = static_cast<int>(std::min(right, area.right));
+        for (int row = first; row <= last; ++row)
+            for (int col = from; col <= to; ++col)
+                if (!Clipped || clip.test(rowTile_[row], columnTile_[col]))
+                    pixels[row * surfaceWidth + col] = color;
+    };
+    if (width >= 3) {
+        // A wide pen (a presentation's): of each pixel's block only what the
+        // block of its neighbour before it left uncovered, a column and a
+        // row, instead of width x width pixels each time. The same pixels.
+        bool first = true;
+        long long lastX = 0, lastY = 0;
+        rasterizeLine(line.x0, line.y0, line.x1, line.y1, bounds, [&](long long px, long long py) {
+            const long long dx = px - lastX, dy = py - lastY;
+            if (first || dx < -1 || dx > 1 || dy < -1 || dy > 1) {
+                fill(px, py, px + reach, py + reach);
+            } else {
+                if (dx != 0) {
+                    const long long column = dx > 0 ? px + reach : px;
+                    fill(column, py, column, py + reach);
+                }
+                if (dy != 0) {
+                    const long long row = dy > 0 ? py + reach : py;
+                    fill(px, row, px + reach, row);
+                }
+            }
+            first = false;
+            lastX = px;
+            lastY = py;
+        });
+        return;
+    }
     rasterizeLine(line.x0, line.y0, line.x1, line.y1, bounds, [&](long long px, long long py) {
         if (!Clipped && px >= area.left && py >= area.top && px <= area.right - reach &&
             py <= area.bottom - reach) {
@@ -318,14 +357,7 @@ void PlotCanvas::drawLine(const DeviceLine& line, QRgb* pixels, const Tiles& cli
                     row[c] = color;
             return;
         }
-        const int top = static_cast<int>(std::max(py, area.top));
-        const int bottom = static_cast<int>(std::min(py + width, area.bottom + 1));
-        const int left = static_cast<int>(std::max(px, area.left));
-        const int right = static_cast<int>(std::min(px + width, area.right + 1));
-        for (int row = top; row < bottom; ++row)
-            for (int col = left; col < right; ++col)
-                if (!Clipped || clip.test(rowTile_[row], columnTile_[col]))
-                    pixels[row * surfaceWidth + col] = color;
+        fill(px, py, px + reach, py + reach);
     });
 }
 

@@ -121,8 +121,11 @@ private:
     // Small enough that a flat curve costs a narrow band of the surface,
     // large enough that a region of them stays a few dozen rectangles.
     static constexpr int Tile = 16;
-    static constexpr int TileColumns = (Width + Tile - 1) / Tile;
-    static constexpr int TileRows = (Height + Tile - 1) / Tile;
+    // At most as many tiles across and down: the design's surface takes 49 x
+    // 33 of them; a larger one, as the presentation view's, tiles larger.
+    static constexpr int TileColumns = 64;
+    static constexpr int TileRows = 48;
+    static_assert(TileColumns * Tile >= Width && TileRows * Tile >= Height);
     using Tiles = TileSet<TileColumns, TileRows>;
 
     // A line in device pixels, cut far outside the surface.

@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The curves and bars of the three diagrams, drawn on a bare canvas.
-#include "pictures/lineraster.h"
 #include "fakeview.h"
 #include "physics/gasdisk.h"
 #include "physics/laws.h"
+#include "pictures/lineraster.h"
 
 #include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 using namespace wb;
 
@@ -132,6 +134,8 @@ private slots:
     void integerAndExtendedLinesAgree();
     void stepsToANeighbourAreTheirEnds();
     void extremeEndsAreSafe();
+    void widePensCoverTheBlockOfEveryLinePixel_data();
+    void widePensCoverTheBlockOfEveryLinePixel();
     void mappingRefusesRowsNoIntegerHolds();
     void curvesLieOverTheChart_data() { diagramCases(); }
     void curvesLieOverTheChart();
@@ -480,6 +484,83 @@ void PlotterTest::extremeEndsAreSafe() {
     QVERIFY(drawn >= 2 * 520 + 2 * 520 - 8 && drawn <= 2 * 520 + 3 * 520);
     canvas.refresh();
     QCOMPARE(canvas.image().pixel(100, 0), 0u);
+}
+
+namespace {
+
+using Line = std::array<int, 4>;
+
+void drawLines(PlotCanvas& canvas, const std::vector<Line>& lines, int offset) {
+    for (const Line& line : lines) {
+        canvas.moveTo(line[0] + offset, line[1] + offset);
+        canvas.lineTo(line[2] + offset, line[3] + offset);
+    }
+}
+
+QImage drawnPixels(const QImage& image, QPoint from, QSize size) {
+    QImage drawn(size, QImage::Format_Mono);
+    drawn.fill(0);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            drawn.setPixel(x, y, image.pixel(from.x() + x, from.y() + y) != 0 ? 1 : 0);
+    return drawn;
+}
+
+// What a pen `width` wide draws: the width x width block right and down of
+// every pixel of the thin line, within the area. The thin lines on a canvas
+// with a margin, so that pixels just outside the surface count too.
+QImage blocksOfThinLines(const std::vector<Line>& lines, int width, const QRect& area) {
+    constexpr int Margin = 16;
+    PlotCanvas thin(QSize(PlotCanvas::Width + 2 * Margin, PlotCanvas::Height + 2 * Margin));
+    thin.setPenColor(Blue);
+    thin.setPenWidth(1);
+    drawLines(thin, lines, Margin);
+    QImage expected(PlotCanvas::Width, PlotCanvas::Height, QImage::Format_Mono);
+    expected.fill(0);
+    const QImage& image = thin.image();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == 0) continue;
+            for (int r = 0; r < width; ++r)
+                for (int c = 0; c < width; ++c)
+                    if (area.contains(x - Margin + c, y - Margin + r))
+                        expected.setPixel(x - Margin + c, y - Margin + r, 1);
+        }
+    return expected;
+}
+
+} // namespace
+
+void PlotterTest::widePensCoverTheBlockOfEveryLinePixel_data() {
+    QTest::addColumn<int>("width");
+    QTest::newRow("3") << 3;
+    QTest::newRow("4") << 4;
+    QTest::newRow("6") << 6;
+}
+
+void PlotterTest::widePensCoverTheBlockOfEveryLinePixel() {
+    // A wide pen draws only the edge its block moves onto; together the same
+    // pixels as every block whole, straight onto the picture and when only
+    // the changed tiles are composed again.
+    QFETCH(int, width);
+    const QRect area(40, 30, 680, 460);
+    std::vector<Line> lines{{10, 10, 300, 12},    {20, 400, 25, 30},    {100, 100, 400, 400},
+                            {500, 50, 120, 480},  {-30, 200, 200, -40}, {700, 300, 790, 500},
+                            {300, 505, 450, 530}, {41, 31, 42, 32},     {50, 250, 51, 250},
+                            {600, 480, 600, 480}, {719, 100, 719, 200}, {200, 489, 260, 489}};
+    PlotCanvas canvas;
+    canvas.setCurveArea(area);
+    canvas.setPenColor(Blue);
+    canvas.setPenWidth(width);
+    drawLines(canvas, lines, 0);
+    const QSize size(PlotCanvas::Width, PlotCanvas::Height);
+    QCOMPARE(drawnPixels(canvas.image(), {}, size), blocksOfThinLines(lines, width, area));
+
+    canvas.refresh();
+    lines[2] = {100, 100, 420, 380};
+    lines[5] = {650, 20, 730, 60};
+    drawLines(canvas, lines, 0);
+    QCOMPARE(drawnPixels(canvas.image(), {}, size), blocksOfThinLines(lines, width, area));
 }
 
 void PlotterTest::mappingRefusesRowsNoIntegerHolds() {

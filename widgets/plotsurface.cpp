@@ -46,6 +46,9 @@ void PlotSurface::followChart() {
 }
 
 void PlotSurface::showChanges() {
+    // Hidden (the window gave its place to the presentation view), the
+    // picture is composed when it is next painted, whole.
+    if (!isVisible()) return;
     const QRegion changes = canvas_.takeChanges(devicePixelRatioF(), rect());
     if (!changes.isEmpty()) update(changes);
 }

@@ -75,7 +75,8 @@ void PresentationDiagram::rebuild() {
 }
 
 void PresentationDiagram::showCurves(const PlotCanvas& source) {
-    moves_ = source.moves();
+    // Into the storage of the last: a new one each step costs fresh pages.
+    moves_.assign(source.moves().begin(), source.moves().end());
     if (isStale()) {
         rebuild();
         return;
@@ -90,8 +91,7 @@ void PresentationDiagram::replay() {
     canvas_->refresh();
     const presentation::Colours colours = presentation::coloursOf(look_);
     for (const PlotCanvas::PenMove& move : moves_) {
-        const QPointF at =
-            layout_.map(double(move.x), std::clamp(move.fineY, -FarRow, FarRow)) * builtRatio_;
+        const QPointF at = layout_.map(double(move.x), std::clamp(move.fineY, -FarRow, FarRow)) * builtRatio_;
         const int width = std::max(1, int(std::lround(layout_.penWidth(move.width) * builtRatio_)));
         const long long x = std::llround(at.x() - width / 2.0);
         const long long y = std::llround(at.y() - width / 2.0);
@@ -128,11 +128,12 @@ PresentationLegend::PresentationLegend(QWidget* parent) : QWidget(parent) {}
 
 void PresentationLegend::setLines(const QList<presentation::LegendLine>& lines, presentation::Look look,
                                   const presentation::ChartLayout& layout, qreal type) {
-    const bool same = lines.size() == lines_.size() && look == look_ && type == type_ &&
-                      layout.thinPen == layout_.thinPen &&
-                      std::equal(lines.begin(), lines.end(), lines_.begin(), [](const auto& a, const auto& b) {
-                          return a.text == b.text && a.windowPen == b.windowPen && a.sample == b.sample;
-                      });
+    const bool same =
+        lines.size() == lines_.size() && look == look_ && type == type_ &&
+        layout.thinPen == layout_.thinPen &&
+        std::equal(lines.begin(), lines.end(), lines_.begin(), [](const auto& a, const auto& b) {
+            return a.text == b.text && a.windowPen == b.windowPen && a.sample == b.sample;
+        });
     if (same) return;
     lines_ = lines;
     look_ = look;

@@ -137,9 +137,9 @@ void PresentationView::createControls() {
 
     // The keyboard goes along the strip.
     QWidget* previous = nullptr;
-    for (QWidget* next : std::initializer_list<QWidget*>{ScrollBar5, ScrollBar6, ScrollBar7, ScrollBar8,
-                                                        RadioButton13, RadioButton14, RadioButton15, CheckBox4,
-                                                        Button25}) {
+    for (QWidget* next :
+         std::initializer_list<QWidget*>{ScrollBar5, ScrollBar6, ScrollBar7, ScrollBar8, RadioButton13,
+                                         RadioButton14, RadioButton15, CheckBox4, Button25}) {
         if (previous) setTabOrder(previous, next);
         previous = next;
     }
@@ -183,34 +183,45 @@ void PresentationView::showState(const PresentationState& state) {
 
     const bool bright = look() == presentation::Look::Bright;
     const auto verdictColour = [bright](std::optional<fit::Verdict> verdict) {
-        if (!verdict) return presentation::coloursOf(bright ? presentation::Look::Bright : presentation::Look::Dark).text;
+        if (!verdict)
+            return presentation::coloursOf(bright ? presentation::Look::Bright : presentation::Look::Dark)
+                .text;
         return bright ? palette::verdictOnPaper(*verdict) : palette::verdictOnDark(*verdict);
     };
-    const auto showReadout = [&](QLabel* value, QLabel* verdictLabel, const QString& text,
-                                 std::optional<fit::Verdict> verdict) {
-        if (value->text() != text) value->setText(text);
+    // Only what changed: a new palette re-polishes a label, a new text repaints it.
+    const auto showReadout = [&](QLabel* value, QLabel* verdictLabel, const QString& caption,
+                                 const QString& text, std::optional<fit::Verdict> verdict) {
+        if (value->text() != text) {
+            value->setText(text);
+            value->setAccessibleName(caption + QStringLiteral(": ") + text);
+        }
         const QString words = verdict ? QString::fromUtf8(fit::verdictText(*verdict)) : QString();
-        if (verdictLabel->text() != words) verdictLabel->setText(words);
-        setColours(verdictLabel, verdictColour(verdict), presentation::coloursOf(look()).background);
-        verdictLabel->setAccessibleName(accessibility::verdictName(words));
+        const QColor colour = QColor::fromRgb(verdictColour(verdict));
+        const QColor background = QColor::fromRgb(presentation::coloursOf(look()).background);
+        const QPalette& now = verdictLabel->palette();
+        if (verdictLabel->text() != words || now.color(QPalette::WindowText) != colour ||
+            now.color(QPalette::Window) != background) {
+            verdictLabel->setText(words);
+            setColours(verdictLabel, colour.rgb(), background.rgb());
+            verdictLabel->setAccessibleName(accessibility::verdictName(words));
+        }
     };
-    showReadout(Label71, Label72, state.reducedChiSquare, state.verdict);
-    showReadout(Label74, Label75, state.mondReducedChiSquare, state.mondVerdict);
-    Label71->setAccessibleName(QStringLiteral("χ²/Freiheitsgrad: ") + state.reducedChiSquare);
-    Label74->setAccessibleName(QStringLiteral("MOND: χ²/Freiheitsgrad: ") + state.mondReducedChiSquare);
+    showReadout(Label71, Label72, Label70->text(), state.reducedChiSquare, state.verdict);
+    showReadout(Label74, Label75, Label73->text(), state.mondReducedChiSquare, state.mondVerdict);
     for (QLabel* mond : {Label73, Label74, Label75})
-        mond->setVisible(state.mond);
+        if (mond->isVisibleTo(this) != state.mond) mond->setVisible(state.mond);
 
     PaintBox4->setDiagram(state.diagram);
     PaintBox4->setDecimalSeparator(QString::fromStdString(display_.separator()));
     if (state.curves) PaintBox4->showCurves(*state.curves);
-    PaintBox4->setAccessibleDescription(state.description);
+    if (PaintBox4->accessibleDescription() != state.description)
+        PaintBox4->setAccessibleDescription(state.description);
     showLegend();
 }
 
 void PresentationView::showLegend() {
-    PaintBox5->setLines(presentation::legendLines(state_.diagram, state_.mond, state_.gas, state_.kept), look(),
-                        presentation::ChartLayout::of(QSizeF(PaintBox4->size()), type_), legendType_);
+    PaintBox5->setLines(presentation::legendLines(state_.diagram, state_.mond, state_.gas, state_.kept),
+                        look(), presentation::ChartLayout::of(QSizeF(PaintBox4->size()), type_), legendType_);
 }
 
 void PresentationView::applyLook() {
@@ -230,7 +241,8 @@ void PresentationView::applyLook() {
         setColours(label, colours.text, colours.background);
     // The two buttons on the strip's colour or the view's: the check box's
     // text must show on either.
-    setColours(CheckBox4, colours.text, CheckBox4->geometry().intersects(Panel11->geometry()) ? strip : colours.background);
+    setColours(CheckBox4, colours.text,
+               CheckBox4->geometry().intersects(Panel11->geometry()) ? strip : colours.background);
     setColours(Button25, palette::Black, palette::White);
     PaintBox4->setLook(look);
     showState(state_);
@@ -266,8 +278,8 @@ void PresentationView::layOut() {
     legendType_ = std::min(t, control * 1.2);
 
     const QFont nameFont = sized(control * 0.75, false), fieldFont = sized(control * 0.85, true);
-    for (QWidget* part : std::initializer_list<QWidget*>{GroupBox9, RadioButton13, RadioButton14, RadioButton15,
-                                                        CheckBox4})
+    for (QWidget* part :
+         std::initializer_list<QWidget*>{GroupBox9, RadioButton13, RadioButton14, RadioButton15, CheckBox4})
         part->setFont(nameFont);
     Button25->setFont(sized(control * 0.8, true));
     const int nameHeight = qRound(control * 1.5), barHeight = qRound(control * 1.3);
@@ -292,7 +304,8 @@ void PresentationView::layOut() {
     const bool twoRows = oneRowSlider < control * 10;
     const int stripHeight = (twoRows ? 2 : 1) * rowHeight + margin;
     Panel11->setGeometry(0, height - stripHeight, width, stripHeight);
-    const int sliderWidth = twoRows ? (width - std::max(lawWidth, buttonsWidth) - 4 * margin) / 2 : oneRowSlider;
+    const int sliderWidth =
+        twoRows ? (width - std::max(lawWidth, buttonsWidth) - 4 * margin) / 2 : oneRowSlider;
     for (int k = 0; k < 4; ++k) {
         const int column = twoRows ? k % 2 : k, row = twoRows ? k / 2 : 0;
         const int x = margin + column * (sliderWidth + margin), y = margin / 2 + row * rowHeight;
@@ -324,7 +337,8 @@ void PresentationView::layOut() {
     } else {
         const int band = qRound(t * 6.5);
         readout = QRect(area.left(), area.top(), area.width(), band);
-        diagram = QRect(area.left(), readout.bottom() + 1 + margin, area.width(), area.height() - band - margin);
+        diagram =
+            QRect(area.left(), readout.bottom() + 1 + margin, area.width(), area.height() - band - margin);
     }
     PaintBox4->setTypeSize(t);
     PaintBox4->setGeometry(diagram);
@@ -332,8 +346,8 @@ void PresentationView::layOut() {
     // The buttons at the foot of the readout, or in the strip after the law.
     const int buttonHeight = qRound(control * 1.5);
     if (beside) {
-        CheckBox4->setGeometry(readout.left(), readout.bottom() + 1 - 2 * buttonHeight - margin, readout.width(),
-                               buttonHeight);
+        CheckBox4->setGeometry(readout.left(), readout.bottom() + 1 - 2 * buttonHeight - margin,
+                               readout.width(), buttonHeight);
         Button25->setGeometry(readout.left(), readout.bottom() + 1 - buttonHeight,
                               std::min(readout.width(), buttonsWidth * 3 / 2), buttonHeight);
     } else {
