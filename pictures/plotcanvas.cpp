@@ -147,12 +147,16 @@ void PlotCanvas::redrawCurves() {
 }
 
 void PlotCanvas::refresh() {
-    compose();
-    // Moves after the last line drawn on top have no boxes yet.
-    for (std::size_t k = boxes_.size(); k < moves_.size(); ++k)
-        boxes_.push_back(lineBox(moves_, k));
-    std::swap(showing_, moves_);
-    std::swap(showingBoxes_, boxes_);
+    // Unseen and not yet composed, the picture still shows showing_: what
+    // was drawn since goes by unseen.
+    if (!pending_ || seen_) {
+        compose();
+        // Moves after the last line drawn on top have no boxes yet.
+        for (std::size_t k = boxes_.size(); k < moves_.size(); ++k)
+            boxes_.push_back(lineBox(moves_, k));
+        std::swap(showing_, moves_);
+        std::swap(showingBoxes_, boxes_);
+    }
     moves_.clear();
     boxes_.clear();
     moves_.push_back({penX_, penY_, penFineY_, penColor_, penWidth_, false});

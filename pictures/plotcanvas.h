@@ -57,6 +57,11 @@ public:
     // Removes every curve, uncovering the chart beneath.
     void refresh();
 
+    // Whether anyone looks at the picture, as while its widget is shown; yes
+    // unless set. Unseen, a refresh drops the movements not yet composed
+    // instead of composing them: the picture catches up when next asked for.
+    void setSeen(bool seen) { seen_ = seen; }
+
     // Where lines may paint, in logical pixels (within the surface): a pen's
     // pixels outside it are left out, on the picture as on a page. The whole
     // surface unless set; the lines drawn so far are drawn again within it.
@@ -172,6 +177,7 @@ private:
     std::vector<PenMove> showing_;       // what the picture shows while composing is pending
     std::vector<TileBox> showingBoxes_;  // and their boxes
     mutable bool pending_ = false;       // the picture shows showing_, not yet moves_
+    bool seen_ = true;
     mutable QImage image_;
     mutable Tiles changed_; // changed since the last takeChanges
 };

@@ -144,6 +144,7 @@ private slots:
     void changesCoverEveryChangedPixel_data();
     void changesCoverEveryChangedPixel();
     void tilesUnderUnchangedLinesAreLeftOut();
+    void anUnseenCanvasCatchesUpWhenAskedFor();
     void unusableChartsLeaveTheCurvesOnTransparency();
     void scaledLinesAreEvenAndInPlace_data();
     void scaledLinesAreEvenAndInPlace();
@@ -713,6 +714,37 @@ void PlotterTest::tilesUnderUnchangedLinesAreLeftOut() {
     partial.lineTo(3, 3);
     partial.refresh(); // back to the chart
     QVERIFY(partial.takeChanges().contains(QPoint(0, 0)));
+}
+
+void PlotterTest::anUnseenCanvasCatchesUpWhenAskedFor() {
+    Plotter plot(IsoPreset, true, Diagram::Velocity);
+    PlotCanvas& canvas = plot.view.canvas;
+    canvas.setChart(patternChart(3));
+    QVERIFY(!plot.update());
+    const QImage shown = canvas.image().copy();
+    canvas.takeChanges();
+    // Updates nobody looks at, each moving the disk and the halo.
+    canvas.setSeen(false);
+    for (int i = 0; i < 6; ++i) {
+        plot.view.positions[0] -= 3;
+        plot.view.positions[2] += 7;
+        QVERIFY(!plot.update());
+    }
+    canvas.setSeen(true);
+    QVERIFY(!plot.update()); // the last, seen
+
+    Plotter fresh(plot.view.positions, true, Diagram::Velocity);
+    fresh.view.canvas.setChart(patternChart(3));
+    QVERIFY(!fresh.update());
+    const QRegion changes = canvas.takeChanges();
+    QCOMPARE(canvas.image(), fresh.view.canvas.image());
+    QCOMPARE(changedOutside(shown, canvas.image(), changes), 0);
+    // "Löschen" unseen: the chart alone once asked for.
+    canvas.setSeen(false);
+    canvas.refresh();
+    QVERIFY(!plot.update());
+    canvas.refresh();
+    QCOMPARE(canvas.image(), patternChart(3));
 }
 
 void PlotterTest::unusableChartsLeaveTheCurvesOnTransparency() {

@@ -194,9 +194,26 @@ void PresentationTest::inTheWindowsPlaceTheWindowComesBack() {
     QVERIFY(view);
     QVERIFY(form->isHidden());
     QVERIFY(QTest::qWaitForWindowActive(view));
+    // Moved in the view while the window is hidden.
+    for (int i = 0; i < 12; ++i) {
+        view->ScrollBar7->setValue(view->ScrollBar7->value() + 9);
+        view->ScrollBar5->setValue(view->ScrollBar5->value() - 2);
+        QCoreApplication::processEvents();
+    }
     QTest::keyClick(view->ScrollBar5, Qt::Key_Escape);
     QVERIFY(view->isHidden());
     QVERIFY(form->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+
+    // The window shows the curves of the sliders as the view left them.
+    Plotter fresh({form->ScrollBar1->value(), form->ScrollBar2->value(), form->ScrollBar3->value(),
+                   form->ScrollBar4->value()},
+                  HaloLaw::Isothermal, Diagram::Velocity);
+    fresh.view.mond = true;
+    fresh.view.canvas.setChart(form->Image1->picture());
+    QVERIFY(!fresh.update());
+    QCOMPARE(form->PaintBox1->grab().toImage().convertToFormat(QImage::Format_RGB32),
+             fresh.view.canvas.image());
 }
 
 void PresentationTest::windowMovesTheView() {
