@@ -34,25 +34,41 @@ namespace {
 
 // Qt's own options of a GUI application, which the application takes before
 // the program sees its arguments: known here, and hidden from --help, so that
-// the command line is judged whole before anything needs a display.
+// the command line is judged whole before anything needs a display. --help-all
+// lists them, in German as everything else (Qt's catalogue leaves some of
+// their texts in English, and only a GUI application would list them).
 struct QtOption {
     const char* name;
-    bool takesValue;
+    const char* value; // nullptr: takes none
+    const char* description;
 };
+// clang-format off
 const QtOption QtOptions[] = {
-    {"platform", true},        {"platformpluginpath", true},
-    {"platformtheme", true},   {"plugin", true},
-    {"qwindowgeometry", true}, {"qwindowicon", true},
-    {"qwindowtitle", true},    {"geometry", true},
-    {"title", true},           {"icon", true},
-    {"display", true},         {"name", true},
-    {"visual", true},          {"session", true},
-    {"style", true},           {"stylesheet", true},
-    {"qmljsdebugger", true},   {"reverse", false},
-    {"widgetcount", false},    {"testability", false},
-    {"sync", false},           {"nograb", false},
-    {"dograb", false},
+    {"platform",           "Name[:Optionen]", "Plattform-Plugin von Qt (QPA), etwa xcb, wayland oder offscreen, mit seinen Optionen."},
+    {"platformpluginpath", "Pfad",            "Ordner der Plattform-Plugins."},
+    {"platformtheme",      "Thema",           "Plattform-Thema."},
+    {"plugin",             "Plugin",          "Lädt ein weiteres Plugin; mehrfach möglich."},
+    {"qwindowgeometry",    "Geometrie",       "Größe und Lage des Fensters in der Schreibweise von X11, etwa 1280x800+50+50."},
+    {"qwindowicon",        "Symbol",          "Symbol der Fenster."},
+    {"qwindowtitle",       "Titel",           "Titel des ersten Fensters."},
+    {"geometry",           "Geometrie",       "Wie --qwindowgeometry."},
+    {"title",              "Titel",           "Wie --qwindowtitle."},
+    {"icon",               "Symbol",          "Wie --qwindowicon."},
+    {"display",            "Anzeige",         "Die Anzeige des X-Servers, statt der in $DISPLAY."},
+    {"name",               "Name",            "Name der Instanz für die Fensterverwaltung (ICCCM)."},
+    {"visual",             "Nummer",          "Das Visual des X-Servers, das Qt verwendet."},
+    {"session",            "Sitzung",         "Stellt eine frühere Sitzung wieder her."},
+    {"style",              "Stil",            "Stil der Bedienelemente; das Programm behält seinen eigenen."},
+    {"stylesheet",         "Datei",           "Ein Stylesheet für alle Bedienelemente."},
+    {"qmljsdebugger",      "Wert",            "Startet den Debugger für QML und JavaScript (port:1234[,block]); das Programm enthält kein QML."},
+    {"reverse",            nullptr,           "Ordnet die Oberfläche von rechts nach links an (zur Fehlersuche)."},
+    {"widgetcount",        nullptr,           "Nennt am Ende die Zahl der Bedienelemente (zur Fehlersuche)."},
+    {"testability",        nullptr,           "Lädt die Testschnittstelle von Qt."},
+    {"sync",               nullptr,           "Arbeitet mit dem X-Server im Gleichschritt (zur Fehlersuche)."},
+    {"nograb",             nullptr,           "Hält die Maus nie fest (hilfreich im Debugger)."},
+    {"dograb",             nullptr,           "Hält die Maus fest, auch im Debugger."},
 };
+// clang-format on
 
 // The argument as the user typed it that names an unknown option.
 QString typedOption(const QStringList& arguments, const QString& name) {
@@ -89,7 +105,7 @@ std::variant<sliders::Positions, QString> readPositions(const QString& text) {
 
 } // namespace
 
-void defineOptions(QCommandLineParser& parser) {
+void defineOptions(QCommandLineParser& parser, QtOptionsInHelp qtOptions) {
     // "-platform" is one word, as Qt's own options are; -h and -v still work.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(
@@ -128,9 +144,9 @@ void defineOptions(QCommandLineParser& parser) {
                       QStringLiteral("Arbeit")});
     defineTeacherOptions(parser);
     for (const QtOption& qt : QtOptions) {
-        QCommandLineOption option(QString::fromLatin1(qt.name));
-        if (qt.takesValue) option.setValueName(QStringLiteral("value"));
-        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        QCommandLineOption option(QString::fromLatin1(qt.name), QString::fromUtf8(qt.description));
+        if (qt.value) option.setValueName(QString::fromUtf8(qt.value));
+        if (qtOptions == QtOptionsInHelp::Hidden) option.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(option);
     }
 }
@@ -214,6 +230,11 @@ std::variant<int, SheetRequest, OpenWindow, TeacherRequest> judge(const QStringL
         return BadOptions;
     }
     if (parser.isSet(QStringLiteral("help"))) parser.showHelp();
+    if (parser.isSet(QStringLiteral("help-all"))) {
+        QCommandLineParser withQtOptions;
+        defineOptions(withQtOptions, QtOptionsInHelp::Listed);
+        withQtOptions.showHelp();
+    }
     if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
     auto request = read(parser);
     if (const auto* message = std::get_if<QString>(&request)) {

@@ -38,8 +38,10 @@ struct OpenWindow {
     QString work;
 };
 
-// Options, descriptions and the help text, in German.
-void defineOptions(QCommandLineParser& parser);
+// Options, descriptions and the help text, in German. Qt's own options are
+// known either way; --help-all lists them.
+enum class QtOptionsInHelp { Hidden, Listed };
+void defineOptions(QCommandLineParser& parser, QtOptionsInHelp qtOptions = QtOptionsInHelp::Hidden);
 
 // What the parsed options ask for, or a German message where they are wrong.
 std::variant<OpenWindow, SheetRequest, TeacherRequest, QString> read(const QCommandLineParser& parser);
@@ -52,8 +54,8 @@ void printError(const QString& message);
 void reportBadOptions(const QString& message);
 
 // Judges the whole command line (Qt's own GUI options included) before the
-// GUI application, which would need a display, exists: --help and --version
-// answer here; a wrong command line is reported and gives its exit status.
+// GUI application, which would need a display, exists: --help, --help-all and
+// --version answer here; a wrong command line is reported and gives its exit status.
 std::variant<int, SheetRequest, OpenWindow, TeacherRequest> judge(const QStringList& arguments);
 
 } // namespace wb::commandline

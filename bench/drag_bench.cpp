@@ -15,10 +15,11 @@
 // painted. Goals, against the floor measured right after each drag: the
 // median step at most 3 times the floor at ratio 1 and 5 times at ratio 2,
 // the 99th percentile at most 6 and 10 times.
-#include "goals.h"
 #include "app/appidentity.h"
-#include "window/Unit1.h"
+#include "goals.h"
 #include "screen/formscroller.h"
+#include "window/Unit1.h"
+#include "window/presentation.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,6 +40,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -67,9 +69,12 @@ struct Slider {
     Range isothermal, nfw, burkert;
     Range range(HaloLaw law) const {
         switch (law) {
-        case HaloLaw::Isothermal: return isothermal;
-        case HaloLaw::Nfw: return nfw;
-        case HaloLaw::Burkert: return burkert;
+        case HaloLaw::Isothermal:
+            return isothermal;
+        case HaloLaw::Nfw:
+            return nfw;
+        case HaloLaw::Burkert:
+            return burkert;
         }
         return isothermal;
     }
@@ -92,9 +97,12 @@ Limits limitsAt(int ratio) {
 
 const char* lawName(HaloLaw law) {
     switch (law) {
-    case HaloLaw::Isothermal: return "iso";
-    case HaloLaw::Nfw: return "nfw";
-    case HaloLaw::Burkert: return "bur";
+    case HaloLaw::Isothermal:
+        return "iso";
+    case HaloLaw::Nfw:
+        return "nfw";
+    case HaloLaw::Burkert:
+        return "bur";
     }
     return "?";
 }
@@ -114,9 +122,12 @@ constexpr std::array<Lesson, 3> Lessons{Lesson::Plain, Lesson::Sheet, Lesson::Ga
 
 const char* lessonName(Lesson lesson) {
     switch (lesson) {
-    case Lesson::Plain: return "";
-    case Lesson::Sheet: return "sheet";
-    case Lesson::Gas: return "gas";
+    case Lesson::Plain:
+        return "";
+    case Lesson::Sheet:
+        return "sheet";
+    case Lesson::Gas:
+        return "gas";
     }
     return "?";
 }
@@ -201,37 +212,9 @@ double percentile(const std::vector<double>& sorted, double fraction) {
     return sorted[std::clamp<std::size_t>(rank, 1, sorted.size()) - 1];
 }
 
-void BM_UserDrag(benchmark::State& state, const Slider& slider, const Setting& setting, HaloLaw law,
-                 Lesson lesson) {
-    wb::TForm1* const window = benchWindow();
-    const int ratio = setting.ratio;
-    const std::string name = rowName(slider, setting, law, lesson);
-    // A fault in any repetition fails the row; the first one is reported.
-    bool failed = false;
-    const auto fail = [&](const QString& why) {
-        failed = true;
-        const auto error = rowErrors.emplace(name, why.toStdString()).first;
-        state.SkipWithError(error->second.c_str());
-    };
-    if (!window) return fail(QStringLiteral("no window"));
-    QStringList& faults = benchWindowFaults();
-    faults.clear();
-    // The other window benchmarks expect the window as it was.
-    const auto restore = qScopeGuard([window] {
-        window->CheckBox2->setChecked(false);
-        window->CheckBox3->setChecked(false);
-        showTaskSheet(window, false);
-        window->scroller().setZoom(1);
-        placeOnScreen(window, 1);
-    });
-
-    if (const QString problem = placeOnScreen(window, ratio); !problem.isEmpty()) return fail(problem);
-    if (lesson == Lesson::Sheet) showTaskSheet(window, true);
-    if (lesson == Lesson::Gas) window->CheckBox3->setChecked(true);
-    if (setting.zoom == Zoom::Fit) window->scroller().fitToWindow();
-    settle();
-    // As a user sets it up: the velocity diagram, the law's example, the MOND
-    // comparison.
+// As a user sets the window up: the velocity diagram, the law's example, the
+// MOND comparison. False where something of it did not come about.
+QString setUpExample(wb::TForm1* window, HaloLaw law) {
     window->RadioButton1->setChecked(true);
     // The example of the law; Burkert's is its best halo to the examples' disk.
     (law == HaloLaw::Nfw ? window->Button6 : window->Button3)->click();
@@ -241,22 +224,21 @@ void BM_UserDrag(benchmark::State& state, const Slider& slider, const Setting& s
     }
     window->CheckBox2->setChecked(true);
     settle();
-    if (!faults.isEmpty()) return fail(QStringLiteral("fault at the example: ") + faults.first());
-    if (window->devicePixelRatio() != ratio)
-        return fail(
-            QStringLiteral("device pixel ratio %1 instead of %2").arg(window->devicePixelRatio()).arg(ratio));
+    const QStringList& faults = benchWindowFaults();
+    if (!faults.isEmpty()) return QStringLiteral("fault at the example: ") + faults.first();
     if (!window->RadioButton1->isChecked() || !window->haloLawButton(law)->isChecked())
-        return fail(QStringLiteral("the diagram or the halo law was not selected"));
-    if (!window->Panel6->isVisible() || window->Panel6->visibleRegion().isEmpty())
-        return fail(QStringLiteral("the fit panel is not shown"));
-    if (lesson == Lesson::Sheet && (!window->Panel9->isVisible() || !window->GroupBox7->isVisible()))
-        return fail(QStringLiteral("the task sheet's first activity is not shown"));
+        return QStringLiteral("the diagram or the halo law was not selected");
+    return {};
+}
 
-    QScrollBar* const bar = window->*slider.bar;
-    const Range range = slider.range(law);
+// Drags `bar` over the range, from its position down to the low end first,
+// then back and forth, each step until the bar has been painted, and records
+// the row's median and 99th percentile with the floor of the same moments.
+void dragAndRecord(benchmark::State& state, const std::string& name, QScrollBar* bar, Range range,
+                   const std::function<void(const QString&)>& fail) {
+    const QStringList& faults = benchWindowFaults();
     const int start = bar->value();
-    // Down to the low end first, then back and forth: every position of the
-    // range is visited, so none of them may fault.
+    // Every position of the range is visited, so none of them may fault.
     if (start - WarmUpSteps < range.low || start > range.high ||
         (start - range.low) + (range.high - range.low) > DragSteps)
         return fail(QStringLiteral("the drag from %1 would not cover %2..%3")
@@ -266,6 +248,8 @@ void BM_UserDrag(benchmark::State& state, const Slider& slider, const Setting& s
 
     PaintWatch watch;
     bar->installEventFilter(&watch);
+    const auto removeWatch = qScopeGuard([&] { bar->removeEventFilter(&watch); });
+    bool failed = false;
     const auto stepTo = [&](int position) -> double {
         watch.painted = false;
         const auto begin = Clock::now();
@@ -274,10 +258,12 @@ void BM_UserDrag(benchmark::State& state, const Slider& slider, const Setting& s
             QCoreApplication::processEvents();
         const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
         if (!faults.isEmpty()) {
+            failed = true;
             fail(QStringLiteral("fault at position %1: %2").arg(position).arg(faults.first()));
             return -1.0;
         }
         if (!watch.painted) {
+            failed = true;
             fail(QStringLiteral("the step to %1 was never painted").arg(position));
             return -1.0;
         }
@@ -302,7 +288,6 @@ void BM_UserDrag(benchmark::State& state, const Slider& slider, const Setting& s
         // steps sees it as the steps do.
         floors.push_back(floorSampleSeconds());
     }
-    bar->removeEventFilter(&watch);
     if (failed || steps.empty()) return;
 
     std::sort(steps.begin(), steps.end());
@@ -320,6 +305,93 @@ void BM_UserDrag(benchmark::State& state, const Slider& slider, const Setting& s
     state.counters["p99_x"] = p99 / floor;
 }
 
+// A fault in any repetition fails the row; the first one is reported.
+std::function<void(const QString&)> rowFailure(benchmark::State& state, const std::string& name) {
+    return [&state, name](const QString& why) {
+        const auto error = rowErrors.emplace(name, why.toStdString()).first;
+        state.SkipWithError(error->second.c_str());
+    };
+}
+
+void BM_UserDrag(benchmark::State& state, const Slider& slider, const Setting& setting, HaloLaw law,
+                 Lesson lesson) {
+    wb::TForm1* const window = benchWindow();
+    const int ratio = setting.ratio;
+    const std::string name = rowName(slider, setting, law, lesson);
+    const auto fail = rowFailure(state, name);
+    if (!window) return fail(QStringLiteral("no window"));
+    benchWindowFaults().clear();
+    // The other window benchmarks expect the window as it was.
+    const auto restore = qScopeGuard([window] {
+        window->CheckBox2->setChecked(false);
+        window->CheckBox3->setChecked(false);
+        showTaskSheet(window, false);
+        window->scroller().setZoom(1);
+        placeOnScreen(window, 1);
+    });
+
+    if (const QString problem = placeOnScreen(window, ratio); !problem.isEmpty()) return fail(problem);
+    if (lesson == Lesson::Sheet) showTaskSheet(window, true);
+    if (lesson == Lesson::Gas) window->CheckBox3->setChecked(true);
+    if (setting.zoom == Zoom::Fit) window->scroller().fitToWindow();
+    settle();
+    if (const QString problem = setUpExample(window, law); !problem.isEmpty()) return fail(problem);
+    if (window->devicePixelRatio() != ratio)
+        return fail(
+            QStringLiteral("device pixel ratio %1 instead of %2").arg(window->devicePixelRatio()).arg(ratio));
+    if (!window->Panel6->isVisible() || window->Panel6->visibleRegion().isEmpty())
+        return fail(QStringLiteral("the fit panel is not shown"));
+    if (lesson == Lesson::Sheet && (!window->Panel9->isVisible() || !window->GroupBox7->isVisible()))
+        return fail(QStringLiteral("the task sheet's first activity is not shown"));
+    dragAndRecord(state, name, window->*slider.bar, slider.range(law), fail);
+}
+
+// The presentation view over the whole 1920 x 1080 screen of the ratio, in
+// the window's place (the window hidden), with MOND shown: a drag of the
+// view's own slider, each step until the view has painted.
+std::string presentationRowName(const Slider& slider, int ratio, HaloLaw law) {
+    return std::string("Presentation/") + slider.name + "/ratio:" + std::to_string(ratio) + "/" +
+           lawName(law);
+}
+
+void BM_PresentationDrag(benchmark::State& state, const Slider& slider, int ratio, HaloLaw law) {
+    wb::TForm1* const window = benchWindow();
+    const std::string name = presentationRowName(slider, ratio, law);
+    const auto fail = rowFailure(state, name);
+    if (!window) return fail(QStringLiteral("no window"));
+    benchWindowFaults().clear();
+    const auto restore = qScopeGuard([window] {
+        window->leavePresentation();
+        window->CheckBox2->setChecked(false);
+        placeOnScreen(window, 1);
+    });
+    if (const QString problem = placeOnScreen(window, ratio); !problem.isEmpty()) return fail(problem);
+    if (const QString problem = setUpExample(window, law); !problem.isEmpty()) return fail(problem);
+    QScreen* const screen = screenOfRatio(ratio);
+    window->presentOn(screen);
+    wb::PresentationView* const view = window->presentationView();
+    const auto shown = [&] {
+        return view && view->isVisible() && view->windowHandle() && view->windowHandle()->isExposed() &&
+               view->screen() == screen && view->size() == screen->geometry().size();
+    };
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (!shown() && Clock::now() < deadline)
+        QCoreApplication::processEvents();
+    settle();
+    if (!shown())
+        return fail(QStringLiteral("the presentation view did not cover the screen of ratio %1").arg(ratio));
+    if (view->devicePixelRatio() != ratio)
+        return fail(
+            QStringLiteral("device pixel ratio %1 instead of %2").arg(view->devicePixelRatio()).arg(ratio));
+    if (window->isVisible()) return fail(QStringLiteral("the window is still shown beneath the view"));
+    const std::array<wb::FormScrollBar*, 4> bars{view->ScrollBar5, view->ScrollBar6, view->ScrollBar7,
+                                                 view->ScrollBar8};
+    const auto slot = static_cast<std::size_t>(&slider - Sliders.data());
+    dragAndRecord(state, name, bars[slot], slider.range(law), fail);
+}
+
+constexpr std::array<int, 2> PresentationRatios{1, 2};
+
 const bool registered = [] {
     for (const Lesson lesson : Lessons)
         for (const Slider& slider : Sliders)
@@ -333,8 +405,45 @@ const bool registered = [] {
                         ->Iterations(DragSteps)
                         ->UseManualTime()
                         ->Unit(benchmark::kMicrosecond);
+    for (const Slider& slider : Sliders)
+        for (const int ratio : PresentationRatios)
+            for (const HaloLaw law : wb::AllHaloLaws)
+                benchmark::RegisterBenchmark(("BM_" + presentationRowName(slider, ratio, law)).c_str(),
+                                             [&slider, ratio, law](benchmark::State& state) {
+                                                 BM_PresentationDrag(state, slider, ratio, law);
+                                             })
+                    ->Iterations(DragSteps)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMicrosecond);
     return true;
 }();
+
+} // namespace
+
+namespace {
+
+// One row of the table, if it ran: its columns, then its times and ratios
+// against the limits of its ratio, or why it failed.
+void printRow(const std::string& name, const char* slider, int ratio, const char* zoom, const char* law,
+              const char* shown) {
+    const auto error = rowErrors.find(name);
+    const GoalResult median = goalResult(name + " median");
+    const GoalResult p99 = goalResult(name + " p99");
+    if (error == rowErrors.end() && median.value <= 0) return; // not run
+    std::fprintf(stderr, "%-10s %5d %4s %4s %5s ", slider, ratio, zoom, law, shown);
+    if (error != rowErrors.end()) {
+        std::fprintf(stderr, "failed: %s\n", error->second.c_str());
+        return;
+    }
+    const Limits limits = limitsAt(ratio);
+    const bool floored = median.inProcessFloor > 0;
+    const bool holds = median.ratio <= limits.median && p99.ratio <= limits.p99;
+    std::fprintf(stderr, "%10.0f %10.0f %8.0f (%5.0f) %9.2f %9.2f  %s\n", median.value * 1e6, p99.value * 1e6,
+                 median.inProcessFloor * 1e6, median.freshFloor * 1e6, median.ratio, p99.ratio,
+                 !floored ? "no floor"
+                 : holds  ? "holds"
+                          : "missed");
+}
 
 } // namespace
 
@@ -343,32 +452,18 @@ void printDragGoals() {
                  "Drags of %d steps from the law's example, velocity diagram, fit panel and MOND shown; "
                  "limits: median 3 x, p99 6 x the floor at ratio 1; 5 x and 10 x at ratio 2.\n",
                  DragSteps);
-    std::fprintf(stderr, "%-10s %5s %4s %4s %5s %10s %10s %18s %9s %9s  %s\n", "slider", "ratio", "zoom", "law",
-                 "shown", "median us", "p99 us", "floor us (fresh)", "median x", "p99 x", "");
+    std::fprintf(stderr, "%-10s %5s %4s %4s %5s %10s %10s %18s %9s %9s  %s\n", "slider", "ratio", "zoom",
+                 "law", "shown", "median us", "p99 us", "floor us (fresh)", "median x", "p99 x", "");
     for (const Lesson lesson : Lessons)
         for (const Slider& slider : Sliders)
             for (const Setting& setting : Settings)
-                for (const HaloLaw law : wb::AllHaloLaws) {
-                const int ratio = setting.ratio;
-                const std::string name = rowName(slider, setting, law, lesson);
-                const auto error = rowErrors.find(name);
-                const GoalResult median = goalResult(name + " median");
-                const GoalResult p99 = goalResult(name + " p99");
-                if (error == rowErrors.end() && median.value <= 0) continue; // not run
-                std::fprintf(stderr, "%-10s %5d %4s %4s %5s ", slider.name, ratio,
+                for (const HaloLaw law : wb::AllHaloLaws)
+                    printRow(rowName(slider, setting, law, lesson), slider.name, setting.ratio,
                              setting.zoom == Zoom::Fit ? "fit" : "100", lawName(law), lessonName(lesson));
-                if (error != rowErrors.end()) {
-                    std::fprintf(stderr, "failed: %s\n", error->second.c_str());
-                    continue;
-                }
-                const Limits limits = limitsAt(ratio);
-                const bool floored = median.inProcessFloor > 0;
-                const bool holds = median.ratio <= limits.median && p99.ratio <= limits.p99;
-                std::fprintf(stderr, "%10.0f %10.0f %8.0f (%5.0f) %9.2f %9.2f  %s\n", median.value * 1e6,
-                             p99.value * 1e6, median.inProcessFloor * 1e6, median.freshFloor * 1e6,
-                             median.ratio, p99.ratio,
-                             !floored ? "no floor"
-                             : holds  ? "holds"
-                                      : "missed");
-            }
+    // The presentation view's drags ("view": over the whole screen), against the same limits.
+    for (const Slider& slider : Sliders)
+        for (const int ratio : PresentationRatios)
+            for (const HaloLaw law : wb::AllHaloLaws)
+                printRow(presentationRowName(slider, ratio, law), slider.name, ratio, "view", lawName(law),
+                         "");
 }

@@ -139,7 +139,9 @@ bool DiagramExport::writePdf(QIODevice* device) const {
     QPdfWriter writer(device);
     writer.setCreator(QStringLiteral("Wirbelbahn"));
     writer.setTitle(QStringLiteral("Die Wirbelbahn der Galaxie NGC3198"));
-    const QSizeF points = QSizeF(surface_->size()) / zoomOf(form_) * 72.0 / 96.0;
+    // The design's size: the zoomed surface divided by the zoom is off by the
+    // rounding of its edges.
+    const QSizeF points = QSizeF(designGeometry(surface_, zoomOf(form_)).size()) * 72.0 / 96.0;
     writer.setPageSize(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch));
     writer.setPageMargins(QMarginsF());
     writer.setResolution(1200);
@@ -196,6 +198,7 @@ QList<QAction*> DiagramExport::menuActions() const {
 void DiagramExport::openMenu(const QPoint& globalPosition) {
     QMenu menu(form_);
     menu.setObjectName(QStringLiteral("DiagramMenu"));
+    zoomLikeItsWindow(&menu, form_);
     for (QAction* action : menuActions()) {
         if (action)
             menu.addAction(action);

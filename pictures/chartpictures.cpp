@@ -32,9 +32,10 @@ constexpr QRgb PlainGrid = qRgb(181, 181, 181);
 constexpr int ChartWidth = 770;
 constexpr int ChartHeight = 520;
 // The grey plot area and its black frame, inclusive bounds.
-constexpr int PlotLeft = 41, PlotRight = 758, PlotTop = 13, PlotBottom = 485;
-constexpr int FrameLeft = PlotLeft - 1, FrameRight = PlotRight + 1;
-constexpr int FrameTop = PlotTop - 1, FrameBottom = PlotBottom + 1;
+constexpr int FrameLeft = Frame::Left, FrameRight = Frame::Right;
+constexpr int FrameTop = Frame::Top, FrameBottom = Frame::Bottom;
+constexpr int PlotLeft = FrameLeft + 1, PlotRight = FrameRight - 1, PlotTop = FrameTop + 1,
+              PlotBottom = FrameBottom - 1;
 
 constexpr int LastRadiusTick = 40;   // kpc; the axis ends at 44.5 kpc
 constexpr int RadiusCaptionAt = 35;  // kpc; the caption takes this label's place

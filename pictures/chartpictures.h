@@ -23,6 +23,12 @@ struct ChartMapping {
     static int round(long double pixels);
 };
 
+// The black frame around the charts' grey plot area: its lines' columns and
+// rows, in chart pixels.
+struct Frame {
+    static constexpr int Left = 40, Right = 759, Top = 12, Bottom = 486;
+};
+
 // The legend of the charts, in chart pixels: the left edge of its lines at the
 // top right (velocity and density charts) and at the top left (mass chart),
 // and their baselines, one line below the other. The charts draw their own

@@ -35,7 +35,8 @@ void traceCurve(ModelState& s, int& step, PlotCanvas& canvas, int firstStep, lon
                 Value&& value) {
     for (step = firstStep; step != M::LastStep + 1; ++step) {
         s.Radius = M::radiusAtStep(step);
-        canvas.lineTo(M::x(step), M::y(value(), scale));
+        const long double q = value();
+        canvas.lineTo(M::x(step), M::y(q, scale), M::fineY(q, scale));
     }
 }
 
@@ -57,17 +58,32 @@ using StepValues = std::array<long double, M::LastStep + 1>;
 
 // The disk alone under modified Newtonian dynamics, from the disk velocities
 // the red curve computed; a step where the disk failed was never reached.
+// A curve's row at a step, rounded for the surface and unrounded.
+struct Row {
+    long long y;
+    double fine;
+};
+
+Row rowOf(long double q, long double scale) {
+    return {M::y(q, scale), M::fineY(q, scale)};
+}
+
 // The MOND curve's dashes: each drawn through DashSteps steps; of the gap
 // after it only the last point matters, where the next dash starts.
 // `rowAt(at)` moves the model to step `at` and gives the curve's row there.
-template <class Row>
-void traceMondDashes(int& step, PlotCanvas& canvas, Row&& rowAt) {
+template <class RowAt>
+void traceMondDashes(int& step, PlotCanvas& canvas, RowAt&& rowAt) {
     startAtOrigin(canvas, palette::MondGreen, 2);
     for (int dash = 1; dash <= M::LastStep; dash += 2 * DashSteps) {
-        for (int at = dash; at != std::min(dash + DashSteps, M::LastStep + 1); ++at)
-            canvas.lineTo(M::x(at), rowAt(at));
+        for (int at = dash; at != std::min(dash + DashSteps, M::LastStep + 1); ++at) {
+            const Row row = rowAt(at);
+            canvas.lineTo(M::x(at), row.y, row.fine);
+        }
         const int gapEnd = dash + 2 * DashSteps - 1;
-        if (gapEnd <= M::LastStep) canvas.moveTo(M::x(gapEnd), rowAt(gapEnd));
+        if (gapEnd <= M::LastStep) {
+            const Row row = rowAt(gapEnd);
+            canvas.moveTo(M::x(gapEnd), row.y, row.fine);
+        }
     }
     step = M::LastStep + 1;
 }
@@ -76,7 +92,7 @@ void drawMondCurve(ModelState& s, int& step, PlotCanvas& canvas, const StepValue
     traceMondDashes(step, canvas, [&](int at) {
         step = at;
         s.Radius = M::radiusAtStep(at);
-        return M::y(MondVelocity(s.Radius, diskVelocity[at]), M::VelocityScale);
+        return rowOf(MondVelocity(s.Radius, diskVelocity[at]), M::VelocityScale);
     });
 }
 
@@ -87,11 +103,13 @@ void traceDotted(ModelState& s, int& step, PlotCanvas& canvas, long double scale
     const auto rowAt = [&](int at) {
         step = at;
         s.Radius = M::radiusAtStep(at);
-        return M::y(value(), scale);
+        return rowOf(value(), scale);
     };
     for (int dot = 1; dot < M::LastStep; dot += DotPeriod) {
-        canvas.moveTo(M::x(dot), rowAt(dot));
-        canvas.lineTo(M::x(dot + 1), rowAt(dot + 1));
+        const Row start = rowAt(dot);
+        canvas.moveTo(M::x(dot), start.y, start.fine);
+        const Row end = rowAt(dot + 1);
+        canvas.lineTo(M::x(dot + 1), end.y, end.fine);
     }
     step = M::LastStep + 1;
 }
@@ -102,8 +120,8 @@ void drawMondCurveWithGas(ModelState& s, int& step, PlotCanvas& canvas, const St
     traceMondDashes(step, canvas, [&](int at) {
         step = at;
         s.Radius = M::radiusAtStep(at);
-        return M::y(MondVelocityOfSquared(s.Radius, diskVelocity[at] * diskVelocity[at] + gas[at]),
-                    M::VelocityScale);
+        return rowOf(MondVelocityOfSquared(s.Radius, diskVelocity[at] * diskVelocity[at] + gas[at]),
+                     M::VelocityScale);
     });
 }
 
@@ -113,13 +131,13 @@ void drawKeptCurve(PlotCanvas& canvas, const KeptCurve& kept) {
     startAtOrigin(canvas, palette::KeptGrey, 2);
     const int last = std::min(static_cast<int>(kept.velocity.size()), M::LastStep);
     for (int at = 1; at <= last; ++at) {
-        const long long x = M::x(at),
-                        y = M::y(kept.velocity[static_cast<std::size_t>(at - 1)], M::VelocityScale);
+        const long long x = M::x(at);
+        const Row row = rowOf(kept.velocity[static_cast<std::size_t>(at - 1)], M::VelocityScale);
         const int phase = (at - 1) % (KeptDashSteps + KeptGapSteps);
         if (phase < KeptDashSteps)
-            canvas.lineTo(x, y);
+            canvas.lineTo(x, row.y, row.fine);
         else if (phase == KeptDashSteps + KeptGapSteps - 1)
-            canvas.moveTo(x, y); // where the next dash starts
+            canvas.moveTo(x, row.y, row.fine); // where the next dash starts
     }
 }
 
@@ -205,7 +223,8 @@ void drawDensityCurve(ModelState& s, int& step, PlotCanvas& canvas, QRgb color, 
     setPen(canvas, color, 2);
     // The curve begins level, at its value one step out.
     s.Radius = M::radiusAtStep(1);
-    canvas.moveTo(M::OriginX, M::y(law(s, s.Radius), M::DensityScale));
+    const Row start = rowOf(law(s, s.Radius), M::DensityScale);
+    canvas.moveTo(M::OriginX, start.y, start.fine);
     traceCurve(s, step, canvas, 1, M::DensityScale, [&] { return law(s, s.Radius); });
 }
 
@@ -245,6 +264,7 @@ long long DiagramMapping::y(long double q, long double scale) {
 void DrawDiagrams(ModelState& s, int& step, const NumberDisplay& display, DiagramView& view) {
     PlotCanvas& canvas = view.plotCanvas();
     canvas.refresh();
+    canvas.setCurveArea(M::curveArea());
 
     s.Radius = constants::BudgetRadius;
     s.VDisk = DiskVelocity(s, s.Radius);

@@ -3,6 +3,8 @@
 
 #include "physics/update.h"
 
+#include <QRect>
+
 #include <vector>
 
 namespace wb {
@@ -49,11 +51,23 @@ struct DiagramMapping {
     static constexpr long double DensityScale = 440.0L;     // px per display unit
     static constexpr long double BarScale = 6e-40L;         // px per kg of the mass bars
 
+    // Where the curves may paint: from the value axis out to the frame's right
+    // line, and down to the zero row with a wide pen's row below it, so that
+    // a curve below zero (the gas's, where it pulls outward) ends at the
+    // radius axis instead of running into its labels. Above the plot area the
+    // chart's margin is blank, and curves run up to the surface's edge there
+    // (the NFW density's first steps, drawn as the window always has).
+    static QRect curveArea() { return {OriginX, 0, LastStep + 2, OriginY + 2}; }
+
     static long double radiusAtStep(int step);
     static long long x(int step) { return OriginX + step; }
     // Raises an invalid operation where the pixel row would leave the range
     // of a 62-bit integer.
     static long long y(long double q, long double scale);
+    // The same row unrounded, for a view that draws the curves at another scale.
+    static double fineY(long double q, long double scale) {
+        return static_cast<double>(OriginY - q * scale);
+    }
 };
 
 // Erases the curves, shows the budget at 30 kpc again, sets the two bars and

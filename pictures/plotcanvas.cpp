@@ -70,27 +70,53 @@ std::vector<std::uint8_t> tilesAlong(int devicePixels, int tile) {
 
 } // namespace
 
-PlotCanvas::PlotCanvas()
-    : columnTile_(tilesAlong(Width, Tile)), rowTile_(tilesAlong(Height, Tile)),
-      image_(transparentCanvas(Width, Height, 1)) {
-    Q_ASSERT(image_.bytesPerLine() == Width * 4);
-    moves_.push_back({penX_, penY_, penColor_, penWidth_, false});
+PlotCanvas::PlotCanvas(QSize size)
+    : width_(std::max(1, size.width())), height_(std::max(1, size.height())), deviceWidth_(width_),
+      deviceHeight_(height_), curveArea_(0, 0, width_, height_), paintArea_{0, 0, width_ - 1, height_ - 1},
+      image_(transparentCanvas(width_, height_, 1)) {
+    placeTiles();
+    Q_ASSERT(image_.bytesPerLine() == deviceWidth_ * 4);
+    moves_.push_back({penX_, penY_, double(penY_), penColor_, penWidth_, false});
     boxes_.push_back({});
+}
+
+// Tiles of at least 16 logical pixels, as many as a surface of the design's
+// size has at ratio 1 or fewer.
+void PlotCanvas::placeTiles() {
+    tile_ =
+        std::max({static_cast<int>(std::ceil(Tile * ratio_)), (deviceWidth_ + TileColumns - 1) / TileColumns,
+                  (deviceHeight_ + TileRows - 1) / TileRows});
+    columnTile_ = tilesAlong(deviceWidth_, tile_);
+    rowTile_ = tilesAlong(deviceHeight_, tile_);
 }
 
 void PlotCanvas::setDevicePixelRatio(qreal ratio) {
     if (!(ratio > 0) || ratio == ratio_) return;
     ratio_ = ratio;
-    deviceWidth_ = static_cast<int>(deviceEdge(Width, ratio));
-    deviceHeight_ = static_cast<int>(deviceEdge(Height, ratio));
-    // Tiles of at least 16 logical pixels, as many as at ratio 1 or fewer.
-    tile_ =
-        std::max({static_cast<int>(std::ceil(Tile * ratio)), (deviceWidth_ + TileColumns - 1) / TileColumns,
-                  (deviceHeight_ + TileRows - 1) / TileRows});
-    columnTile_ = tilesAlong(deviceWidth_, tile_);
-    rowTile_ = tilesAlong(deviceHeight_, tile_);
+    deviceWidth_ = static_cast<int>(deviceEdge(width_, ratio));
+    deviceHeight_ = static_cast<int>(deviceEdge(height_, ratio));
+    placeTiles();
+    placeCurveArea();
     if (!chart_.isNull() && chart_.devicePixelRatio() != ratio) chart_ = QImage();
     redrawCurves();
+}
+
+void PlotCanvas::setCurveArea(const QRect& area) {
+    const QRect within = area & QRect(0, 0, width_, height_);
+    if (within == curveArea_) return;
+    curveArea_ = within;
+    placeCurveArea();
+    redrawCurves();
+}
+
+// The device pixels of the curve area: its edges as every picture of the
+// window places them at the ratio.
+void PlotCanvas::placeCurveArea() {
+    const long long right = deviceEdge(curveArea_.left() + curveArea_.width(), ratio_) - 1;
+    const long long bottom = deviceEdge(curveArea_.top() + curveArea_.height(), ratio_) - 1;
+    paintArea_ = {deviceEdge(curveArea_.left(), ratio_), deviceEdge(curveArea_.top(), ratio_),
+                  std::min<long long>(right, deviceWidth_ - 1),
+                  std::min<long long>(bottom, deviceHeight_ - 1)};
 }
 
 void PlotCanvas::setChart(const QImage& chart) {
@@ -121,15 +147,19 @@ void PlotCanvas::redrawCurves() {
 }
 
 void PlotCanvas::refresh() {
-    compose();
-    // Moves after the last line drawn on top have no boxes yet.
-    for (std::size_t k = boxes_.size(); k < moves_.size(); ++k)
-        boxes_.push_back(lineBox(moves_, k));
-    std::swap(showing_, moves_);
-    std::swap(showingBoxes_, boxes_);
+    // Unseen and not yet composed, the picture still shows showing_: what
+    // was drawn since goes by unseen.
+    if (!pending_ || seen_) {
+        compose();
+        // Moves after the last line drawn on top have no boxes yet.
+        for (std::size_t k = boxes_.size(); k < moves_.size(); ++k)
+            boxes_.push_back(lineBox(moves_, k));
+        std::swap(showing_, moves_);
+        std::swap(showingBoxes_, boxes_);
+    }
     moves_.clear();
     boxes_.clear();
-    moves_.push_back({penX_, penY_, penColor_, penWidth_, false});
+    moves_.push_back({penX_, penY_, penFineY_, penColor_, penWidth_, false});
     boxes_.push_back({});
     pending_ = true;
 }
@@ -150,7 +180,7 @@ TileBox PlotCanvas::lineBox(const std::vector<PenMove>& moves, std::size_t k) co
 
 void PlotCanvas::paintCurves(QPainter& painter) const {
     painter.save();
-    painter.setClipRect(QRect(0, 0, Width, Height), Qt::IntersectClip);
+    painter.setClipRect(curveArea_, Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing, true);
     // A pen of width w covers the w x w pixels right of and below the line's
     // pixel: the line through their middle. Lines that end far outside are
@@ -169,7 +199,7 @@ void PlotCanvas::paintCurves(QPainter& painter) const {
         const PenMove& to = moves_[k];
         if (!to.draws) continue;
         long double x0 = moves_[k - 1].x, y0 = moves_[k - 1].y, x1 = to.x, y1 = to.y;
-        if (!clipToBox(x0, y0, x1, y1, -Beyond, -Beyond, Width + Beyond, Height + Beyond)) continue;
+        if (!clipToBox(x0, y0, x1, y1, -Beyond, -Beyond, width_ + Beyond, height_ + Beyond)) continue;
         const qreal middle = to.width / 2.0;
         const QPointF start(static_cast<qreal>(x0) + middle, static_cast<qreal>(y0) + middle);
         const QPointF end(static_cast<qreal>(x1) + middle, static_cast<qreal>(y1) + middle);
@@ -276,29 +306,62 @@ template <bool Clipped>
 void PlotCanvas::drawLine(const DeviceLine& line, QRgb* pixels, const Tiles& clip) const {
     if (!line.visible) return;
     const int width = line.width;
-    const int surfaceWidth = deviceWidth_, surfaceHeight = deviceHeight_;
-    // Pixels up to width - 1 outside the surface can still reach into it.
+    const int surfaceWidth = deviceWidth_;
+    const PixelBounds area = paintArea_;
+    // Pixels up to width - 1 outside the area can still reach into it.
     const long long reach = width - 1;
-    const PixelBounds bounds{-reach, -reach, surfaceWidth - 1, surfaceHeight - 1};
+    const PixelBounds bounds{area.left - reach, area.top - reach, area.right, area.bottom};
     // Straight into the pixels: the picture is ours alone, and four bytes a
     // pixel without padding.
     const QRgb color = line.color | 0xff000000u;
+    // The pixels left .. right, top .. bottom (inclusive) within the area and,
+    // clipped, the tiles.
+    const auto fill = [&](long long left, long long top, long long right, long long bottom) {
+        const int first = static_cast<int>(std::max(top, area.top));
+        const int last = static_cast<int>(std::min(bottom, area.bottom));
+        const int from = static_cast<int>(std::max(left, area.left));
+        const int to = static_cast<int>(std::min(right, area.right));
+        for (int row = first; row <= last; ++row)
+            for (int col = from; col <= to; ++col)
+                if (!Clipped || clip.test(rowTile_[row], columnTile_[col]))
+                    pixels[row * surfaceWidth + col] = color;
+    };
+    if (width >= 3) {
+        // A wide pen (a presentation's): of each pixel's block only what the
+        // block of its neighbour before it left uncovered, a column and a
+        // row, instead of width x width pixels each time. The same pixels.
+        bool first = true;
+        long long lastX = 0, lastY = 0;
+        rasterizeLine(line.x0, line.y0, line.x1, line.y1, bounds, [&](long long px, long long py) {
+            const long long dx = px - lastX, dy = py - lastY;
+            if (first || dx < -1 || dx > 1 || dy < -1 || dy > 1) {
+                fill(px, py, px + reach, py + reach);
+            } else {
+                if (dx != 0) {
+                    const long long column = dx > 0 ? px + reach : px;
+                    fill(column, py, column, py + reach);
+                }
+                if (dy != 0) {
+                    const long long row = dy > 0 ? py + reach : py;
+                    fill(px, row, px + reach, row);
+                }
+            }
+            first = false;
+            lastX = px;
+            lastY = py;
+        });
+        return;
+    }
     rasterizeLine(line.x0, line.y0, line.x1, line.y1, bounds, [&](long long px, long long py) {
-        if (!Clipped && px >= 0 && py >= 0 && px <= surfaceWidth - width && py <= surfaceHeight - width) {
+        if (!Clipped && px >= area.left && py >= area.top && px <= area.right - reach &&
+            py <= area.bottom - reach) {
             QRgb* row = pixels + py * surfaceWidth + px;
             for (int r = 0; r < width; ++r, row += surfaceWidth)
                 for (int c = 0; c < width; ++c)
                     row[c] = color;
             return;
         }
-        const int top = static_cast<int>(std::max(py, 0LL));
-        const int bottom = static_cast<int>(std::min(py + width, static_cast<long long>(surfaceHeight)));
-        const int left = static_cast<int>(std::max(px, 0LL));
-        const int right = static_cast<int>(std::min(px + width, static_cast<long long>(surfaceWidth)));
-        for (int row = top; row < bottom; ++row)
-            for (int col = left; col < right; ++col)
-                if (!Clipped || clip.test(rowTile_[row], columnTile_[col]))
-                    pixels[row * surfaceWidth + col] = color;
+        fill(px, py, px + reach, py + reach);
     });
 }
 
@@ -373,7 +436,7 @@ void PlotCanvas::restoreChart(const Tiles& tiles) const {
 }
 
 QRegion PlotCanvas::takeChanges() {
-    return takeChanges(ratio_, QRect(0, 0, Width, Height));
+    return takeChanges(ratio_, QRect(0, 0, width_, height_));
 }
 
 QRegion PlotCanvas::takeChanges(qreal unit, const QRect& bounds) {

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "pictures/lineraster.h"
 #include "pictures/tileset.h"
 
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QRegion>
+#include <QSize>
 
 #include <cstdint>
 #include <vector>
@@ -15,8 +18,10 @@ class QPainter;
 namespace wb {
 
 // The curves of the diagrams over the chart they belong to, composed into one
-// 770 x 520 picture: a pen, move-to and line-to in surface pixels, aliased and
-// clipped to the surface. Ends may lie anywhere in the 64-bit range.
+// picture, 770 x 520 unless made of another size: a pen, move-to and line-to
+// in surface pixels, aliased and clipped to the surface. Ends may lie
+// anywhere in the 64-bit range. Each end may carry its row unrounded too, for
+// a view that draws the same curves at another scale.
 //
 // The picture has the device's resolution: at a device pixel ratio other than
 // 1 the curves are drawn in device pixels, through the device pixels that the
@@ -32,7 +37,8 @@ public:
     static constexpr int Width = 770;
     static constexpr int Height = 520;
 
-    PlotCanvas();
+    explicit PlotCanvas(QSize size = QSize(Width, Height));
+    QSize size() const { return {width_, height_}; }
 
     // Device pixels per logical pixel, 1 unless set. The curves drawn so far
     // are drawn again at the new resolution; a chart of another resolution is
@@ -51,22 +57,55 @@ public:
     // Removes every curve, uncovering the chart beneath.
     void refresh();
 
+    // Whether anyone looks at the picture, as while its widget is shown; yes
+    // unless set. Unseen, a refresh drops the movements not yet composed
+    // instead of composing them: the picture catches up when next asked for.
+    void setSeen(bool seen) { seen_ = seen; }
+
+    // Where lines may paint, in logical pixels (within the surface): a pen's
+    // pixels outside it are left out, on the picture as on a page. The whole
+    // surface unless set; the lines drawn so far are drawn again within it.
+    void setCurveArea(const QRect& area);
+    QRect curveArea() const { return curveArea_; }
+
     void setPenWidth(int width) { penWidth_ = width; }
     void setPenColor(QRgb color) { penColor_ = color; }
 
-    // Called for every step of every curve: kept inline.
-    void moveTo(long long x, long long y) {
-        moves_.push_back({x, y, penColor_, penWidth_, false});
+    // Called for every step of every curve: kept inline. `fineY` is the row
+    // before it was rounded to `y`.
+    void moveTo(long long x, long long y) { moveTo(x, y, static_cast<double>(y)); }
+    void lineTo(long long x, long long y) { lineTo(x, y, static_cast<double>(y)); }
+    void moveTo(long long x, long long y, double fineY) {
+        moves_.push_back({x, y, fineY, penColor_, penWidth_, false});
         penX_ = x;
         penY_ = y;
+        penFineY_ = fineY;
     }
-    void lineTo(long long x, long long y) {
-        moves_.push_back({x, y, penColor_, penWidth_, true});
+    void lineTo(long long x, long long y, double fineY) {
+        moves_.push_back({x, y, fineY, penColor_, penWidth_, true});
         penX_ = x;
         penY_ = y;
+        penFineY_ = fineY;
         // Nothing waits to be composed: the line goes on top of the picture.
         if (!pending_) drawOnTop(moves_.size() - 1);
     }
+
+    // One pen movement; a line runs from the movement before it.
+    struct PenMove {
+        long long x, y;
+        double fineY; // y unrounded
+        QRgb color;
+        int width;
+        bool draws;
+        // The same pixels: the unrounded row plays no part.
+        bool operator==(const PenMove& other) const {
+            return x == other.x && y == other.y && color == other.color && width == other.width &&
+                   draws == other.draws;
+        }
+    };
+    // The movements since the last refresh, the first of them the pen where
+    // it stood at the refresh.
+    const std::vector<PenMove>& moves() const { return moves_; }
 
     // The chart with the curves over it, in device pixels.
     const QImage& image() const;
@@ -87,19 +126,13 @@ private:
     // Small enough that a flat curve costs a narrow band of the surface,
     // large enough that a region of them stays a few dozen rectangles.
     static constexpr int Tile = 16;
-    static constexpr int TileColumns = (Width + Tile - 1) / Tile;
-    static constexpr int TileRows = (Height + Tile - 1) / Tile;
+    // At most as many tiles across and down: the design's surface takes 49 x
+    // 33 of them; a larger one, as the presentation view's, tiles larger.
+    static constexpr int TileColumns = 64;
+    static constexpr int TileRows = 48;
+    static_assert(TileColumns * Tile >= Width && TileRows * Tile >= Height);
     using Tiles = TileSet<TileColumns, TileRows>;
 
-    // One pen movement; a line runs from the movement before it. Every list
-    // starts with the pen where it stood at the refresh.
-    struct PenMove {
-        long long x, y;
-        QRgb color;
-        int width;
-        bool draws;
-        bool operator==(const PenMove&) const = default;
-    };
     // A line in device pixels, cut far outside the surface.
     struct DeviceLine {
         long long x0, y0, x1, y1;
@@ -120,16 +153,23 @@ private:
     template <class Run>
     void forEachRun(const Tiles& tiles, Run&& run) const;
 
-    // The device pixels and their tiles, which at ratio 1 are the logical ones.
+    void placeTiles();
+    void placeCurveArea();
+
+    // The logical size, the device pixels and their tiles, which at ratio 1
+    // are the logical ones.
+    int width_, height_;
     qreal ratio_ = 1;
-    int deviceWidth_ = Width;
-    int deviceHeight_ = Height;
+    int deviceWidth_, deviceHeight_;
     int tile_ = Tile;
     std::vector<std::uint8_t> columnTile_, rowTile_; // the tile of each device column and row
+    QRect curveArea_;
+    PixelBounds paintArea_; // the curve area's device pixels
 
     QImage chart_;
     long long penX_ = 0;
     long long penY_ = 0;
+    double penFineY_ = 0;
     int penWidth_ = 1;
     QRgb penColor_ = qRgb(0, 0, 0);
     std::vector<PenMove> moves_;         // since the last refresh
@@ -137,6 +177,7 @@ private:
     std::vector<PenMove> showing_;       // what the picture shows while composing is pending
     std::vector<TileBox> showingBoxes_;  // and their boxes
     mutable bool pending_ = false;       // the picture shows showing_, not yet moves_
+    bool seen_ = true;
     mutable QImage image_;
     mutable Tiles changed_; // changed since the last takeChanges
 };

@@ -58,16 +58,7 @@ QFont sheetFont(qreal points, bool bold, bool italic = false) {
 // Paper versions of the verdict colours: darker than the panel's, which are
 // made for dark grey.
 QColor paperColour(std::optional<fit::Verdict> verdict) {
-    if (!verdict) return Qt::black;
-    switch (*verdict) {
-    case fit::Verdict::WithinErrors:
-        return {0, 120, 0};
-    case fit::Verdict::Roughly:
-        return {170, 100, 0};
-    case fit::Verdict::NoFit:
-        break;
-    }
-    return {190, 0, 0};
+    return verdict ? QColor::fromRgb(palette::verdictOnPaper(*verdict)) : QColor(Qt::black);
 }
 
 QString orDash(const QString& text) {
@@ -291,10 +282,17 @@ void drawLegendLines(QPainter& p, const Contents& contents) {
 void paintDiagram(QPainter& p, const Contents& contents) {
     p.save();
     charts::paintVelocityChart(p);
-    p.setClipRect(QRectF(0, 0, 770, 520), Qt::IntersectClip);
+    p.save();
+    // The curves within the frame: one below zero (the gas's, where it pulls
+    // outward) ends at the radius axis as in the window, one above 200 km/s
+    // at the frame's top line.
+    QRect area = DiagramMapping::curveArea();
+    area.setTop(charts::Frame::Top);
+    p.setClipRect(area, Qt::IntersectClip);
     p.setRenderHint(QPainter::Antialiasing, true);
     for (const Curve& curve : modelCurves(contents))
         drawCurve(p, curve);
+    p.restore();
     drawLegendLines(p, contents);
     p.restore();
 }

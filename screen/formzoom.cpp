@@ -3,8 +3,10 @@
 
 #include <QCoreApplication>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QGroupBox>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QRegularExpression>
 #include <QStyleFactory>
@@ -96,15 +98,74 @@ void zoomSheet(QWidget* control, qreal zoom) {
     if (control->styleSheet() != sheet) control->setStyleSheet(sheet);
 }
 
+// Whether the text, laid out in `room` as `flags` say, lies inside it with
+// its ink: a glyph's ink can reach a little beyond its advance, and a line's
+// ascent and descent beyond the ink (a label's design height leaves room for
+// the ink only). A line's ink is measured; lines of a wrapped text keep a
+// pixel's room for it on the right.
+bool textFits(const QFontMetricsF& metrics, const QRectF& room, int flags, const QString& text) {
+    const QRectF laidOut = metrics.boundingRect(room, flags, text);
+    const QRectF ink = metrics.tightBoundingRect(text);
+    constexpr qreal slack = 0.25; // of a pixel: an antialiased edge, not a cut
+    const qreal top = laidOut.top() + metrics.ascent() + ink.top();
+    const qreal bottom = laidOut.bottom() - metrics.descent() + ink.bottom();
+    if (top < room.top() - slack || bottom > room.bottom() + slack) return false;
+    if (laidOut.left() < room.left() - slack || laidOut.right() > room.right() + slack) return false;
+    const bool oneLine = laidOut.height() < 1.5 * metrics.lineSpacing();
+    if (!oneLine) return laidOut.right() <= room.right() - 1 + slack;
+    return laidOut.left() + ink.left() >= room.left() - slack && laidOut.left() + ink.right() <= room.right() + slack;
+}
+
+// The font, made smaller until the text fits the room, in steps of 3 %, to
+// no less than half its size.
+QFont fittedFont(const QFont& font, const QPaintDevice* device, const QRectF& room, int flags,
+                 const QString& text) {
+    QFont smaller = font;
+    const bool inPixels = font.pixelSize() > 0;
+    const qreal size = inPixels ? font.pixelSize() : font.pointSizeF();
+    for (qreal scale = 0.97; scale >= 0.5; scale *= 0.97) {
+        if (inPixels)
+            smaller.setPixelSize(std::max(1, qRound(size * scale)));
+        else
+            smaller.setPointSizeF(size * scale);
+        if (textFits(QFontMetricsF(smaller, device), room, flags, text)) break;
+    }
+    return smaller;
+}
+
 class ZoomingStyle : public QProxyStyle {
 public:
     explicit ZoomingStyle(QStyle* base) : QProxyStyle(base) {}
+
+    // A text zoomed with its control can be wider or taller than the control
+    // zoomed, by the rounding of its glyphs at the new size: drawn a little
+    // smaller then. At factor 1 every text is drawn as designed.
+    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool enabled,
+                      const QString& text, QPalette::ColorRole role) const override {
+        const auto* control = dynamic_cast<const QWidget*>(painter->device());
+        if (!control || text.isEmpty() || zoomOf(control) == 1 || isDecoration(control))
+            return QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, role);
+        const QRectF room = QRectF(rect & control->rect());
+        const QFont font = painter->font();
+        if (room.isEmpty() || textFits(QFontMetricsF(font, control), room, flags, text))
+            return QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, role);
+        painter->save();
+        painter->setFont(fittedFont(font, control, room, flags, text));
+        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, role);
+        painter->restore();
+    }
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
         const int size = QProxyStyle::pixelMetric(metric, option, widget);
         if (!widget || !zoomsWithTheContent(metric)) return size;
         const qreal zoom = zoomOf(widget);
-        return zoom == 1 || isDecoration(widget) ? size : qRound(size * zoom);
+        if (zoom == 1 || isDecoration(widget)) return size;
+        // The scroll bars of a list or a text grow with the content but never
+        // get thinner than the system's; the sliders of the design zoom as
+        // the rest of it.
+        if (metric == PM_ScrollBarExtent && !widget->property(DesignRect).isValid())
+            return std::max(size, qRound(size * zoom));
+        return qRound(size * zoom);
     }
 
 private:
@@ -250,6 +311,12 @@ int zoomedHeight(const QWidget* control, long long designHeight) {
     const long long height = std::clamp<long long>(designHeight, 0, QWIDGETSIZE_MAX);
     if (zoom == 1) return static_cast<int>(height);
     return std::clamp(zoomedEdge(top + height, zoom) - zoomedEdge(top, zoom), 0, QWIDGETSIZE_MAX);
+}
+
+void zoomLikeItsWindow(QWidget* popup, const QWidget* control) {
+    const qreal zoom = zoomOf(control);
+    popup->setProperty(ZoomProperty, zoom);
+    popup->setFont(zoomedFont(popup->font(), zoom, control->logicalDpiY()));
 }
 
 QStyle* createZoomingStyle() {

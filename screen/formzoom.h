@@ -88,6 +88,10 @@ QList<QWidget*> controlsOf(const QWidget* form);
 // zoomed from its design top.
 int zoomedHeight(const QWidget* control, long long designHeight);
 
+// A menu or other popup opened for a control of the window: its text and the
+// style's sizes at the window's zoom, as the controls have them.
+void zoomLikeItsWindow(QWidget* popup, const QWidget* control);
+
 // The program's style: Fusion, with the indicators of radio buttons and check
 // boxes and the arrows of sliders zoomed with their window's content; windows
 // without a zoom (message boxes, dialogs, menus) keep the system's sizes.

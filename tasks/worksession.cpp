@@ -4,6 +4,7 @@
 #include "tasks/tasksheetpanel.h"
 #include "export/sheetprint.h"
 #include "export/wholefile.h"
+#include "screen/formzoom.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -50,6 +51,7 @@ QString askForFile(QWidget* parent, bool save, const QString& suggestedPath) {
 // that asked; the teacher's tools follow (each runs on its own when chosen).
 std::optional<QString> askForSheet(QWidget* parent, const QWidget* anchor, const QList<QAction*>& more) {
     QMenu menu(parent);
+    zoomLikeItsWindow(&menu, anchor ? anchor : parent);
     QAction* builtin =
         menu.addAction(QStringLiteral("Eingebautes Aufgabenblatt „Dunkle Materie in NGC 3198“"));
     QAction* file = menu.addAction(QStringLiteral("Aufgabenblatt aus einer Datei …"));

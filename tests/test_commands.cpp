@@ -221,12 +221,18 @@ void CommandTest::haloLawChoiceRunsAnUpdateUnlessAPresetIsBusy() {
 void CommandTest::burkertLawInTheThreeDiagrams() {
     Window window;
     QCOMPARE(window->RadioButton6->parentWidget(), window->GroupBox1);
-    QCOMPARE(window->RadioButton6->geometry(), QRect(16, 80, 201, 17));
+    QCOMPARE(window->RadioButton6->geometry(), QRect(16, 81, 201, 15));
     QCOMPARE(window->RadioButton6->text(), QStringLiteral("Dichtefunktion nach Burkert"));
     QVERIFY(!window->RadioButton6->isChecked());
-    // The text fits, and the button ends where the density's label begins.
+    // The text fits, and the button ends a pixel above the density's label.
     QVERIFY(window->RadioButton6->sizeHint().width() <= window->RadioButton6->width());
-    QCOMPARE(window->RadioButton6->geometry().bottom() + 1, window->Label6->y());
+    QCOMPARE(window->RadioButton6->geometry().bottom() + 2, window->Label6->y());
+    // Its dot and text where a button of the other two's height at y = 80 draws them.
+    QRadioButton twin(window->RadioButton6->text(), window->GroupBox1);
+    twin.setFont(window->RadioButton6->font());
+    twin.setPalette(window->RadioButton6->palette());
+    twin.setGeometry(16, 80, 201, 17);
+    QCOMPARE(window->RadioButton6->grab().toImage(), twin.grab().toImage().copy(0, 1, 201, 15));
 
     placeSliders(window.form.get(), {143, 44, -361, 692});
     QTest::mouseClick(window->RadioButton6, Qt::LeftButton);

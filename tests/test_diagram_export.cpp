@@ -2,6 +2,7 @@
 // Copying and saving the diagram: the picture as shown, whole files or none.
 #include "pdfreader.h"
 #include "export/diagramexport.h"
+#include "screen/formscroller.h"
 #include "export/resultexport.h"
 #include "tasks/worksession.h"
 #include "testfiles.h"
@@ -81,6 +82,7 @@ const QStringList DiagramMenu{QStringLiteral("Diagramm kopieren"),
                               QString(),
                               QStringLiteral("Ergebnis speichern …"),
                               QStringLiteral("Drucken …"),
+                              QStringLiteral("Vorführen"),
                               QString(),
                               QStringLiteral("Vergrößern"),
                               QStringLiteral("Verkleinern"),
@@ -99,6 +101,8 @@ private slots:
     void saveAsPngRoundTrips();
     void saveAsPdf();
     void pdfCurvesAreTheWindowsCurves();
+    void pdfHasTheDesignsSizeAtEveryZoom_data();
+    void pdfHasTheDesignsSizeAtEveryZoom();
     void saveAsksForTheFile();
     void suggestionIsAnExistingFolder_data();
     void suggestionIsAnExistingFolder();
@@ -213,6 +217,38 @@ void ExportTest::pdfCurvesAreTheWindowsCurves() {
             ++checked;
         }
     QVERIFY(checked > 3 * 700); // three curves across the chart
+}
+
+void ExportTest::pdfHasTheDesignsSizeAtEveryZoom_data() {
+    QTest::addColumn<qreal>("factor");
+    for (const qreal factor : ZoomSteps)
+        QTest::addRow("%g", factor) << factor;
+    // Fitted factors between the steps, whose zoomed edges round unevenly.
+    for (const qreal factor : {0.77, 1.23, 1.37})
+        QTest::addRow("fitted %g", factor) << factor;
+}
+
+// The page is the diagram's 770 x 520 design pixels at 96 to the inch,
+// 577.5 x 390 points, which the page size rounds to whole points: the same
+// at every zoom, whatever the zoomed surface's edges round to.
+void ExportTest::pdfHasTheDesignsSizeAtEveryZoom() {
+    QFETCH(qreal, factor);
+    Window window;
+    window->scroller().setZoom(factor);
+    QTest::mouseClick(window->Button3, Qt::LeftButton);
+    QTemporaryDir directory;
+    const QString path = directory.filePath(QStringLiteral("Diagramm.pdf"));
+    QVERIFY(window->diagramExport().saveTo(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    const QRegularExpressionMatch box =
+        QRegularExpression(QStringLiteral("/MediaBox \\[0 0 ([\\d.]+) ([\\d.]+)\\]"))
+            .match(QString::fromLatin1(content));
+    QVERIFY2(box.hasMatch(), "no media box");
+    QCOMPARE(box.captured(1).toDouble(), 578.0);
+    QCOMPARE(box.captured(2).toDouble(), 390.0);
+    QVERIFY(window.faults.isEmpty());
 }
 
 void ExportTest::saveAsksForTheFile() {

@@ -4,7 +4,9 @@
 // its legend line, and the fit, the map and MOND count the gas.
 #include "pictures/chartpictures.h"
 #include "pictures/fitpictures.h"
+#include "export/diagramexport.h"
 #include "physics/fit.h"
+#include "screen/formscroller.h"
 #include "windowfixture.h"
 
 #include <QAccessible>
@@ -13,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -60,6 +63,9 @@ private slots:
     void mapCountsTheGas();
     void faultKeepsTheGasFields();
     void informationPagesExplainTheAdditions();
+    void gasCurveEndsAtTheAxisAtEveryZoom_data();
+    void gasCurveEndsAtTheAxisAtEveryZoom();
+    void savedPageCutsTheGasCurveAtTheAxis();
 };
 
 void GasWindowTest::boxAndHiddenPartsAtStart() {
@@ -145,7 +151,8 @@ void GasWindowTest::budgetOfThreeParts() {
     // A screen reader hears the gas too.
     const QString description =
         QAccessible::queryAccessibleInterface(window->PaintBox1)->text(QAccessible::Description);
-    for (const char* part : {"Violett gepunktet: das Gas (HI).", "Gas 6,5 Milliarden", "Gas 4 %"})
+    for (const char* part : {"Violett gepunktet: das Gas (HI).", "zieht es nach außen", "Gas 6,5 Milliarden",
+                             "Gas 4 %"})
         QVERIFY2(description.contains(QString::fromUtf8(part)), qPrintable(description));
     QVERIFY(violetPixels(window) > 200);
     QVERIFY(window.faults.isEmpty());
@@ -278,7 +285,7 @@ void GasWindowTest::informationPagesExplainTheAdditions() {
     const QString physics = text(":/pages/infopage.html");
     for (const char* part : {"Das Gas", "„Gas (HI) einbeziehen“", "Begeman 1989", "Tab. 3", "9,2 Mpc", "1,33",
                              "6,5 Milliarden", "Burkert", "2 ln(1 + x) + ln(1 + x<sup>2</sup>) − 2 arctan x",
-                             "v<sub>Gas</sub>(r) · |v<sub>Gas</sub>(r)|"})
+                             "v<sub>Gas</sub>(r) · |v<sub>Gas</sub>(r)|", "zieht das Gas nach außen"})
         QVERIFY2(physics.contains(QString::fromUtf8(part)), part);
     const QString fitting = text(":/pages/infopage-fit.html");
     for (const char* part : {"orange Linie", "χ²<sub>min</sub> + 2,30", "68 %", "1,43 (1,31 … 1,55) kg/m²",
@@ -287,6 +294,62 @@ void GasWindowTest::informationPagesExplainTheAdditions() {
     // The pages still fill their pictures and differ from each other.
     QCOMPARE(charts::informationPage(1).size(), QSize(1017, 680));
     QVERIFY(charts::informationPage(1) != charts::fittingPage(1));
+}
+
+void GasWindowTest::gasCurveEndsAtTheAxisAtEveryZoom_data() {
+    QTest::addColumn<qreal>("factor");
+    for (const qreal factor : {1.0, 0.75, 1.25, 2.0})
+        QTest::addRow("%g", factor) << factor;
+}
+
+// Within about 3 kpc the gas pulls outward and its curve would fall below
+// zero: at every zoom it ends at the radius axis, its lowest device pixels
+// those of the wide pen's row under the zero row 487.
+void GasWindowTest::gasCurveEndsAtTheAxisAtEveryZoom() {
+    QFETCH(qreal, factor);
+    Window window;
+    window->scroller().setZoom(factor);
+    window->Button3->click();
+    window->CheckBox3->click();
+    const QImage& image = window->PaintBox1->canvas().image();
+    const qreal ratio = image.devicePixelRatio();
+    QCOMPARE(ratio, factor * window->devicePixelRatioF());
+    const int firstBelow = int(std::floor(489 * ratio + 0.5));
+    int violet = 0, lowest = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) | 0xff000000u) == (Violet | 0xff000000u)) {
+                ++violet;
+                lowest = y;
+            }
+    QVERIFY(violet > 100);
+    QVERIFY2(lowest < firstBelow, qPrintable(QStringLiteral("%1 from %2 on").arg(lowest).arg(firstBelow)));
+    QVERIFY(window.faults.isEmpty());
+}
+
+// The page of a saved diagram keeps the window's cut: drawn four times finer,
+// nothing violet lies below the wide pen's row under the zero row.
+void GasWindowTest::savedPageCutsTheGasCurveAtTheAxis() {
+    Window window;
+    window->Button3->click();
+    window->CheckBox3->click();
+    constexpr int Fine = 4;
+    QImage page(770 * Fine, 520 * Fine, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        painter.scale(Fine, Fine);
+        window->diagramExport().paintDiagram(painter);
+    }
+    const auto violetish = [](QRgb c) { return qRed(c) > 100 && qBlue(c) > 100 && qGreen(c) < 60; };
+    int above = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 41 * Fine; x < 761 * Fine; ++x)
+            if (violetish(page.pixel(x, y))) {
+                QVERIFY2(y < 489 * Fine, qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+                ++above;
+            }
+    QVERIFY(above > 100);
 }
 
 QTEST_MAIN(GasWindowTest)

@@ -100,6 +100,27 @@ void IdentityTest::commandLine_data() {
                "Zeigt Hilfe(.|\n)*--version(.|\n)*--sheet <Datei>(.|\n)*--positions(.|\n)*--law <iso\\|nfw\\|burkert>"
                "(.|\n)*--mond(.|\n)*--gas(.|\n)*Arbeit +Eine gespeicherte Arbeit \\(\\.wirbelbahn\\)")
         << QString();
+    // With Qt's own options, in German as well, and without any display.
+    QTest::newRow("--help-all without a display")
+        << QStringList{"--help-all"} << false << 0
+        << QStringLiteral(
+               "^Aufruf: .*wirbelbahn \\[Optionen\\] \\[Arbeit\\]\n(.|\n)*--help-all(.|\n)*--sheet <Datei>"
+               "(.|\n)*--gas(.|\n)*--platform <Name\\[:Optionen\\]> +Plattform-Plugin von Qt(.|\n)*"
+               "--qwindowgeometry <Geometrie>(.|\n)*--display <Anzeige>(.|\n)*--style <Stil>(.|\n)*"
+               "--reverse +Ordnet(.|\n)*--dograb(.|\n)*Argumente:\n +Arbeit")
+        << QString();
+    // Options that only print end with what they print, also where a window
+    // could open: one that opened would outlast the test's wait.
+    for (const char* printing : {"--help-all", "--help", "-h", "--version"})
+        QTest::addRow("%s with a display", printing)
+            << QStringList{QString::fromLatin1(printing)} << true << 0
+            << (QString::fromLatin1(printing).startsWith(QLatin1String("--v"))
+                    ? QStringLiteral("^Wirbelbahn " WIRBELBAHN_EXPECTED_VERSION "\n$")
+                    : QStringLiteral("^Aufruf: (.|\n)*Argumente:"))
+            << QString();
+    // Only --help-all lists Qt's options.
+    QTest::newRow("--help without Qt's options") << QStringList{"--help"} << false << 0
+                                                 << QStringLiteral("^(?!(.|\n)*--platform)") << QString();
     // A wrong command line is told in German and ends with status 2, with a
     // display or without (where a GUI application would abort).
     const auto usage = [](const char* problem) {

@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The curves and bars of the three diagrams, drawn on a bare canvas.
-#include "pictures/lineraster.h"
 #include "fakeview.h"
 #include "physics/gasdisk.h"
 #include "physics/laws.h"
+#include "pictures/lineraster.h"
 
 #include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 using namespace wb;
 
@@ -122,6 +124,8 @@ private slots:
     void gasVelocityCurveAndTotal();
     void gasMassAndDensityCurves();
     void withoutTheGasNothingIsViolet();
+    void curvesStayInTheirArea_data();
+    void curvesStayInTheirArea();
     void secondUpdateRedrawsTheSamePixels();
     void overflowStopsTheVelocityDiagramAfterX547();
     void otherDiagramsDoNotFailWhereTheVelocityDiagramDoes();
@@ -130,6 +134,8 @@ private slots:
     void integerAndExtendedLinesAgree();
     void stepsToANeighbourAreTheirEnds();
     void extremeEndsAreSafe();
+    void widePensCoverTheBlockOfEveryLinePixel_data();
+    void widePensCoverTheBlockOfEveryLinePixel();
     void mappingRefusesRowsNoIntegerHolds();
     void curvesLieOverTheChart_data() { diagramCases(); }
     void curvesLieOverTheChart();
@@ -138,6 +144,7 @@ private slots:
     void changesCoverEveryChangedPixel_data();
     void changesCoverEveryChangedPixel();
     void tilesUnderUnchangedLinesAreLeftOut();
+    void anUnseenCanvasCatchesUpWhenAskedFor();
     void unusableChartsLeaveTheCurvesOnTransparency();
     void scaledLinesAreEvenAndInPlace_data();
     void scaledLinesAreEvenAndInPlace();
@@ -249,10 +256,24 @@ void PlotterTest::gasVelocityCurveAndTotal() {
     QVERIFY(row481 < 400);
     QCOMPARE(plot.pixel(522, int(row481)), Violet);
     QVERIFY(plot.rowsOf(525, Violet).isEmpty());
-    // At 2 kpc the gas pulls outward: the dot lies below the zero line.
+    // Within about 3 kpc the gas pulls outward: its dots would lie below the
+    // zero row, where no curve is drawn. Crossing zero between steps 51 and
+    // 52, the last dot below (steps 49, 50) is left out, the first above (53,
+    // 54) drawn; nothing violet lies lower than the wide pen's row under the
+    // zero row 487.
     const long long row33 = velocityRow(gas::signedVelocity(gas[33]));
-    QVERIFY(row33 > 487);
-    QCOMPARE(plot.pixel(74, int(row33)), Violet);
+    QVERIFY(row33 > 488);
+    QVERIFY(plot.rowsOf(74, Violet).isEmpty());
+    QVERIFY(plot.rowsOf(75, Violet).isEmpty());
+    QVERIFY(velocityRow(gas::signedVelocity(gas[50])) > 488);
+    QVERIFY(plot.rowsOf(90, Violet).isEmpty());
+    QVERIFY(plot.rowsOf(91, Violet).isEmpty());
+    const long long row53 = velocityRow(gas::signedVelocity(gas[53]));
+    QVERIFY(row53 < 487);
+    QCOMPARE(plot.pixel(94, int(row53)), Violet);
+    for (int x = 0; x < PlotCanvas::Width; ++x)
+        for (const int y : plot.rowsOf(x, Violet))
+            QVERIFY2(y <= 488, qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
     // The total at step 484: v^2 = v_disk^2 + v_halo^2 + v_gas^2.
     const ModelState s = plot.state;
     const long double r = DiagramMapping::radiusAtStep(484);
@@ -288,6 +309,42 @@ void PlotterTest::gasMassAndDensityCurves() {
     QCOMPARE(density.pixel(42, 484), Violet);
     QCOMPARE(density.pixel(41, 35), Red);
     QCOMPARE(density.pixel(41, 211), Blue);
+}
+
+void PlotterTest::curvesStayInTheirArea_data() {
+    QTest::addColumn<Positions>("positions");
+    QTest::addColumn<HaloLaw>("law");
+    QTest::addColumn<Diagram>("diagram");
+    QTest::addColumn<bool>("gas");
+    QTest::newRow("velocity, gas and MOND") << IsoPreset << HaloLaw::Isothermal << Diagram::Velocity << true;
+    QTest::newRow("velocity, densest and widest halo")
+        << Positions{143, 44, 2000, 2500} << HaloLaw::Isothermal << Diagram::Velocity << false;
+    QTest::newRow("mass, gas") << IsoPreset << HaloLaw::Isothermal << Diagram::Mass << true;
+    QTest::newRow("density, gas") << IsoPreset << HaloLaw::Burkert << Diagram::Density << true;
+    QTest::newRow("density, NFW") << NfwPreset << HaloLaw::Nfw << Diagram::Density << true;
+}
+
+// Curves paint right of the value axis (x = 40), up to the frame's right line
+// (x = 759) with a wide pen's column beyond, and no lower than the zero row
+// 487 with a wide pen's row beneath: never into the axis's labels.
+void PlotterTest::curvesStayInTheirArea() {
+    QFETCH(Positions, positions);
+    QFETCH(HaloLaw, law);
+    QFETCH(Diagram, diagram);
+    QFETCH(bool, gas);
+    Plotter plot(positions, law, diagram);
+    plot.view.gas = gas;
+    plot.view.mond = true;
+    plot.update();
+    int drawn = 0;
+    const QImage& image = plot.view.canvas.image();
+    for (int y = 0; y < PlotCanvas::Height; ++y)
+        for (int x = 0; x < PlotCanvas::Width; ++x) {
+            if (qAlpha(image.pixel(x, y)) == 0) continue;
+            ++drawn;
+            QVERIFY2(x >= 41 && x <= 760 && y <= 488, qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+        }
+    QVERIFY(drawn > 700);
 }
 
 void PlotterTest::withoutTheGasNothingIsViolet() {
@@ -428,6 +485,83 @@ void PlotterTest::extremeEndsAreSafe() {
     QVERIFY(drawn >= 2 * 520 + 2 * 520 - 8 && drawn <= 2 * 520 + 3 * 520);
     canvas.refresh();
     QCOMPARE(canvas.image().pixel(100, 0), 0u);
+}
+
+namespace {
+
+using Line = std::array<int, 4>;
+
+void drawLines(PlotCanvas& canvas, const std::vector<Line>& lines, int offset) {
+    for (const Line& line : lines) {
+        canvas.moveTo(line[0] + offset, line[1] + offset);
+        canvas.lineTo(line[2] + offset, line[3] + offset);
+    }
+}
+
+QImage drawnPixels(const QImage& image, QPoint from, QSize size) {
+    QImage drawn(size, QImage::Format_Mono);
+    drawn.fill(0);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            drawn.setPixel(x, y, image.pixel(from.x() + x, from.y() + y) != 0 ? 1 : 0);
+    return drawn;
+}
+
+// What a pen `width` wide draws: the width x width block right and down of
+// every pixel of the thin line, within the area. The thin lines on a canvas
+// with a margin, so that pixels just outside the surface count too.
+QImage blocksOfThinLines(const std::vector<Line>& lines, int width, const QRect& area) {
+    constexpr int Margin = 16;
+    PlotCanvas thin(QSize(PlotCanvas::Width + 2 * Margin, PlotCanvas::Height + 2 * Margin));
+    thin.setPenColor(Blue);
+    thin.setPenWidth(1);
+    drawLines(thin, lines, Margin);
+    QImage expected(PlotCanvas::Width, PlotCanvas::Height, QImage::Format_Mono);
+    expected.fill(0);
+    const QImage& image = thin.image();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == 0) continue;
+            for (int r = 0; r < width; ++r)
+                for (int c = 0; c < width; ++c)
+                    if (area.contains(x - Margin + c, y - Margin + r))
+                        expected.setPixel(x - Margin + c, y - Margin + r, 1);
+        }
+    return expected;
+}
+
+} // namespace
+
+void PlotterTest::widePensCoverTheBlockOfEveryLinePixel_data() {
+    QTest::addColumn<int>("width");
+    QTest::newRow("3") << 3;
+    QTest::newRow("4") << 4;
+    QTest::newRow("6") << 6;
+}
+
+void PlotterTest::widePensCoverTheBlockOfEveryLinePixel() {
+    // A wide pen draws only the edge its block moves onto; together the same
+    // pixels as every block whole, straight onto the picture and when only
+    // the changed tiles are composed again.
+    QFETCH(int, width);
+    const QRect area(40, 30, 680, 460);
+    std::vector<Line> lines{{10, 10, 300, 12},    {20, 400, 25, 30},    {100, 100, 400, 400},
+                            {500, 50, 120, 480},  {-30, 200, 200, -40}, {700, 300, 790, 500},
+                            {300, 505, 450, 530}, {41, 31, 42, 32},     {50, 250, 51, 250},
+                            {600, 480, 600, 480}, {719, 100, 719, 200}, {200, 489, 260, 489}};
+    PlotCanvas canvas;
+    canvas.setCurveArea(area);
+    canvas.setPenColor(Blue);
+    canvas.setPenWidth(width);
+    drawLines(canvas, lines, 0);
+    const QSize size(PlotCanvas::Width, PlotCanvas::Height);
+    QCOMPARE(drawnPixels(canvas.image(), {}, size), blocksOfThinLines(lines, width, area));
+
+    canvas.refresh();
+    lines[2] = {100, 100, 420, 380};
+    lines[5] = {650, 20, 730, 60};
+    drawLines(canvas, lines, 0);
+    QCOMPARE(drawnPixels(canvas.image(), {}, size), blocksOfThinLines(lines, width, area));
 }
 
 void PlotterTest::mappingRefusesRowsNoIntegerHolds() {
@@ -580,6 +714,37 @@ void PlotterTest::tilesUnderUnchangedLinesAreLeftOut() {
     partial.lineTo(3, 3);
     partial.refresh(); // back to the chart
     QVERIFY(partial.takeChanges().contains(QPoint(0, 0)));
+}
+
+void PlotterTest::anUnseenCanvasCatchesUpWhenAskedFor() {
+    Plotter plot(IsoPreset, true, Diagram::Velocity);
+    PlotCanvas& canvas = plot.view.canvas;
+    canvas.setChart(patternChart(3));
+    QVERIFY(!plot.update());
+    const QImage shown = canvas.image().copy();
+    canvas.takeChanges();
+    // Updates nobody looks at, each moving the disk and the halo.
+    canvas.setSeen(false);
+    for (int i = 0; i < 6; ++i) {
+        plot.view.positions[0] -= 3;
+        plot.view.positions[2] += 7;
+        QVERIFY(!plot.update());
+    }
+    canvas.setSeen(true);
+    QVERIFY(!plot.update()); // the last, seen
+
+    Plotter fresh(plot.view.positions, true, Diagram::Velocity);
+    fresh.view.canvas.setChart(patternChart(3));
+    QVERIFY(!fresh.update());
+    const QRegion changes = canvas.takeChanges();
+    QCOMPARE(canvas.image(), fresh.view.canvas.image());
+    QCOMPARE(changedOutside(shown, canvas.image(), changes), 0);
+    // "Löschen" unseen: the chart alone once asked for.
+    canvas.setSeen(false);
+    canvas.refresh();
+    QVERIFY(!plot.update());
+    canvas.refresh();
+    QCOMPARE(canvas.image(), patternChart(3));
 }
 
 void PlotterTest::unusableChartsLeaveTheCurvesOnTransparency() {

@@ -100,6 +100,7 @@ private slots:
     void sectionsFollowTheResult();
     void sheetCurvesLieOnTheWindowsCurves_data();
     void sheetCurvesLieOnTheWindowsCurves();
+    void sheetCurvesStayInTheFrame();
     void commandLineWritesTheSheet_data();
     void commandLineWritesTheSheet();
     void commandLineWritesTheSheetOfAWork();
@@ -526,6 +527,56 @@ void ResultSheetTest::sheetCurvesLieOnTheWindowsCurves() {
     }
     // Without the gas the MOND curve at 30 kpc: 158.56 km/s, row 110.
     if (!gas) QVERIFY(near(525, 110, greenish) || near(524, 110, greenish) || near(527, 110, greenish));
+}
+
+// On the sheet every curve stays inside the chart's frame: the gas's, where
+// it pulls outward, ends at the radius axis (the wide pen's row under the zero
+// row 487 is the last); a halo's curve above 200 km/s ends at the frame's top
+// line (row 12). Drawn four times finer than the window.
+void ResultSheetTest::sheetCurvesStayInTheFrame() {
+    Window window;
+    window->Button3->click();
+    window->CheckBox3->click();
+    constexpr int Fine = 4;
+    const auto paper = [&] {
+        QImage page(770 * Fine, 520 * Fine, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        painter.scale(Fine, Fine);
+        sheet::paintDiagram(painter, window->resultSheet());
+        return page;
+    };
+    const auto violetish = [](QRgb c) { return qRed(c) > 100 && qBlue(c) > 100 && qGreen(c) < 60; };
+    QImage page = paper();
+    int violet = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 41 * Fine; x < 761 * Fine; ++x)
+            if (violetish(page.pixel(x, y))) {
+                QVERIFY2(y < 489 * Fine, qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+                ++violet;
+            }
+    QVERIFY(violet > 100);
+
+    // The densest and widest halo: its curve and the total leave the chart at the top.
+    window->CheckBox3->click();
+    window->setWithOneUpdate({143, 44, 2000, 2500});
+    QVERIFY(window.faults.isEmpty());
+    int inMargin = 0; // the window draws them into the chart's blank margin above the frame
+    for (int y = 0; y < 12; ++y)
+        for (int x = 41; x <= 760; ++x)
+            inMargin += window.curvePixel(x, y) == Blue || window.curvePixel(x, y) == Black;
+    QVERIFY(inMargin > 0);
+    page = paper();
+    const auto coloured = [](QRgb c) { return qGray(c) < 200; };
+    int inFrame = 0;
+    for (int x = 41 * Fine; x < 761 * Fine; ++x)
+        for (int y = 0; y < 12 * Fine; ++y)
+            QVERIFY2(!coloured(page.pixel(x, y)), qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+    // Inside the frame they rise to its top (left of the legend, above the measurements).
+    for (int x = 41 * Fine; x < 600 * Fine; ++x)
+        for (int y = 13 * Fine; y < 40 * Fine; ++y)
+            inFrame += coloured(page.pixel(x, y));
+    QVERIFY(inFrame > 0);
 }
 
 void ResultSheetTest::commandLineWritesTheSheet_data() {

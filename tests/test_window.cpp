@@ -150,6 +150,8 @@ void WindowTest::controls_data() {
     row("Panel2", "Form1", "wb::BevelPanel", {8, 8, 1017, 745}, "", 0, false, false);
     row("Image7", "Panel2", "wb::PictureBox", {0, 24, 1017, 680}, "", 0, false);
     row("Button7", "Panel2", "QPushButton", {400, 712, 217, 25}, "Zurück", 11, true);
+    // Added to the design: the presentation view's button under the right panel.
+    row("Button24", "Form1", "QPushButton", {784, 761, 241, 25}, "Vorführen", 13, true);
 }
 
 void WindowTest::controls() {

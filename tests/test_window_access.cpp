@@ -150,8 +150,8 @@ void AccessTest::everyTabStopHasAUniqueName() {
             if (widget->focusPolicy() & Qt::TabFocus) stops << widget;
         // With the fit panel, "Kurve festhalten", the information page's second button, the task sheet
         // (its result button, the list of the open step's conditions and the three buttons of the
-        // lesson's end), Burkert's law, the gas box and the gas's two budget fields.
-        QCOMPARE(stops.size(), 62);
+        // lesson's end), Burkert's law, the gas box, the gas's two budget fields and "Vorführen".
+        QCOMPARE(stops.size(), 63);
         QCOMPARE(reached, stops);
     }
 }

@@ -14,6 +14,7 @@ namespace wb {
 PlotSurface::PlotSurface(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     resize(PlotCanvas::Width, PlotCanvas::Height); // zoomed with the window's content
+    canvas_.setSeen(false);                        // until shown
 }
 
 void PlotSurface::lieOver(const QList<QWidget*>& pictures) {
@@ -46,11 +47,18 @@ void PlotSurface::followChart() {
 }
 
 void PlotSurface::showChanges() {
+    // Hidden (the window gave its place to the presentation view), the
+    // picture is composed when it is next painted, whole.
+    if (!isVisible()) return;
     const QRegion changes = canvas_.takeChanges(devicePixelRatioF(), rect());
     if (!changes.isEmpty()) update(changes);
 }
 
 bool PlotSurface::event(QEvent* event) {
+    // Hidden (the window gave its place to the presentation view), the
+    // canvas composes nothing until it is painted again.
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+        canvas_.setSeen(event->type() == QEvent::Show);
     // Moved to a screen of another scale, or zoomed: chart and curves at the
     // new resolution.
     if (event->type() == QEvent::ScreenChangeInternal || event->type() == zoomChangeEvent()) followChart();

@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextBrowser>
@@ -79,10 +80,20 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     keepCurveAction_->setCheckable(true);
     connect(keepCurveAction_.get(), &QAction::triggered, this,
             [this] { runGuarded(&TForm1::Button12Click); });
+    presentAction_ = std::make_unique<QAction>(QStringLiteral("Vorführen"));
+    presentAction_->setObjectName(QStringLiteral("PresentAction"));
+    presentAction_->setShortcut(QKeySequence(Qt::Key_F5));
+    presentAction_->setShortcutContext(Qt::WindowShortcut);
+    connect(presentAction_.get(), &QAction::triggered, this, [this] { runGuarded(&TForm1::Button24Click); });
+    addAction(presentAction_.get());
     // The window's zoom last.
-    QList<QAction*> more{
-        nullptr, keepCurveAction_.get(), nullptr, resultExport_->saveAction(), resultExport_->printAction(),
-        nullptr};
+    QList<QAction*> more{nullptr,
+                         keepCurveAction_.get(),
+                         nullptr,
+                         resultExport_->saveAction(),
+                         resultExport_->printAction(),
+                         presentAction_.get(),
+                         nullptr};
     diagramExport_->setMoreActions(more + scroller_->zoomActions());
     showKeptCurve();
     accessibility::describeControls(this);
@@ -132,6 +143,7 @@ void TForm1::createControls() {
     WB_BIND(RadioButton12), WB_BIND(Memo1), WB_BIND(Memo2), WB_BIND(ListBox1);
     WB_BIND(Button20), WB_BIND(Button21), WB_BIND(Button22), WB_BIND(Button23), WB_BIND(GroupBox8);
     WB_BIND(Label50), WB_BIND(Label51), WB_BIND(Label52), WB_BIND(Label65), WB_BIND(ListBox2);
+    WB_BIND(Button24);
 #undef WB_BIND
     // The surface keeps its curves, so it must lie over every chart that can
     // be shown beneath it, not only over the first.
@@ -169,7 +181,7 @@ TForm1::Handler TForm1::handlerOf(QObject* control) const {
         {"PaintBox3", &TForm1::PaintBox3MouseDown},   {"Button10", &TForm1::Button10Click},
         {"CheckBox2", &TForm1::CheckBox2Click},       {"RadioButton6", &TForm1::RadioButton6Click},
         {"CheckBox3", &TForm1::CheckBox3Click},
-        {"Button12", &TForm1::Button12Click},
+        {"Button12", &TForm1::Button12Click},         {"Button24", &TForm1::Button24Click},
     };
     for (const auto& [name, handler] : handlers)
         if (control->objectName() == QLatin1String(name)) return handler;
@@ -180,7 +192,7 @@ void TForm1::wireEvents() {
     for (FormScrollBar* bar : {ScrollBar1, ScrollBar2, ScrollBar3, ScrollBar4})
         connect(bar, &QScrollBar::valueChanged, this, [this, h = handlerOf(bar)] { runGuarded(h); });
     for (QPushButton* button : {Button1, Button2, Button3, Button4, Button5, Button6, Button7, Button8,
-                                Button9, Button10, Button12})
+                                Button9, Button10, Button12, Button24})
         connect(button, &QPushButton::clicked, this, [this, h = handlerOf(button)] { runGuarded(h); });
     // A radio button's click fires when it becomes checked, whoever checks it.
     for (QRadioButton* button :
@@ -210,6 +222,7 @@ void TForm1::reportFault(const std::exception& fault) {
     // ends that press: the box takes the mouse release away.
     for (FormScrollBar* bar : {ScrollBar1, ScrollBar2, ScrollBar3, ScrollBar4})
         bar->cancelPress();
+    if (presentation_) presentation_->cancelPresses();
     const QString title = applicationTitle(QCoreApplication::applicationFilePath());
     presentError(title, messageWithPeriod(QString::fromUtf8(fault.what())));
 }
@@ -222,7 +235,9 @@ void TForm1::presentError(const QString& title, const QString& text) {
         presentError_(title, text);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, this);
+    // Over the presentation view while it is shown: the window may be hidden.
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok,
+                    presenting() ? static_cast<QWidget*>(presentation_.get()) : this);
     box.exec();
 }
 
@@ -302,6 +317,7 @@ void TForm1::RunUpdate() {
     const auto repaint = qScopeGuard([this] {
         PaintBox1->showChanges();
         describeDiagram(true);
+        showPresentationState();
         if (taskSheet_) taskSheet_->checkLive(); // the open task's conditions, live
         if (work_) work_->modelChanged();        // its copy, a moment later
     });
@@ -376,6 +392,7 @@ void TForm1::Button4Click() {
     PaintBox1->showChanges();
     releaseKeptCurve();
     describeDiagram(false);
+    showPresentationState();
 }
 
 void TForm1::Button5Click() {
@@ -501,6 +518,89 @@ PlotCanvas& TForm1::plotCanvas() {
 void TForm1::setBarHeights(long long halo, long long disk) {
     Shape1->setBarHeight(halo);
     Shape2->setBarHeight(disk);
+}
+
+// The presentation view: shown, or left when it is.
+void TForm1::Button24Click() {
+    if (presenting())
+        leavePresentation();
+    else
+        presentOn(presentationScreen());
+}
+
+// A projector is often a second screen: the view goes there, the largest
+// other one, and the window stays where the teacher works.
+QScreen* TForm1::presentationScreen() const {
+    QScreen* own = screen();
+    QScreen* other = nullptr;
+    for (QScreen* candidate : QGuiApplication::screens()) {
+        if (candidate == own) continue;
+        const QSize size = candidate->geometry().size();
+        if (!other || size.width() * size.height() >
+                          other->geometry().size().width() * other->geometry().size().height())
+            other = candidate;
+    }
+    return other ? other : own;
+}
+
+bool TForm1::presenting() const {
+    return presentation_ && presentation_->isVisible();
+}
+
+void TForm1::presentOn(QScreen* screen) {
+    if (!presentation_)
+        presentation_ = std::make_unique<PresentationView>(
+            *this, display_, [this](HaloLaw law) { return haloLawName(law); });
+    presentation_->present(screen);
+    showPresentationState();
+    // Over the window's own screen the view takes the window's place.
+    if (!screen || screen == this->screen()) hide();
+}
+
+void TForm1::leavePresentation() {
+    if (!presentation_ || presentation_->isHidden()) return;
+    // The window first: with the view gone, no window would be left shown.
+    if (isHidden()) show();
+    presentation_->hide();
+    raise();
+    activateWindow();
+}
+
+void TForm1::showPresentationState() {
+    if (!presenting()) return;
+    PresentationState state;
+    state.diagram = diagramChecked(Diagram::Mass)      ? Diagram::Mass
+                    : diagramChecked(Diagram::Density) ? Diagram::Density
+                                                       : Diagram::Velocity;
+    state.curves = &PaintBox1->canvas();
+    QLineEdit* const fields[] = {Edit1, Edit2, Edit3, Edit4};
+    for (int k = 0; k < 4; ++k) {
+        state.positions[static_cast<std::size_t>(k)] = sliderPosition(k + 1);
+        state.values[static_cast<std::size_t>(k)] = fields[k]->text();
+    }
+    state.law = haloLawChecked();
+    state.reducedChiSquare = updateCount_ > 0 ? Edit9->text() : QString();
+    if (fitReadout_.valid) state.verdict = fit::verdictOf(fitReadout_.reducedChiSquare);
+    state.mond = CheckBox2->isChecked();
+    state.mondReducedChiSquare = Edit11->text();
+    state.mondVerdict = mondVerdict_;
+    state.gas = gasIncluded();
+    state.kept = kept_.has_value();
+    state.description = PaintBox1->accessibleDescription();
+    presentation_->showState(state);
+}
+
+void TForm1::moveSliderFromPresentation(int slider, int position) {
+    FormScrollBar* const bars[] = {ScrollBar1, ScrollBar2, ScrollBar3, ScrollBar4};
+    if (slider < 0 || slider > 3) return;
+    // As a drag of the window's own slider: its change runs the update,
+    // which shows the view the result.
+    bars[slider]->setValue(position);
+}
+
+void TForm1::chooseLawFromPresentation(HaloLaw law) {
+    // As a click on the window's radio button.
+    haloLawButton(law)->setChecked(true);
 }
 
 } // namespace wb

@@ -12,6 +12,7 @@
 #include "physics/update.h"
 #include "lesson/workfile.h"
 #include "window/accessibility.h"
+#include "window/presentation.h"
 #include "widgets/fitwidgets.h"
 #include "tasks/tasksheetpanel.h"
 #include "tasks/worksession.h"
@@ -50,7 +51,8 @@ class TForm1 : public QWidget,
                public DiagramView,
                public accessibility::Provider,
                public TaskHost,
-               public WorkHost {
+               public WorkHost,
+               public PresentationHost {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* parent = nullptr);
@@ -87,6 +89,7 @@ public:
     QPlainTextEdit* Memo1;
     QTextBrowser* Memo2;
     QListWidget *ListBox1, *ListBox2;
+    QPushButton* Button24; // "Vorführen"
 
     // Program state for the whole run.
     ModelState Model;
@@ -134,6 +137,7 @@ public:
     void Button22Click(); // "Drucken …" at the lesson's end
     void Button23Click(); // "Arbeit speichern …" at the lesson's end
     void ListBox1Click();
+    void Button24Click(); // "Vorführen" and F5: shows or leaves the presentation view
 
     // The two halves of an update, and the update itself.
     void UpdateModel();
@@ -218,6 +222,19 @@ public:
     // Runs code that may raise a model fault as a user's event does.
     void runGuardedCall(const std::function<void()>& code) override;
 
+    // The presentation view over a whole screen: over another screen than the
+    // window's where there is one, else over the window's, which it hides
+    // until the view is left.
+    void presentOn(QScreen* screen);
+    QScreen* presentationScreen() const;
+    bool presenting() const;
+    PresentationView* presentationView() const { return presentation_.get(); }
+    QAction* presentAction() const { return presentAction_.get(); }
+    // PresentationHost
+    void moveSliderFromPresentation(int slider, int position) override;
+    void chooseLawFromPresentation(HaloLaw law) override;
+    void leavePresentation() override;
+
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -255,6 +272,8 @@ private:
     void runGuarded(Handler handler);
     void reportFault(const std::exception& fault);
     void describeDiagram(bool curves);
+    // Shows the presentation view what the window shows now, when it is shown.
+    void showPresentationState();
     Handler handlerOf(QObject* control) const;
 
     // DiagramView
@@ -298,6 +317,10 @@ private:
     std::unique_ptr<TeacherTools> teacher_;
     std::optional<QRect> geometryBeforeSheet_; // the window's, where showing the sheet widened it
     QRect widenedGeometry_;
+    std::optional<fit::Verdict> mondVerdict_; // as Label31 shows it
+    // Not children of the window either: a window of its own, and F5.
+    std::unique_ptr<PresentationView> presentation_;
+    std::unique_ptr<QAction> presentAction_;
 };
 
 } // namespace wb

@@ -84,6 +84,22 @@ const Name Names[] = {
     {"PaintBox2",    "Abweichung in Einheiten von σ"},
     {"PaintBox3",    "χ²-Landschaft: Scheibe und Halo"},
     {"Edit11",       "MOND: χ²/Freiheitsgrad"},
+    {"Button24",     "Vorführen"},
+    {"PaintBox4",    "Diagramm zum Vorführen"},
+    {"PaintBox5",    "Legende"},
+    {"ScrollBar5",   "Anfangsflächendichte der Scheibe (kg/m²)"},
+    {"Edit19",       "Anfangsflächendichte der Scheibe (kg/m²)"},
+    {"ScrollBar6",   "Skalenlänge der Scheibe (kpc)"},
+    {"Edit20",       "Skalenlänge der Scheibe (kpc)"},
+    {"ScrollBar7",   "Anfangsdichte des Halos (kg/m³)"},
+    {"Edit21",       "Anfangsdichte des Halos (kg/m³)"},
+    {"ScrollBar8",   "Skalenlänge des Halos (kpc)"},
+    {"Edit22",       "Skalenlänge des Halos (kpc)"},
+    {"RadioButton13", "Dichtefunktion einer isothermen Gaskugel"},
+    {"RadioButton14", "Dichtefunktion nach Navarro-Frenk-White"},
+    {"RadioButton15", "Dichtefunktion nach Burkert"},
+    {"CheckBox4",    "Hoher Kontrast"},
+    {"Button25",     "Zurück"},
     {"FormScrollerHorizontal", "Fensterinhalt waagerecht verschieben"},
     {"FormScrollerVertical",   "Fensterinhalt senkrecht verschieben"},
 };
@@ -101,6 +117,11 @@ const SliderValue SliderValues[] = {
     {"ScrollBar2", "Edit2", "kpc"},
     {"ScrollBar3", "Edit3", "kg/m³"},
     {"ScrollBar4", "Edit4", "kpc"},
+    // The presentation view's, beside their own fields.
+    {"ScrollBar5", "Edit19", "kg/m²"},
+    {"ScrollBar6", "Edit20", "kpc"},
+    {"ScrollBar7", "Edit21", "kg/m³"},
+    {"ScrollBar8", "Edit22", "kpc"},
 };
 
 const SliderValue* sliderValueOf(const QWidget* slider) {
@@ -448,7 +469,11 @@ QString sliderValueText(const QWidget* slider) {
 QString diagramDescription(const DiagramSummary& summary) {
     QString text = diagramTitle(summary.diagram) + QLatin1Char(' ');
     text += summary.curves ? curvesText(summary.diagram) : QStringLiteral("Keine Kurven.");
-    if (summary.curves && summary.gas) text += QStringLiteral(" Violett gepunktet: das Gas (HI).");
+    if (summary.curves && summary.gas)
+        text += summary.diagram == Diagram::Velocity
+                    ? QStringLiteral(" Violett gepunktet: das Gas (HI). Bis etwa 3 kpc zieht es nach außen; "
+                                     "dort endet seine Kurve an der Achse.")
+                    : QStringLiteral(" Violett gepunktet: das Gas (HI).");
     if (summary.curves && summary.mond && summary.diagram == Diagram::Velocity)
         text += summary.gas
                     ? QStringLiteral(" Grün gestrichelt: Scheibe und Gas allein nach MOND, ohne Halo.")

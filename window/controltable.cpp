@@ -104,8 +104,11 @@ const ControlRow Controls[] = {
     {"Label7",       Kind::Label,       "GroupBox1", {16, 145, 177, 16},         "Skalenlänge des Halos  (kpc)", Large, White, NoColor, NoFlags},
     {"RadioButton4", Kind::RadioButton, "GroupBox1", {16, 32, 281, 17},          "Dichtefunktion einer isothermen Gaskugel", Large, White, NoColor, Checked},
     {"RadioButton5", Kind::RadioButton, "GroupBox1", {16, 56, 273, 17},          "Dichtefunktion nach  Navarro-Frenk-White", Large, White, NoColor, NoFlags},
-    // The third law in the rhythm of the two above it, over the density's label.
-    {"RadioButton6", Kind::RadioButton, "GroupBox1", {16, 80, 201, 17},          "Dichtefunktion nach Burkert", Large, White, NoColor, NoFlags},
+    // The third law in the rhythm of the two above it, over the density's label:
+    // a pixel shorter at each end than the two (dot and text stay where a 17
+    // pixel button at y = 80 puts them), so that it ends above the label
+    // instead of touching it.
+    {"RadioButton6", Kind::RadioButton, "GroupBox1", {16, 81, 201, 15},          "Dichtefunktion nach Burkert", Large, White, NoColor, NoFlags},
     {"ScrollBar3",   Kind::ScrollBar,   "GroupBox1", {17, 120, 200, 9},          "", 0, NoColor, NoColor, NoFlags, 3},
     {"ScrollBar4",   Kind::ScrollBar,   "GroupBox1", {17, 168, 200, 9},          "", 0, NoColor, NoColor, NoFlags, 4},
     {"Edit3",        Kind::Edit,        "GroupBox1", {232, 112, 65, 22},         "", Large, Black, NoColor, ReadOnly},
@@ -198,6 +201,8 @@ const ControlRow Controls[] = {
     // The task sheet: its button under the mass budget, and its panel right
     // of the fit panel, shown on demand (the window's design widens then).
     {"Button11",     Kind::Button,      "Panel4",    {8, 717, 225, 24},          "Aufgaben", Large, Black, NoColor, Bold},
+    // The presentation view for the projector (F5), under the right panel.
+    {"Button24",     Kind::Button,      nullptr,     {784, 761, 241, 25},        "Vorführen", Large, Black, NoColor, Bold},
     {"Panel9",       Kind::Panel,       nullptr,     {1282, 8, 433, 745},        "", 0, NoColor, PanelGrey, Lowered | Hidden},
     {"Label40",      Kind::Label,       "Panel9",    {8, 8, 417, 18},            "Aufgaben", Large, Yellow, NoColor, Bold},
     {"Label41",      Kind::Label,       "Panel9",    {8, 35, 44, 16},            "Name", Large, White, NoColor, NoFlags},
@@ -260,7 +265,7 @@ const char* const TabOrder[] = {
     "CheckBox2",    "Edit11",     "Button12",
     // Added later, after the order above: the third halo law, the gas and
     // its budget fields.
-    "RadioButton6", "CheckBox3", "Edit12", "Edit13",
+    "RadioButton6", "CheckBox3", "Edit12", "Edit13", "Button24",
 };
 
 // After the fit panel: the task sheet's button, then its panel from the top.

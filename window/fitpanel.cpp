@@ -4,6 +4,7 @@
 #include "window/Unit1.h"
 
 #include "physics/constants.h"
+#include "pictures/palette.h"
 #include "screen/formscroller.h"
 #include "screen/formzoom.h"
 
@@ -18,19 +19,6 @@
 
 namespace wb {
 namespace {
-
-// Verdict colours, each readable on the group's dark grey.
-QColor verdictColor(fit::Verdict verdict) {
-    switch (verdict) {
-    case fit::Verdict::WithinErrors:
-        return {128, 255, 128};
-    case fit::Verdict::Roughly:
-        return {255, 208, 96};
-    case fit::Verdict::NoFit:
-        break;
-    }
-    return {255, 144, 144};
-}
 
 const QString NoValue = QStringLiteral("–");
 
@@ -104,9 +92,9 @@ void showVerdict(QLabel* label, std::optional<fit::Verdict> verdict) {
     // A new palette re-polishes the label: only when the verdict changes.
     if (label->text() == text) return;
     if (verdict) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, verdictColor(*verdict));
-        label->setPalette(palette);
+        QPalette colours = label->palette();
+        colours.setColor(QPalette::WindowText, QColor::fromRgb(palette::verdictOnDark(*verdict)));
+        label->setPalette(colours);
     }
     label->setText(text);
     label->setAccessibleName(accessibility::verdictName(text));
@@ -181,7 +169,8 @@ void TForm1::showMondReadout() {
     const auto reduced =
         fitReadout_.valid ? fitReadout_.mondReducedChiSquare : fit::mondReducedChiSquare(Model);
     setTextIfChanged(Edit11, reduced ? QString::fromStdString(display_.fixed(*reduced, 9, 2)) : NoValue);
-    showVerdict(Label31, reduced ? std::optional(fit::verdictOf(*reduced)) : std::nullopt);
+    mondVerdict_ = reduced ? std::optional(fit::verdictOf(*reduced)) : std::nullopt;
+    showVerdict(Label31, mondVerdict_);
 }
 
 bool TForm1::mondComparisonShown() const {
