@@ -289,6 +289,12 @@ void PresentationTest::screenAfterADragIsTheFullRepaint() {
     // What the steps left on the screen, and the view drawn whole.
     const QImage shown = view->screen()->grabWindow(view->winId()).toImage();
     QCOMPARE(view->grab().toImage().convertToFormat(shown.format()), shown);
+    // The diagram's picture, redrawn where the curves moved, is the one drawn afresh.
+    PresentationDiagram fresh;
+    fresh.resize(view->PaintBox4->size());
+    fresh.setTypeSize(view->typeSize());
+    fresh.showCurves(form->PaintBox1->canvas());
+    QCOMPARE(fresh.picture(), view->PaintBox4->picture());
 }
 
 void PresentationTest::brightLookHasAWhiteBackground() {
