@@ -441,7 +441,14 @@ QRegion PlotCanvas::takeChanges() {
 
 QRegion PlotCanvas::takeChanges(qreal unit, const QRect& bounds) {
     compose();
-    if (unit != 1 || ratio_ != 1) {
+    // A picture drawn in device pixels (the presentation view's) shown at a
+    // whole ratio, with tiles and surface of whole logical pixels: the runs
+    // divide exactly and keep their bands, one region in one go as at ratio
+    // 1. Its hundred rectangles added one by one cost more than their pixels.
+    const int whole = static_cast<int>(unit);
+    const bool exact = ratio_ == 1 && unit == whole && whole >= 1 && tile_ % whole == 0 &&
+                       deviceWidth_ % whole == 0 && deviceHeight_ % whole == 0;
+    if (!exact) {
         // In logical pixels, widened by one: the window system rounds a
         // logical rectangle's device edges its own way.
         QRegion region;
@@ -456,7 +463,12 @@ QRegion PlotCanvas::takeChanges(qreal unit, const QRect& bounds) {
         return region;
     }
     QVarLengthArray<QRect, 64> rects;
-    forEachRun(changed_, [&](const QRect& rect) { rects.append(rect); });
+    forEachRun(changed_, [&](const QRect& rect) {
+        const QRect logical =
+            QRect(rect.left() / whole, rect.top() / whole, rect.width() / whole, rect.height() / whole) &
+            bounds;
+        if (!logical.isEmpty()) rects.append(logical);
+    });
     changed_.reset();
     if (rects.isEmpty()) return QRegion();
     // Built in one go: adding the rectangles one by one costs a union each.

@@ -127,10 +127,12 @@ private:
     // large enough that a region of them stays a few dozen rectangles.
     static constexpr int Tile = 16;
     // At most as many tiles across and down: the design's surface takes 49 x
-    // 33 of them; a larger one, as the presentation view's, tiles larger.
-    static constexpr int TileColumns = 64;
-    static constexpr int TileRows = 48;
+    // 33 of them, the presentation view's on a projector about 90 x 61; a
+    // larger one tiles larger.
+    static constexpr int TileColumns = 192;
+    static constexpr int TileRows = 128;
     static_assert(TileColumns * Tile >= Width && TileRows * Tile >= Height);
+    static_assert(TileColumns <= 256 && TileRows <= 256, "a pixel's tile is a byte");
     using Tiles = TileSet<TileColumns, TileRows>;
 
     // A line in device pixels, cut far outside the surface.

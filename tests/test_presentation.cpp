@@ -69,6 +69,7 @@ private slots:
     void inTheWindowsPlaceTheWindowComesBack();
     void windowMovesTheView();
     void viewMovesTheWindowByMouseAndKeyboard();
+    void screenAfterADragIsTheFullRepaint();
     void brightLookHasAWhiteBackground();
     void diagramIsNamedAndDescribed();
 
@@ -269,6 +270,31 @@ void PresentationTest::viewMovesTheWindowByMouseAndKeyboard() {
 
     QTest::mouseClick(view->RadioButton15, Qt::LeftButton);
     QVERIFY(form->haloLawButton(HaloLaw::Burkert)->isChecked());
+}
+
+void PresentationTest::screenAfterADragIsTheFullRepaint() {
+    TForm1* form = window_->form.get();
+    PresentationView* view = presentOn(form, screenNamed(QStringLiteral("fullhd")));
+    QVERIFY(view);
+    // Steps of a quick drag: the handle moves further than its own width.
+    const struct {
+        QScrollBar* bar;
+        int up, down;
+    } drags[] = {{view->ScrollBar7, 150, -170}, {view->ScrollBar5, -9, 7}};
+    for (const auto& drag : drags)
+        for (int i = 0; i < 12; ++i) {
+            drag.bar->setValue(drag.bar->value() + (i < 6 ? drag.up : drag.down));
+            QCoreApplication::processEvents();
+        }
+    // What the steps left on the screen, and the view drawn whole.
+    const QImage shown = view->screen()->grabWindow(view->winId()).toImage();
+    QCOMPARE(view->grab().toImage().convertToFormat(shown.format()), shown);
+    // The diagram's picture, redrawn where the curves moved, is the one drawn afresh.
+    PresentationDiagram fresh;
+    fresh.resize(view->PaintBox4->size());
+    fresh.setTypeSize(view->typeSize());
+    fresh.showCurves(form->PaintBox1->canvas());
+    QCOMPARE(fresh.picture(), view->PaintBox4->picture());
 }
 
 void PresentationTest::brightLookHasAWhiteBackground() {

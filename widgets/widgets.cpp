@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyleOptionSlider>
 
 #include <algorithm>
 #include <cmath>
@@ -249,6 +250,30 @@ void FormScrollBar::wheelEvent(QWheelEvent* event) {
         triggerAction(SliderSingleStepAdd);
     }
     event->accept();
+}
+
+// A step repaints the handle where it was and where it is, not the whole
+// groove: the style's lines along a long groove are blended a pixel at a
+// time, in batches that Qt hands to its thread pool.
+void FormScrollBar::sliderChange(SliderChange change) {
+    const int was = lastValue_;
+    lastValue_ = value();
+    // At an end an arrow may change its look.
+    const auto atEnd = [this](int position) { return position <= minimum() || position >= maximum(); };
+    if (change != SliderValueChange || atEnd(was) || atEnd(value())) return QScrollBar::sliderChange(change);
+    // The style draws the handle's outline a pixel beyond its rectangle.
+    const auto around = [this](const QRect& handle) {
+        return QRect(handle.left() - 2, 0, handle.width() + 4, height());
+    };
+    update(QRegion(around(handleAt(was))) + around(handleAt(value())));
+}
+
+QRect FormScrollBar::handleAt(int position) const {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    option.sliderPosition = position;
+    option.sliderValue = position;
+    return style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
 }
 
 void FormScrollBar::cancelPress() {

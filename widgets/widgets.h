@@ -107,9 +107,13 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void sliderChange(SliderChange change) override;
 
 private:
+    QRect handleAt(int position) const;
+
     int wheelRemainder_ = 0;
+    int lastValue_ = 0; // as of the last change
 };
 
 // Marks a widget that paints every pixel of itself as opaque, for good: what
