@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "pictures/presentationchart.h"
 
+#include "physics/constants.h"
+#include "physics/measurements.h"
 #include "pictures/chartpictures.h"
 #include "pictures/devicepixels.h"
 #include "pictures/palette.h"
-#include "physics/constants.h"
-#include "physics/measurements.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -16,6 +16,17 @@
 
 namespace wb::presentation {
 namespace {
+
+// A measurement's marker: a diamond reaching `reach` from its centre each way.
+void fillDiamond(QPainter& p, QPointF centre, qreal reach, const QColor& colour) {
+    QPainterPath diamond;
+    diamond.moveTo(centre + QPointF(0, -reach));
+    diamond.lineTo(centre + QPointF(reach, 0));
+    diamond.lineTo(centre + QPointF(0, reach));
+    diamond.lineTo(centre + QPointF(-reach, 0));
+    diamond.closeSubpath();
+    p.fillPath(diamond, colour);
+}
 
 using M = DiagramMapping;
 
@@ -45,11 +56,13 @@ QList<Tick> valueTicks(Diagram diagram, const QString& separator) {
     case Diagram::Mass:
         // Units of 10^10 solar masses, ten of the model's mass units of 10^9.
         for (int u = 0; u <= 25; u += 5)
-            ticks.append({M::OriginY - u * 10.0 * double(constants::KgPerMassUnit * M::MassScale), QString::number(u)});
+            ticks.append({M::OriginY - u * 10.0 * double(constants::KgPerMassUnit * M::MassScale),
+                          QString::number(u)});
         break;
     case Diagram::Density:
         ticks.append({M::OriginY, QStringLiteral("0")});
-        ticks.append({M::OriginY - 0.5 * double(M::DensityScale), QStringLiteral("0") + separator + QStringLiteral("5")});
+        ticks.append({M::OriginY - 0.5 * double(M::DensityScale),
+                      QStringLiteral("0") + separator + QStringLiteral("5")});
         ticks.append({M::OriginY - double(M::DensityScale), QStringLiteral("1")});
         break;
     }
@@ -104,33 +117,32 @@ QList<PlacedLabel> placedLabels(Diagram diagram, const ChartLayout& layout, cons
     }
     // Every tick numbered where the numbers have room, else every other one.
     const qreal spacing = layout.map(surfaceX(5), M::OriginY).x() - layout.map(surfaceX(0), M::OriginY).x();
-    const int every = spacing >= QFontMetricsF(font).horizontalAdvance(QStringLiteral("45")) + layout.type * 0.5 ? 5 : 10;
+    const int every =
+        spacing >= QFontMetricsF(font).horizontalAdvance(QStringLiteral("45")) + layout.type * 0.5 ? 5 : 10;
     for (int r = 0; r <= int(LastRadiusKpc); r += every) {
         const QPointF at = layout.map(surfaceX(r), M::OriginY) + QPointF(0, tickLength(layout) + gap);
         PlacedLabel label{{QString::number(r), {}}, {}};
-        label.label.ink = placedInk(font, label.label.text, at, Qt::AlignHCenter | Qt::AlignTop, &label.baseline);
+        label.label.ink =
+            placedInk(font, label.label.text, at, Qt::AlignHCenter | Qt::AlignTop, &label.baseline);
         placed.append(label);
     }
     return placed;
 }
 
-void drawMeasurement(QPainter& p, const ChartLayout& layout, const Colours& colours, const MeasuredVelocity& m) {
+void drawMeasurement(QPainter& p, const ChartLayout& layout, const Colours& colours,
+                     const MeasuredVelocity& m) {
     const auto at = [&](long double kmPerSecond) {
-        return layout.map(surfaceX(double(m.radius)), M::OriginY - double(kmPerSecond) * 1000.0 * double(M::VelocityScale));
+        return layout.map(surfaceX(double(m.radius)),
+                          M::OriginY - double(kmPerSecond) * 1000.0 * double(M::VelocityScale));
     };
     const QPointF centre = at(m.velocity), top = at(m.barTop), bottom = at(m.barBottom);
     const qreal half = layout.thinPen * 1.3;
-    p.setPen(QPen(QColor::fromRgb(colours.errorBar), std::max(1.0, layout.thinPen / 2), Qt::SolidLine, Qt::FlatCap));
+    p.setPen(QPen(QColor::fromRgb(colours.errorBar), std::max(1.0, layout.thinPen / 2), Qt::SolidLine,
+                  Qt::FlatCap));
     p.drawLine(top, bottom);
     p.drawLine(top - QPointF(half, 0), top + QPointF(half, 0));
     p.drawLine(bottom - QPointF(half, 0), bottom + QPointF(half, 0));
-    QPainterPath diamond;
-    diamond.moveTo(centre + QPointF(0, -half * 1.2));
-    diamond.lineTo(centre + QPointF(half * 1.2, 0));
-    diamond.lineTo(centre + QPointF(0, half * 1.2));
-    diamond.lineTo(centre + QPointF(-half * 1.2, 0));
-    diamond.closeSubpath();
-    p.fillPath(diamond, QColor::fromRgb(colours.marker));
+    fillDiamond(p, centre, half * 1.2, QColor::fromRgb(colours.marker));
 }
 
 } // namespace
@@ -148,10 +160,15 @@ QRgb Colours::curve(QRgb windowPen) const {
 
 Colours coloursOf(Look look) {
     if (look == Look::Bright)
-        return {palette::White, palette::White, palette::Black, palette::Black, qRgb(0, 0, 132), palette::Black,
-                false};
-    return {qRgb(16, 20, 24), qRgb(30, 36, 42), qRgb(220, 220, 220), qRgb(240, 240, 240), qRgb(255, 215, 80),
-            qRgb(200, 200, 200), true};
+        return {palette::White,  palette::White, palette::Black, palette::Black,
+                qRgb(0, 0, 132), palette::Black, false};
+    return {qRgb(16, 20, 24),
+            qRgb(30, 36, 42),
+            qRgb(220, 220, 220),
+            qRgb(240, 240, 240),
+            qRgb(255, 215, 80),
+            qRgb(200, 200, 200),
+            true};
 }
 
 QFont labelFont(qreal type) {
@@ -169,7 +186,8 @@ ChartLayout ChartLayout::of(QSizeF size, qreal type) {
     layout.type = type;
     const QFontMetricsF label(labelFont(type)), caption(captionFont(type));
     const qreal tick = type * 0.4, gap = type * 0.3;
-    const qreal left = caption.height() + type * 0.5 + label.horizontalAdvance(QStringLiteral("200")) + gap + tick;
+    const qreal left =
+        caption.height() + type * 0.5 + label.horizontalAdvance(QStringLiteral("200")) + gap + tick;
     const qreal bottom = tick + gap + label.height() + gap + caption.height();
     const qreal top = std::max(label.height() / 2, type * 0.6);
     const qreal right = label.horizontalAdvance(QStringLiteral("45")) / 2 + type * 0.4;
@@ -223,8 +241,8 @@ QImage chart(Diagram diagram, const ChartLayout& layout, Look look, qreal ratio,
     p.setFont(caption);
     QPointF baseline;
     placedInk(caption, QStringLiteral("Radius  (kpc)"),
-              QPointF(plot.center().x(), layout.size.height() - layout.type * 0.25), Qt::AlignHCenter | Qt::AlignBottom,
-              &baseline);
+              QPointF(plot.center().x(), layout.size.height() - layout.type * 0.25),
+              Qt::AlignHCenter | Qt::AlignBottom, &baseline);
     p.drawText(baseline, QStringLiteral("Radius  (kpc)"));
     p.save();
     p.translate(captionMetrics.height() * 0.55, plot.center().y());
@@ -251,7 +269,8 @@ QList<LegendLine> legendLines(Diagram diagram, bool mond, bool gas, bool kept) {
     using Sample = LegendLine::Sample;
     QList<LegendLine> lines{{QStringLiteral("Scheibe"), palette::Red, 1, Sample::Solid},
                             {QStringLiteral("Halo"), palette::Blue, 1, Sample::Solid}};
-    if (diagram != Diagram::Density) lines.append({QStringLiteral("Gesamt"), palette::Black, 2, Sample::Solid});
+    if (diagram != Diagram::Density)
+        lines.append({QStringLiteral("Gesamt"), palette::Black, 2, Sample::Solid});
     if (gas)
         lines.append({diagram == Diagram::Velocity ? QStringLiteral("Gas (HI) – innen zieht es nach außen")
                                                    : QStringLiteral("Gas (HI)"),
@@ -278,8 +297,9 @@ void paintLegend(QPainter& p, const QRectF& area, const QList<LegendLine>& lines
         QList<qreal> result;
         for (const LegendLine& line : lines) {
             const qreal text =
-                metrics.boundingRect(QRectF(0, 0, std::max(1.0, columnWidth - sample - 2 * gap), 1e6),
-                                     Qt::TextWordWrap, line.text)
+                metrics
+                    .boundingRect(QRectF(0, 0, std::max(1.0, columnWidth - sample - 2 * gap), 1e6),
+                                  Qt::TextWordWrap, line.text)
                     .height();
             result.append(std::max(step, text + step - metrics.lineSpacing()));
         }
@@ -315,13 +335,7 @@ void paintLegend(QPainter& p, const QRectF& area, const QList<LegendLine>& lines
                 const QPointF centre((from.x() + to.x()) / 2, middle);
                 p.setPen(QPen(QColor::fromRgb(colours.errorBar), std::max(1.0, layout.thinPen / 2)));
                 p.drawLine(centre - QPointF(0, step * 0.35), centre + QPointF(0, step * 0.35));
-                QPainterPath diamond;
-                diamond.moveTo(centre + QPointF(0, -half * 1.2));
-                diamond.lineTo(centre + QPointF(half * 1.2, 0));
-                diamond.lineTo(centre + QPointF(0, half * 1.2));
-                diamond.lineTo(centre + QPointF(-half * 1.2, 0));
-                diamond.closeSubpath();
-                p.fillPath(diamond, QColor::fromRgb(colours.marker));
+                fillDiamond(p, centre, half * 1.2, QColor::fromRgb(colours.marker));
             } else {
                 QPen pen(QColor::fromRgb(colours.curve(line.windowPen)), layout.penWidth(line.windowWidth),
                          Qt::SolidLine, Qt::FlatCap);
