@@ -29,11 +29,13 @@ box_count() { wb_message_boxes | wc -l; }
 wb_start "$1" || exit 1
 check_pixel "a measured velocity at 9.39 kpc on the start screen" 192 114 000084
 
-# The fit panel: "Optimal anpassen" from the design positions fits the halo.
+# The fit panel: "Optimal anpassen" from the isothermal example fits the halo
+# (at the design positions the halo is off, and it would fit the disk alone).
+wb_click 716 602 # "Beispiel: ISO  "
 wb_click 1153 680 # "Optimal anpassen"
 check "the verdict: within the errors" wb_shows_in "$shot" 1055 110 197 34 80FF80
 
-wb_click 716 602 # "Beispiel: ISO  "
+wb_click 716 602 # "Beispiel: ISO  " again
 check_pixel "black total curve at 30 kpc" 525 132 000000
 check_pixel "red disk curve at 30 kpc" 525 325 FF0000
 check_pixel "blue halo curve at 30 kpc" 525 171 0000FF
