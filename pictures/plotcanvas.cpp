@@ -24,7 +24,8 @@ QImage transparentCanvas(int width, int height, qreal ratio) {
 
 // Far enough around the surface that no pen reaches into it from outside,
 // near enough that its device pixels stay far inside the 64-bit range.
-constexpr long double FarOutside = 1LL << 30;
+constexpr long long FarOutsidePixels = 1LL << 30;
+constexpr long double FarOutside = FarOutsidePixels;
 
 // Cuts the line from (x0, y0) to (x1, y1) to the box left .. right, top ..
 // bottom (Liang and Barsky); false if nothing of it lies inside.
@@ -272,20 +273,24 @@ void PlotCanvas::compose() const {
 
 PlotCanvas::DeviceLine PlotCanvas::deviceLine(const PenMove& from, const PenMove& to) const {
     if (ratio_ == 1) return {from.x, from.y, to.x, to.y, to.color, to.width, true};
+    const int width = deviceLineWidth(to.width, ratio_);
+    // Nearly every line of a curve lies within reach: its ends map as the
+    // edges of every other picture do.
+    const auto near = [](long long v) { return v >= -FarOutsidePixels && v <= FarOutsidePixels; };
+    if (near(from.x) && near(from.y) && near(to.x) && near(to.y))
+        return {deviceEdge(from.x, ratio_),
+                deviceEdge(from.y, ratio_),
+                deviceEdge(to.x, ratio_),
+                deviceEdge(to.y, ratio_),
+                to.color,
+                width,
+                true};
     long double x0 = from.x, y0 = from.y, x1 = to.x, y1 = to.y;
-    // Nearly every line of a curve lies within reach and needs no cut.
-    const auto near = [](long double v) { return v >= -FarOutside && v <= FarOutside; };
-    const bool inReach = near(x0) && near(y0) && near(x1) && near(y1);
-    if (!inReach && !clipFarOutside(x0, y0, x1, y1)) return {0, 0, 0, 0, 0, 0, false};
+    if (!clipFarOutside(x0, y0, x1, y1)) return {0, 0, 0, 0, 0, 0, false};
     const auto device = [this](long double logical) {
-        // floor(v + 1/2) by truncation: std::floor of a long double costs more
-        // than the rest of a line.
-        const long double v = logical * static_cast<long double>(ratio_) + 0.5L;
-        const long long whole = static_cast<long long>(v);
-        return whole > v ? whole - 1 : whole;
+        return static_cast<long long>(std::floor(logical * static_cast<long double>(ratio_) + 0.5L));
     };
-    return {device(x0), device(y0), device(x1), device(y1), to.color, deviceLineWidth(to.width, ratio_),
-            true};
+    return {device(x0), device(y0), device(x1), device(y1), to.color, width, true};
 }
 
 TileBox PlotCanvas::tileBox(const DeviceLine& line) const {
@@ -326,35 +331,58 @@ void PlotCanvas::drawLine(const DeviceLine& line, QRgb* pixels, const Tiles& cli
                 if (!Clipped || clip.test(rowTile_[row], columnTile_[col]))
                     pixels[row * surfaceWidth + col] = color;
     };
+    // Whether the pen's block at the pixel lies within the area, where it
+    // needs no bounds and, unclipped, no tiles.
+    const auto blockInside = [&](long long px, long long py) {
+        return !Clipped && px >= area.left && py >= area.top && px <= area.right - reach &&
+               py <= area.bottom - reach;
+    };
     if (width >= 3) {
-        // A wide pen (a presentation's): of each pixel's block only what the
-        // block of its neighbour before it left uncovered, a column and a
-        // row, instead of width x width pixels each time. The same pixels.
+        // A wide pen (a presentation's, or the window's zoomed at ratio 2): of
+        // each pixel's block only what the block of its neighbour before it
+        // left uncovered, a column and a row, instead of width x width pixels
+        // each time. The same pixels.
         bool first = true;
         long long lastX = 0, lastY = 0;
         rasterizeLine(line.x0, line.y0, line.x1, line.y1, bounds, [&](long long px, long long py) {
             const long long dx = px - lastX, dy = py - lastY;
-            if (first || dx < -1 || dx > 1 || dy < -1 || dy > 1) {
-                fill(px, py, px + reach, py + reach);
-            } else {
-                if (dx != 0) {
-                    const long long column = dx > 0 ? px + reach : px;
-                    fill(column, py, column, py + reach);
-                }
-                if (dy != 0) {
-                    const long long row = dy > 0 ? py + reach : py;
-                    fill(px, row, px + reach, row);
-                }
-            }
+            const bool whole = first || dx < -1 || dx > 1 || dy < -1 || dy > 1;
             first = false;
             lastX = px;
             lastY = py;
+            if (blockInside(px, py)) {
+                QRgb* const corner = pixels + py * surfaceWidth + px;
+                if (whole) {
+                    QRgb* row = corner;
+                    for (int r = 0; r < width; ++r, row += surfaceWidth)
+                        std::fill_n(row, width, color);
+                    return;
+                }
+                if (dx != 0) {
+                    QRgb* column = corner + (dx > 0 ? reach : 0);
+                    for (int r = 0; r < width; ++r, column += surfaceWidth)
+                        *column = color;
+                }
+                if (dy != 0) std::fill_n(corner + (dy > 0 ? reach * surfaceWidth : 0), width, color);
+                return;
+            }
+            if (whole) {
+                fill(px, py, px + reach, py + reach);
+                return;
+            }
+            if (dx != 0) {
+                const long long column = dx > 0 ? px + reach : px;
+                fill(column, py, column, py + reach);
+            }
+            if (dy != 0) {
+                const long long row = dy > 0 ? py + reach : py;
+                fill(px, row, px + reach, row);
+            }
         });
         return;
     }
     rasterizeLine(line.x0, line.y0, line.x1, line.y1, bounds, [&](long long px, long long py) {
-        if (!Clipped && px >= area.left && py >= area.top && px <= area.right - reach &&
-            py <= area.bottom - reach) {
+        if (blockInside(px, py)) {
             QRgb* row = pixels + py * surfaceWidth + px;
             for (int r = 0; r < width; ++r, row += surfaceWidth)
                 for (int c = 0; c < width; ++c)
