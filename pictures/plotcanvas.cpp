@@ -81,12 +81,18 @@ PlotCanvas::PlotCanvas(QSize size)
     boxes_.push_back({});
 }
 
-// Tiles of at least 16 logical pixels, as many as a surface of the design's
-// size has at ratio 1 or fewer.
+// Tiles of 16 device pixels, or of 8 logical ones where those are more (a
+// flat curve's band grows with the tile's height, and at the zoomed window's
+// ratio its pixels cost more than the region's rectangles), and no more of
+// them than the set holds. At a ratio of 2 or more a whole multiple of the
+// whole ratio, so that a widget showing the picture at that ratio gets exact
+// rectangles (takeChanges).
 void PlotCanvas::placeTiles() {
     tile_ =
-        std::max({static_cast<int>(std::ceil(Tile * ratio_)), (deviceWidth_ + TileColumns - 1) / TileColumns,
-                  (deviceHeight_ + TileRows - 1) / TileRows});
+        std::max({Tile, static_cast<int>(std::ceil(Tile / 2 * ratio_)),
+                  (deviceWidth_ + TileColumns - 1) / TileColumns, (deviceHeight_ + TileRows - 1) / TileRows});
+    const int whole = std::max(1, static_cast<int>(ratio_));
+    tile_ = (tile_ + whole - 1) / whole * whole;
     columnTile_ = tilesAlong(deviceWidth_, tile_);
     rowTile_ = tilesAlong(deviceHeight_, tile_);
 }
@@ -469,13 +475,14 @@ QRegion PlotCanvas::takeChanges() {
 
 QRegion PlotCanvas::takeChanges(qreal unit, const QRect& bounds) {
     compose();
-    // A picture drawn in device pixels (the presentation view's) shown at a
-    // whole ratio, with tiles and surface of whole logical pixels: the runs
-    // divide exactly and keep their bands, one region in one go as at ratio
-    // 1. Its hundred rectangles added one by one cost more than their pixels.
+    // Shown at a whole ratio with tiles of whole widget pixels (the window
+    // at a device pixel ratio of 1 or 2 at any zoom, the presentation view's
+    // picture): the runs divide exactly and keep their bands, one region in
+    // one go. A hundred rectangles added one by one cost more than their
+    // pixels. Only the surface's last column and row may end within a widget
+    // pixel.
     const int whole = static_cast<int>(unit);
-    const bool exact = ratio_ == 1 && unit == whole && whole >= 1 && tile_ % whole == 0 &&
-                       deviceWidth_ % whole == 0 && deviceHeight_ % whole == 0;
+    const bool exact = unit == whole && whole >= 1 && tile_ % whole == 0;
     if (!exact) {
         // In logical pixels, widened by one: the window system rounds a
         // logical rectangle's device edges its own way.
@@ -493,7 +500,8 @@ QRegion PlotCanvas::takeChanges(qreal unit, const QRect& bounds) {
     QVarLengthArray<QRect, 64> rects;
     forEachRun(changed_, [&](const QRect& rect) {
         const QRect logical =
-            QRect(rect.left() / whole, rect.top() / whole, rect.width() / whole, rect.height() / whole) &
+            QRect(QPoint(rect.left() / whole, rect.top() / whole),
+                  QPoint((rect.right() + whole) / whole - 1, (rect.bottom() + whole) / whole - 1)) &
             bounds;
         if (!logical.isEmpty()) rects.append(logical);
     });

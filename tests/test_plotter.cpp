@@ -866,47 +866,64 @@ void PlotterTest::ratioChangeRedrawsTheCurves() {
 void PlotterTest::scaledChangesCoverEveryChangedPixel_data() {
     QTest::addColumn<qreal>("ratio");
     QTest::addColumn<QSize>("devicePixels");
-    QTest::newRow("1.25") << 1.25 << QSize(963, 650);
-    QTest::newRow("1.5") << 1.5 << QSize(1155, 780);
-    QTest::newRow("2") << 2.0 << QSize(1540, 1040);
+    QTest::addColumn<qreal>("shownAt"); // the device pixel ratio of the widget that shows it
+    QTest::newRow("1.25") << 1.25 << QSize(963, 650) << 1.25;
+    QTest::newRow("1.5") << 1.5 << QSize(1155, 780) << 1.5;
+    QTest::newRow("2") << 2.0 << QSize(1540, 1040) << 2.0;
+    // The window zoomed to 1.31 and 1.41 on a screen of ratio 2: an odd
+    // number of device pixels across, tiles of whole widget pixels.
+    QTest::newRow("2.62 shown at 2") << 2.62 << QSize(2017, 1362) << 2.0;
+    QTest::newRow("2.82 shown at 2") << 2.82 << QSize(2171, 1466) << 2.0;
+    QTest::newRow("1.5 shown at 1") << 1.5 << QSize(1155, 780) << 1.0;
 }
 
 void PlotterTest::scaledChangesCoverEveryChangedPixel() {
     QFETCH(qreal, ratio);
     QFETCH(QSize, devicePixels);
+    QFETCH(qreal, shownAt);
     Plotter plot(IsoPreset, true, Diagram::Velocity);
     PlotCanvas& canvas = plot.view.canvas;
     canvas.setDevicePixelRatio(ratio);
+    QCOMPARE(canvas.image().size(), devicePixels);
+    // The widget's pixels, the last one holding the picture's last device pixels.
+    const QRect widget(0, 0, int(std::ceil(devicePixels.width() / shownAt)),
+                       int(std::ceil(devicePixels.height() / shownAt)));
+    const auto takeChanges = [&] { return canvas.takeChanges(shownAt, widget); };
     const QImage chart = scaledPatternChart(3, ratio, devicePixels);
     canvas.setChart(chart);
     QVERIFY(canvas.hasChart());
-    QVERIFY(!canvas.takeChanges().isEmpty());
-    QVERIFY(canvas.takeChanges().isEmpty());
+    QVERIFY(!takeChanges().isEmpty());
+    QVERIFY(takeChanges().isEmpty());
 
-    // Each changed device pixel lies in the logical pixel of the region that
+    // Each changed device pixel lies in the widget pixel of the region that
     // holds it.
     const auto uncovered = [&](const QImage& before, const QRegion& changes) {
         int outside = 0;
         for (int y = 0; y < devicePixels.height(); ++y)
             for (int x = 0; x < devicePixels.width(); ++x)
                 if (before.pixel(x, y) != canvas.image().pixel(x, y) &&
-                    !changes.contains(QPoint(int(x / ratio), int(y / ratio))))
+                    !changes.contains(QPoint(int(x / shownAt), int(y / shownAt))))
                     ++outside;
         return outside;
     };
     QVERIFY(!plot.update());
     QImage before = canvas.image().copy();
-    canvas.takeChanges();
+    takeChanges();
     plot.view.positions[2] += 1;
     QVERIFY(!plot.update());
-    QRegion changes = canvas.takeChanges();
+    QRegion changes = takeChanges();
     QCOMPARE(uncovered(before, changes), 0);
-    QVERIFY2(area(changes) <= qint64(PlotCanvas::Width) * PlotCanvas::Height / 5,
+    // A region built in one go is a region as its rectangles' union builds it.
+    QRegion united;
+    for (const QRect& rect : changes)
+        united += rect;
+    QCOMPARE(changes, united);
+    QVERIFY2(area(changes) <= qint64(widget.width()) * widget.height() / 5,
              qPrintable(QString::number(area(changes))));
 
     before = canvas.image().copy();
     canvas.refresh();
-    changes = canvas.takeChanges();
+    changes = takeChanges();
     QCOMPARE(uncovered(before, changes), 0);
     QCOMPARE(canvas.image(), chart); // erasing gives back every pixel of the chart
 }
