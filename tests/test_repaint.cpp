@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // What a step of the window repaints: only what changed, and the screen
 // after many such steps is the screen of a full repaint.
+#include "screen/formscroller.h"
 #include "windowfixture.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTemporaryFile>
 #include <QTest>
 
 using namespace wb;
@@ -36,9 +38,16 @@ void settle() {
         QCoreApplication::processEvents();
 }
 
-// What the window's backing store holds: the screen, as painted so far.
-QImage screen(TForm1* form) {
+// What the window's backing store holds: the screen, as painted so far. (The
+// offscreen platform keeps it in logical pixels: ratio 1 only.)
+QImage backingStore(TForm1* form) {
     return form->screen()->grabWindow(form->winId()).toImage();
+}
+
+QScreen* screenNamed(const QString& name) {
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->name() == name) return screen;
+    return nullptr;
 }
 
 qint64 area(const QRegion& region) {
@@ -55,6 +64,7 @@ class RepaintTest : public QObject {
 private slots:
     void aDragStepPaintsOnlyWhatChanged_data();
     void aDragStepPaintsOnlyWhatChanged();
+    void screenAfterStepsIsTheFullRepaint_data();
     void screenAfterStepsIsTheFullRepaint();
     void theChartIsTheShownDiagram();
     void curvesKeptByAFaultMoveOntoTheNewChart();
@@ -105,8 +115,27 @@ void RepaintTest::aDragStepPaintsOnlyWhatChanged() {
     QVERIFY((groupBox - oldBar).isEmpty());
 }
 
+void RepaintTest::screenAfterStepsIsTheFullRepaint_data() {
+    QTest::addColumn<bool>("fitted");
+    QTest::newRow("100 %") << false;
+    QTest::newRow("fitted to the maximised window") << true;
+}
+
 void RepaintTest::screenAfterStepsIsTheFullRepaint() {
+    QFETCH(bool, fitted);
     Window window;
+    QScreen* target = screenNamed(QStringLiteral("desk"));
+    QVERIFY(target);
+    window->setScreen(target);
+    window->move(target->availableGeometry().topLeft());
+    window->showMaximized();
+    QTRY_COMPARE(window->screen(), target);
+    QTRY_VERIFY(window->isMaximized() && window->width() > target->availableGeometry().width() - 10);
+    if (fitted) {
+        window->scroller().fitToWindow();
+        QVERIFY(window->scroller().zoom() > 1);
+    }
+    QCOMPARE(window->devicePixelRatio(), target->devicePixelRatio());
     QTest::mouseClick(window->Button3, Qt::LeftButton);
     settle();
     const auto drag = [&](QScrollBar* bar, int steps, int by) {
@@ -115,15 +144,19 @@ void RepaintTest::screenAfterStepsIsTheFullRepaint() {
             QCoreApplication::processEvents();
         }
     };
+    // What the steps left in the backing store, and the window drawn whole.
     const auto compareWithFullRepaint = [&](const char* where) {
         settle();
-        const QImage painted = screen(window.form.get());
-        window->repaint();
-        QVERIFY2(screen(window.form.get()) == painted, where);
+        const QImage shown = backingStore(window.form.get());
+        const QImage whole = window->grab().toImage().convertToFormat(shown.format());
+        QVERIFY2(whole == shown, where);
     };
     drag(window->ScrollBar3, 40, 3);
     drag(window->ScrollBar3, 60, -4);
     compareWithFullRepaint("velocity");
+    drag(window->ScrollBar1, 30, 4);
+    drag(window->ScrollBar2, 30, -5);
+    compareWithFullRepaint("velocity, disk");
     QTest::mouseClick(window->RadioButton3, Qt::LeftButton);
     drag(window->ScrollBar4, 30, 5);
     compareWithFullRepaint("mass");
@@ -179,5 +212,16 @@ void RepaintTest::curvesKeptByAFaultMoveOntoTheNewChart() {
     QCOMPARE(window.screenPixel(shot, 20, 20), window->Image3->picture().pixel(20, 20));
 }
 
-QTEST_MAIN(RepaintTest)
+int main(int argc, char* argv[]) {
+    QTemporaryFile screens;
+    if (!screens.open()) return 1;
+    screens.write(R"({"screens": [
+        {"name": "desk", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "dpr": 1}]})");
+    screens.flush();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
+    qunsetenv("QT_SCALE_FACTOR");
+    QApplication app(argc, argv);
+    RepaintTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_repaint.moc"
