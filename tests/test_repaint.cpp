@@ -146,6 +146,7 @@ void RepaintTest::screenAfterStepsIsTheFullRepaint() {
     };
     // What the steps left in the backing store, and the window drawn whole.
     const auto compareWithFullRepaint = [&](const char* where) {
+        window.settleMap(); // the map's worker repaints when it has caught up
         settle();
         const QImage shown = backingStore(window.form.get());
         const QImage whole = window->grab().toImage().convertToFormat(shown.format());
