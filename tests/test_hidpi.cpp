@@ -4,6 +4,7 @@
 // resolution of another screen the window moves to. main sets the scale
 // factor before QApplication (2 unless QT_SCALE_FACTOR says otherwise) and
 // gives the offscreen platform a second screen of 1.5 times that scale.
+#include "offscreenscreens.h"
 #include "windowfixture.h"
 
 #include "export/diagramexport.h"
@@ -13,7 +14,6 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QScreen>
-#include <QTemporaryFile>
 #include <QTest>
 #include <QWindow>
 
@@ -511,18 +511,12 @@ void HiDpiTest::mapCrossLeavesNothingBehind() {
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) qputenv("QT_SCALE_FACTOR", "2");
     // Two screens side by side, the second of a higher scale.
-    QTemporaryFile screens;
-    if (!screens.open()) return 1;
-    screens.write(QStringLiteral(R"({"screens": [
+    return execOnScreens<HiDpiTest>(QStringLiteral(R"({"screens": [
         {"name": "first", "x": 0, "y": 0, "width": 3000, "height": 2400, "dpr": 1},
         {"name": "second", "x": 3000, "y": 0, "width": 3000, "height": 2400, "dpr": %1}]})")
-                      .arg(SecondScreenScale)
-                      .toUtf8());
-    screens.flush();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
-    QApplication app(argc, argv);
-    HiDpiTest test;
-    return QTest::qExec(&test, argc, argv);
+                                        .arg(SecondScreenScale)
+                                        .toUtf8(),
+                                    argc, argv);
 }
 
 #include "test_hidpi.moc"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The presentation view: over a whole screen, readable from the back of a
 // classroom, moved by the window and moving it, and left by Escape or F5.
+#include "offscreenscreens.h"
 #include "pictures/palette.h"
 #include "widgets/presentationdiagram.h"
 #include "windowfixture.h"
@@ -12,7 +13,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTemporaryFile>
 #include <QTest>
 
 #include <algorithm>
@@ -22,12 +22,6 @@ using namespace wb;
 using namespace wb::testing;
 
 namespace {
-
-QScreen* screenNamed(const QString& name) {
-    for (QScreen* screen : QGuiApplication::screens())
-        if (screen->name() == name) return screen;
-    return nullptr;
-}
 
 // The view shown over `screen` from the window, once it covers it.
 PresentationView* presentOn(TForm1* form, QScreen* screen) {
@@ -335,21 +329,15 @@ void PresentationTest::diagramIsNamedAndDescribed() {
 }
 
 int main(int argc, char* argv[]) {
-    QTemporaryFile screens;
-    if (!screens.open()) return 1;
     // Sizes in logical pixels: 1366 x 768 device pixels at 125 % are 1093 x 614.
-    screens.write(R"({"screens": [
+    qunsetenv("QT_SCALE_FACTOR");
+    return execOnScreens<PresentationTest>(R"({"screens": [
         {"name": "desk", "x": 0, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96, "dpr": 1},
         {"name": "fullhd", "x": 1280, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "dpr": 1},
         {"name": "uhd", "x": 3200, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "dpr": 2},
         {"name": "laptop", "x": 5120, "y": 0, "width": 1093, "height": 614, "logicalDpi": 96, "dpr": 1.25},
-        {"name": "upright", "x": 6213, "y": 0, "width": 1080, "height": 1920, "logicalDpi": 96, "dpr": 1}]})");
-    screens.flush();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
-    qunsetenv("QT_SCALE_FACTOR");
-    QApplication app(argc, argv);
-    PresentationTest test;
-    return QTest::qExec(&test, argc, argv);
+        {"name": "upright", "x": 6213, "y": 0, "width": 1080, "height": 1920, "logicalDpi": 96, "dpr": 1}]})",
+                                           argc, argv);
 }
 
 #include "test_presentation.moc"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // What a step of the window repaints: only what changed, and the screen
 // after many such steps is the screen of a full repaint.
+#include "offscreenscreens.h"
 #include "screen/formscroller.h"
 #include "windowfixture.h"
 
@@ -10,7 +11,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTemporaryFile>
 #include <QTest>
 
 using namespace wb;
@@ -42,12 +42,6 @@ void settle() {
 // offscreen platform keeps it in logical pixels: ratio 1 only.)
 QImage backingStore(TForm1* form) {
     return form->screen()->grabWindow(form->winId()).toImage();
-}
-
-QScreen* screenNamed(const QString& name) {
-    for (QScreen* screen : QGuiApplication::screens())
-        if (screen->name() == name) return screen;
-    return nullptr;
 }
 
 qint64 area(const QRegion& region) {
@@ -214,15 +208,10 @@ void RepaintTest::curvesKeptByAFaultMoveOntoTheNewChart() {
 }
 
 int main(int argc, char* argv[]) {
-    QTemporaryFile screens;
-    if (!screens.open()) return 1;
-    screens.write(R"({"screens": [
-        {"name": "desk", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "dpr": 1}]})");
-    screens.flush();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
     qunsetenv("QT_SCALE_FACTOR");
-    QApplication app(argc, argv);
-    RepaintTest test;
-    return QTest::qExec(&test, argc, argv);
+    return execOnScreens<RepaintTest>(R"({"screens": [
+        {"name": "desk", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "dpr": 1}]})",
+                                      argc, argv);
 }
+
 #include "test_repaint.moc"

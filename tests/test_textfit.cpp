@@ -6,10 +6,11 @@
 // paint engine. Also: group boxes' frames whole, scroll bars at least as
 // thick as the system's, the menus zoomed with the window, and the Burkert
 // radio button apart from the label beneath it.
+#include "export/diagramexport.h"
+#include "offscreenscreens.h"
 #include "screen/formscroller.h"
 #include "screen/formzoom.h"
 #include "tasks/worksession.h"
-#include "export/diagramexport.h"
 #include "windowfixture.h"
 
 #include <QAbstractButton>
@@ -27,7 +28,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTemporaryFile>
 #include <QTest>
 #include <QTextItem>
 #include <QTimer>
@@ -74,7 +74,8 @@ private:
 // painting only catches the text.
 class TextDevice : public QPaintDevice {
 public:
-    explicit TextDevice(const QWidget* control) : size_(control->size()), ratio_(control->devicePixelRatioF()) {
+    explicit TextDevice(const QWidget* control)
+        : size_(control->size()), ratio_(control->devicePixelRatioF()) {
         dpi_ = control->logicalDpiY();
     }
     QPaintEngine* paintEngine() const override { return &engine_; }
@@ -83,18 +84,27 @@ public:
 protected:
     int metric(PaintDeviceMetric metric) const override {
         switch (metric) {
-        case PdmWidth: return size_.width();
-        case PdmHeight: return size_.height();
-        case PdmWidthMM: return size_.width() * 254 / (dpi_ * 10);
-        case PdmHeightMM: return size_.height() * 254 / (dpi_ * 10);
-        case PdmNumColors: return INT_MAX;
-        case PdmDepth: return 32;
+        case PdmWidth:
+            return size_.width();
+        case PdmHeight:
+            return size_.height();
+        case PdmWidthMM:
+            return size_.width() * 254 / (dpi_ * 10);
+        case PdmHeightMM:
+            return size_.height() * 254 / (dpi_ * 10);
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
         case PdmDpiX:
         case PdmDpiY:
         case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY: return dpi_;
-        case PdmDevicePixelRatio: return int(ratio_);
-        case PdmDevicePixelRatioScaled: return int(ratio_ * devicePixelRatioFScale());
+        case PdmPhysicalDpiY:
+            return dpi_;
+        case PdmDevicePixelRatio:
+            return int(ratio_);
+        case PdmDevicePixelRatioScaled:
+            return int(ratio_ * devicePixelRatioFScale());
         }
         return 0;
     }
@@ -118,12 +128,6 @@ bool isTextControl(const QWidget* widget) {
     if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) return !button->text().isEmpty();
     if (const auto* box = qobject_cast<const QGroupBox*>(widget)) return !box->title().isEmpty();
     return false;
-}
-
-QScreen* screenNamed(const QString& name) {
-    for (QScreen* screen : QGuiApplication::screens())
-        if (screen->name() == name) return screen;
-    return nullptr;
 }
 
 // The factors: every step on the 100 % screen, and the fitted ones on the
@@ -174,7 +178,8 @@ struct FullWindow : Window {
             form->showMaximized();
             QTRY_COMPARE(form->screen(), target);
             const QRect room = target->availableGeometry();
-            QTRY_VERIFY(form->isMaximized() && room.contains(form->geometry()) && form->width() > room.width() - 10);
+            QTRY_VERIFY(form->isMaximized() && room.contains(form->geometry()) &&
+                        form->width() > room.width() - 10);
             form->scroller().fitToWindow();
             QVERIFY(form->scroller().zoom() != 1);
         }
@@ -270,7 +275,8 @@ void TextFitTest::groupBoxFramesWhole() {
     for (QGroupBox* box : window->findChildren<QGroupBox*>()) {
         if (!box->isVisibleTo(window.form.get())) continue;
         const qreal ratio = box->devicePixelRatioF();
-        QImage alone(box->size() * ratio, QImage::Format_RGB32), whole(box->size() * ratio, QImage::Format_RGB32);
+        QImage alone(box->size() * ratio, QImage::Format_RGB32),
+            whole(box->size() * ratio, QImage::Format_RGB32);
         alone.setDevicePixelRatio(ratio);
         whole.setDevicePixelRatio(ratio);
         box->render(&alone, QPoint(), QRegion(), QWidget::DrawWindowBackground);
@@ -299,7 +305,8 @@ void TextFitTest::scrollBarsAtLeastTheSystems() {
     QFETCH(bool, sheet);
     FullWindow window(sheet);
     for (int i = 0; i < 40; ++i)
-        window->ListBox1->addItem(QStringLiteral("Eine weitere Aufgabe, deren Name länger ist als die Liste breit"));
+        window->ListBox1->addItem(
+            QStringLiteral("Eine weitere Aufgabe, deren Name länger ist als die Liste breit"));
     window.zoomTo(screen, factor);
     if (QTest::currentTestFailed()) return;
     // The window's own bars too: the factor kept in a window half the size.
@@ -314,8 +321,9 @@ void TextFitTest::scrollBarsAtLeastTheSystems() {
     for (QScrollBar* bar : window->findChildren<QScrollBar*>()) {
         if (qobject_cast<FormScrollBar*>(bar) || !bar->isVisibleTo(window.form.get())) continue;
         const int thickness = bar->orientation() == Qt::Horizontal ? bar->height() : bar->width();
-        QVERIFY2(thickness >= system,
-                 qPrintable(QStringLiteral("%1 of %2: %3").arg(bar->objectName(), bar->parent()->objectName()).arg(thickness)));
+        QVERIFY2(thickness >= system, qPrintable(QStringLiteral("%1 of %2: %3")
+                                                     .arg(bar->objectName(), bar->parent()->objectName())
+                                                     .arg(thickness)));
         ++bars;
     }
     QVERIFY2(bars >= (sheet ? 3 : 2), qPrintable(QString::number(bars)));
@@ -364,20 +372,14 @@ void TextFitTest::menusZoomWithTheWindow() {
 }
 
 int main(int argc, char* argv[]) {
-    QTemporaryFile screens;
-    if (!screens.open()) return 1;
     // Sizes in logical pixels: 1366 x 768 device pixels at 125 % are 1093 x 614.
-    screens.write(R"({"screens": [
+    qunsetenv("QT_SCALE_FACTOR");
+    return execOnScreens<TextFitTest>(R"({"screens": [
         {"name": "desk", "x": 0, "y": 0, "width": 1920, "height": 1200, "logicalDpi": 96, "dpr": 1},
         {"name": "laptop", "x": 1920, "y": 0, "width": 1093, "height": 614, "logicalDpi": 96, "dpr": 1.25},
         {"name": "fullhd", "x": 3013, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "dpr": 1},
-        {"name": "uhd", "x": 4933, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "dpr": 2}]})");
-    screens.flush();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
-    qunsetenv("QT_SCALE_FACTOR");
-    QApplication app(argc, argv);
-    TextFitTest test;
-    return QTest::qExec(&test, argc, argv);
+        {"name": "uhd", "x": 4933, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "dpr": 2}]})",
+                                      argc, argv);
 }
 
 #include "test_textfit.moc"

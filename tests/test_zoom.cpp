@@ -4,13 +4,14 @@
 // the window's zoom and geometry between runs. main gives the offscreen
 // platform three screens: a 1920 x 1200 one at 100 %, a 1366 x 768 laptop at
 // 125 % and a 3840 x 2160 screen at 200 %.
-#include "window/controltable.h"
 #include "export/diagramexport.h"
+#include "offscreenscreens.h"
 #include "screen/focusoutline.h"
 #include "screen/formscroller.h"
 #include "screen/formzoom.h"
 #include "screen/windowstate.h"
 #include "tasks/worksession.h"
+#include "window/controltable.h"
 #include "windowfixture.h"
 
 #include <QAbstractButton>
@@ -31,7 +32,6 @@
 #include <QSettings>
 #include <QStyle>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -52,12 +52,6 @@ QRect zoomed(const QRect& design, qreal factor) {
     const int left = edge(design.x(), factor), top = edge(design.y(), factor);
     return {left, top, edge(design.x() + design.width(), factor) - left,
             edge(design.y() + design.height(), factor) - top};
-}
-
-QScreen* screenNamed(const char* name) {
-    for (QScreen* screen : QGuiApplication::screens())
-        if (screen->name() == QLatin1String(name)) return screen;
-    return nullptr;
 }
 
 QRect inWindow(const QWidget* form, const QWidget* control) {
@@ -434,8 +428,8 @@ void ZoomTest::shortcutsAndMenu() {
     // Ctrl and the wheel: a step a notch; a touchpad's small turns add up to one.
     key(Qt::Key_0);
     const auto wheel = [&](int turn) {
-        QWheelEvent event(QPointF(100, 100), window->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, turn),
-                          Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QWheelEvent event(QPointF(100, 100), window->mapToGlobal(QPointF(100, 100)), QPoint(),
+                          QPoint(0, turn), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(window.form.get(), &event);
     };
     wheel(120);
@@ -774,7 +768,7 @@ void ZoomTest::firstStart_data() {
 void ZoomTest::firstStart() {
     QFETCH(QString, screen);
     QFETCH(bool, maximised);
-    QScreen* const target = screenNamed(qPrintable(screen));
+    QScreen* const target = screenNamed(screen);
     QVERIFY(target);
     OwnSettings own; // nothing kept yet
     TForm1 form;
@@ -817,7 +811,7 @@ void ZoomTest::firstStart() {
 }
 
 void ZoomTest::projectorIsFilled() {
-    QScreen* const target = screenNamed("projector");
+    QScreen* const target = screenNamed(QStringLiteral("projector"));
     QVERIFY(target);
     QCOMPARE(target->devicePixelRatio(), 2.0);
     OwnSettings own;
@@ -842,20 +836,14 @@ void ZoomTest::projectorIsFilled() {
 }
 
 int main(int argc, char* argv[]) {
-    QTemporaryFile screens;
-    if (!screens.open()) return 1;
     // The first is the primary screen, where the other tests' windows open.
     // Sizes in logical pixels: 1366 x 768 device pixels at 125 % are 1093 x 614.
-    screens.write(R"({"screens": [
+    qunsetenv("QT_SCALE_FACTOR");
+    return execOnScreens<ZoomTest>(R"({"screens": [
         {"name": "desk", "x": 0, "y": 0, "width": 1920, "height": 1200, "dpr": 1},
         {"name": "laptop", "x": 1920, "y": 0, "width": 1093, "height": 614, "dpr": 1.25},
-        {"name": "projector", "x": 3013, "y": 0, "width": 1920, "height": 1080, "dpr": 2}]})");
-    screens.flush();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
-    qunsetenv("QT_SCALE_FACTOR");
-    QApplication app(argc, argv);
-    ZoomTest test;
-    return QTest::qExec(&test, argc, argv);
+        {"name": "projector", "x": 3013, "y": 0, "width": 1920, "height": 1080, "dpr": 2}]})",
+                                   argc, argv);
 }
 
 #include "test_zoom.moc"
