@@ -3,10 +3,10 @@
 
 #include "pictures/palette.h"
 
-#include "pictures/plotcanvas.h"
 #include "physics/fault.h"
 #include "physics/gasdisk.h"
 #include "physics/laws.h"
+#include "pictures/plotcanvas.h"
 
 #include <algorithm>
 #include <array>
@@ -28,6 +28,24 @@ constexpr int DotPeriod = 4;
 constexpr int KeptDashSteps = 6;
 constexpr int KeptGapSteps = 4;
 
+// A curve's row at a step, rounded for the surface and unrounded.
+struct Row {
+    long long y;
+    double fine;
+};
+
+Row rowOf(long double q, long double scale) {
+    return {M::y(q, scale), M::fineY(q, scale)};
+}
+
+void lineTo(PlotCanvas& canvas, long long x, const Row& row) {
+    canvas.lineTo(x, row.y, row.fine);
+}
+
+void moveTo(PlotCanvas& canvas, long long x, const Row& row) {
+    canvas.moveTo(x, row.y, row.fine);
+}
+
 // Traces one curve from the pen's current point: for each step up to the
 // last, set the radius, evaluate q there and draw a line to its pixel.
 template <class Value>
@@ -35,8 +53,7 @@ void traceCurve(ModelState& s, int& step, PlotCanvas& canvas, int firstStep, lon
                 Value&& value) {
     for (step = firstStep; step != M::LastStep + 1; ++step) {
         s.Radius = M::radiusAtStep(step);
-        const long double q = value();
-        canvas.lineTo(M::x(step), M::y(q, scale), M::fineY(q, scale));
+        lineTo(canvas, M::x(step), rowOf(value(), scale));
     }
 }
 
@@ -56,18 +73,6 @@ void startAtOrigin(PlotCanvas& canvas, QRgb color, int width) {
 // curve failed there first and the total curve never runs.
 using StepValues = std::array<long double, M::LastStep + 1>;
 
-// The disk alone under modified Newtonian dynamics, from the disk velocities
-// the red curve computed; a step where the disk failed was never reached.
-// A curve's row at a step, rounded for the surface and unrounded.
-struct Row {
-    long long y;
-    double fine;
-};
-
-Row rowOf(long double q, long double scale) {
-    return {M::y(q, scale), M::fineY(q, scale)};
-}
-
 // The MOND curve's dashes: each drawn through DashSteps steps; of the gap
 // after it only the last point matters, where the next dash starts.
 // `rowAt(at)` moves the model to step `at` and gives the curve's row there.
@@ -75,19 +80,16 @@ template <class RowAt>
 void traceMondDashes(int& step, PlotCanvas& canvas, RowAt&& rowAt) {
     startAtOrigin(canvas, palette::MondGreen, 2);
     for (int dash = 1; dash <= M::LastStep; dash += 2 * DashSteps) {
-        for (int at = dash; at != std::min(dash + DashSteps, M::LastStep + 1); ++at) {
-            const Row row = rowAt(at);
-            canvas.lineTo(M::x(at), row.y, row.fine);
-        }
+        for (int at = dash; at != std::min(dash + DashSteps, M::LastStep + 1); ++at)
+            lineTo(canvas, M::x(at), rowAt(at));
         const int gapEnd = dash + 2 * DashSteps - 1;
-        if (gapEnd <= M::LastStep) {
-            const Row row = rowAt(gapEnd);
-            canvas.moveTo(M::x(gapEnd), row.y, row.fine);
-        }
+        if (gapEnd <= M::LastStep) moveTo(canvas, M::x(gapEnd), rowAt(gapEnd));
     }
     step = M::LastStep + 1;
 }
 
+// The disk alone under modified Newtonian dynamics, from the disk velocities
+// the red curve computed; a step where the disk failed was never reached.
 void drawMondCurve(ModelState& s, int& step, PlotCanvas& canvas, const StepValues& diskVelocity) {
     traceMondDashes(step, canvas, [&](int at) {
         step = at;
@@ -106,10 +108,8 @@ void traceDotted(ModelState& s, int& step, PlotCanvas& canvas, long double scale
         return rowOf(value(), scale);
     };
     for (int dot = 1; dot < M::LastStep; dot += DotPeriod) {
-        const Row start = rowAt(dot);
-        canvas.moveTo(M::x(dot), start.y, start.fine);
-        const Row end = rowAt(dot + 1);
-        canvas.lineTo(M::x(dot + 1), end.y, end.fine);
+        moveTo(canvas, M::x(dot), rowAt(dot));
+        lineTo(canvas, M::x(dot + 1), rowAt(dot + 1));
     }
     step = M::LastStep + 1;
 }
@@ -135,9 +135,9 @@ void drawKeptCurve(PlotCanvas& canvas, const KeptCurve& kept) {
         const Row row = rowOf(kept.velocity[static_cast<std::size_t>(at - 1)], M::VelocityScale);
         const int phase = (at - 1) % (KeptDashSteps + KeptGapSteps);
         if (phase < KeptDashSteps)
-            canvas.lineTo(x, row.y, row.fine);
+            lineTo(canvas, x, row);
         else if (phase == KeptDashSteps + KeptGapSteps - 1)
-            canvas.moveTo(x, row.y, row.fine); // where the next dash starts
+            moveTo(canvas, x, row); // where the next dash starts
     }
 }
 
@@ -163,7 +163,8 @@ void drawVelocityDiagram(ModelState& s, int& step, PlotCanvas& canvas, bool with
         return s.VDisk;
     });
 
-    if (gas) traceDotted(s, step, canvas, M::VelocityScale, [&] { return gas::signedVelocity((*gas)[step]); });
+    if (gas)
+        traceDotted(s, step, canvas, M::VelocityScale, [&] { return gas::signedVelocity((*gas)[step]); });
 
     startAtOrigin(canvas, Black, 2);
     traceCurve(s, step, canvas, 1, M::VelocityScale, [&] {
@@ -223,8 +224,7 @@ void drawDensityCurve(ModelState& s, int& step, PlotCanvas& canvas, QRgb color, 
     setPen(canvas, color, 2);
     // The curve begins level, at its value one step out.
     s.Radius = M::radiusAtStep(1);
-    const Row start = rowOf(law(s, s.Radius), M::DensityScale);
-    canvas.moveTo(M::OriginX, start.y, start.fine);
+    moveTo(canvas, M::OriginX, rowOf(law(s, s.Radius), M::DensityScale));
     traceCurve(s, step, canvas, 1, M::DensityScale, [&] { return law(s, s.Radius); });
 }
 
@@ -244,8 +244,9 @@ KeptCurve totalVelocityCurve(const ModelState& state) {
         s.Radius = M::radiusAtStep(at);
         const long double mass =
             DiskMassFromVelocity(s.Radius, DiskVelocity(s, s.Radius)) + HaloMass(s, s.Radius);
-        curve.velocity.push_back(s.Gas ? TotalVelocityWithGas(s.Radius, mass, gas::velocitySquaredAtSteps()[at])
-                                       : TotalVelocity(s.Radius, mass));
+        curve.velocity.push_back(s.Gas
+                                     ? TotalVelocityWithGas(s.Radius, mass, gas::velocitySquaredAtSteps()[at])
+                                     : TotalVelocity(s.Radius, mass));
     }
     return curve;
 }
