@@ -104,6 +104,11 @@ void PresentationDiagram::replay() {
     }
 }
 
+const presentation::ChartLayout& PresentationDiagram::chartLayout() {
+    if (isStale()) rebuild();
+    return layout_;
+}
+
 const QImage& PresentationDiagram::picture() {
     if (isStale()) rebuild();
     return canvas_->image();

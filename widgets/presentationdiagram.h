@@ -33,7 +33,7 @@ public:
     void showCurves(const PlotCanvas& source);
 
     // Where the chart's parts lie for the present size.
-    const presentation::ChartLayout& chartLayout() const { return layout_; }
+    const presentation::ChartLayout& chartLayout();
     // The chart with the curves, in device pixels.
     const QImage& picture();
 

@@ -221,7 +221,7 @@ void PresentationView::showState(const PresentationState& state) {
 
 void PresentationView::showLegend() {
     PaintBox5->setLines(presentation::legendLines(state_.diagram, state_.mond, state_.gas, state_.kept),
-                        look(), presentation::ChartLayout::of(QSizeF(PaintBox4->size()), type_), legendType_);
+                        look(), PaintBox4->chartLayout(), legendType_);
 }
 
 void PresentationView::applyLook() {
