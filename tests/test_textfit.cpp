@@ -33,6 +33,8 @@
 #include <QTimer>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 
 using namespace wb;
 using namespace wb::testing;
@@ -151,7 +153,9 @@ void addFactors() {
 struct FullWindow : Window {
     QTemporaryDir copies;
 
-    explicit FullWindow(bool sheet = true) {
+    const bool sheet;
+
+    explicit FullWindow(bool withSheet = true) : sheet(withSheet) {
         form->workSession().setAutosaveFolder(copies.path());
         form->Button3->click();
         form->CheckBox2->click();
@@ -187,6 +191,18 @@ struct FullWindow : Window {
     }
 };
 
+// The window of the test's row: with the task sheet or without, zoomed to the
+// row's factor; `prepare` runs before the zoom.
+std::unique_ptr<FullWindow> rowWindow(const std::function<void(FullWindow&)>& prepare = {}) {
+    QFETCH(QString, screen);
+    QFETCH(qreal, factor);
+    QFETCH(bool, sheet);
+    auto window = std::make_unique<FullWindow>(sheet);
+    if (prepare) prepare(*window);
+    window->zoomTo(screen, factor);
+    return window;
+}
+
 QString where(const QWidget* control, const QRectF& ink) {
     const qreal ratio = control->devicePixelRatioF();
     return QStringLiteral("%1 at %2: ink %3, %4 to %5, %6 in %7 x %8 device pixels")
@@ -220,11 +236,8 @@ private slots:
 // The ink of every text a label, button, check box, radio button or group
 // box draws lies inside the control.
 void TextFitTest::textInsideItsControl() {
-    QFETCH(QString, screen);
-    QFETCH(qreal, factor);
-    QFETCH(bool, sheet);
-    FullWindow window(sheet);
-    window.zoomTo(screen, factor);
+    const auto shown = rowWindow();
+    FullWindow& window = *shown;
     if (QTest::currentTestFailed()) return;
     int checked = 0;
     QStringList cut;
@@ -248,11 +261,8 @@ void TextFitTest::textInsideItsControl() {
 
 // Its rectangle ends above the label's, with at least a pixel between.
 void TextFitTest::burkertButtonApartFromTheLabelBeneath() {
-    QFETCH(QString, screen);
-    QFETCH(qreal, factor);
-    QFETCH(bool, sheet);
-    FullWindow window(sheet);
-    window.zoomTo(screen, factor);
+    const auto shown = rowWindow();
+    FullWindow& window = *shown;
     if (QTest::currentTestFailed()) return;
     QVERIFY2(window->RadioButton6->geometry().bottom() + 1 < window->Label6->geometry().top(),
              qPrintable(QStringLiteral("%1 and %2 at %3")
@@ -265,11 +275,8 @@ void TextFitTest::burkertButtonApartFromTheLabelBeneath() {
 // right and bottom edges the box with its controls shows what the box alone
 // shows.
 void TextFitTest::groupBoxFramesWhole() {
-    QFETCH(QString, screen);
-    QFETCH(qreal, factor);
-    QFETCH(bool, sheet);
-    FullWindow window(sheet);
-    window.zoomTo(screen, factor);
+    const auto shown = rowWindow();
+    FullWindow& window = *shown;
     if (QTest::currentTestFailed()) return;
     int boxes = 0;
     for (QGroupBox* box : window->findChildren<QGroupBox*>()) {
@@ -293,21 +300,19 @@ void TextFitTest::groupBoxFramesWhole() {
                          qPrintable(QStringLiteral("%1 at %2, %3").arg(box->objectName()).arg(x).arg(y)));
         ++boxes;
     }
-    QVERIFY(boxes >= (sheet ? 6 : 5));
+    QVERIFY(boxes >= (window.sheet ? 6 : 5));
 }
 
 // The scroll bars of the lists and texts (and the window's own) keep at least
 // the system's thickness when the content is zoomed out; the sliders are
 // controls of the design and zoom with it.
 void TextFitTest::scrollBarsAtLeastTheSystems() {
-    QFETCH(QString, screen);
-    QFETCH(qreal, factor);
-    QFETCH(bool, sheet);
-    FullWindow window(sheet);
-    for (int i = 0; i < 40; ++i)
-        window->ListBox1->addItem(
-            QStringLiteral("Eine weitere Aufgabe, deren Name länger ist als die Liste breit"));
-    window.zoomTo(screen, factor);
+    const auto shown = rowWindow([](FullWindow& window) {
+        for (int i = 0; i < 40; ++i)
+            window->ListBox1->addItem(
+                QStringLiteral("Eine weitere Aufgabe, deren Name länger ist als die Liste breit"));
+    });
+    FullWindow& window = *shown;
     if (QTest::currentTestFailed()) return;
     // The window's own bars too: the factor kept in a window half the size.
     const qreal zoom = window->scroller().zoom();
@@ -326,7 +331,7 @@ void TextFitTest::scrollBarsAtLeastTheSystems() {
                                                      .arg(thickness)));
         ++bars;
     }
-    QVERIFY2(bars >= (sheet ? 3 : 2), qPrintable(QString::number(bars)));
+    QVERIFY2(bars >= (window.sheet ? 3 : 2), qPrintable(QString::number(bars)));
 }
 
 // The diagram's menu and the task sheet's menu of sheets take the window's
