@@ -187,13 +187,7 @@ void ExportTest::pdfCurvesAreTheWindowsCurves() {
     Window window;
     QTest::mouseClick(window->Button3, Qt::LeftButton);
     constexpr int Fine = 4;
-    QImage page(770 * Fine, 520 * Fine, QImage::Format_RGB32);
-    page.fill(Qt::white);
-    {
-        QPainter painter(&page);
-        painter.scale(Fine, Fine);
-        window->diagramExport().paintDiagram(painter);
-    }
+    const QImage page = finePage(window.form.get(), Fine);
     const QImage& shown = window->PaintBox1->canvas().image();
     int checked = 0;
     for (int y = 0; y < 520; ++y)

@@ -334,13 +334,7 @@ void GasWindowTest::savedPageCutsTheGasCurveAtTheAxis() {
     window->Button3->click();
     window->CheckBox3->click();
     constexpr int Fine = 4;
-    QImage page(770 * Fine, 520 * Fine, QImage::Format_RGB32);
-    page.fill(Qt::white);
-    {
-        QPainter painter(&page);
-        painter.scale(Fine, Fine);
-        window->diagramExport().paintDiagram(painter);
-    }
+    const QImage page = finePage(window.form.get(), Fine);
     const auto violetish = [](QRgb c) { return qRed(c) > 100 && qBlue(c) > 100 && qGreen(c) < 60; };
     int above = 0;
     for (int y = 0; y < page.height(); ++y)

@@ -5,9 +5,11 @@
 // it with key and mouse events.
 #include "fakeview.h"
 #include "app/appidentity.h"
+#include "export/diagramexport.h"
 #include "window/Unit1.h"
 
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTest>
@@ -61,6 +63,17 @@ struct Window {
     }
     QRgb screenPixel(const QImage& shot, int x, int y) const { return shot.pixel(8 + x, 8 + y); }
 };
+
+// The diagram's page as it is saved, drawn `fine` times finer than the
+// window on white: its lines and text where the page puts them.
+inline QImage finePage(TForm1* form, int fine) {
+    QImage page(770 * fine, 520 * fine, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.scale(fine, fine);
+    form->diagramExport().paintDiagram(painter);
+    return page;
+}
 
 // Sets all four sliders without running updates.
 inline void placeSliders(TForm1* form, Positions positions) {
