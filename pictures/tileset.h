@@ -25,7 +25,6 @@ class TileSet {
 
 public:
     bool test(int row, int column) const { return (rows_[row][column >> 6] >> (column & 63)) & 1u; }
-    void set(int row, int column) { rows_[row][column >> 6] |= std::uint64_t{1} << (column & 63); }
     void reset() { rows_.fill(Row{}); }
     void fill() {
         Row all;
