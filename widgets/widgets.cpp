@@ -283,6 +283,61 @@ void FormScrollBar::cancelPress() {
     QCoreApplication::sendEvent(this, &release);
 }
 
+FlatScrollBar::FlatScrollBar(QWidget* parent) : FormScrollBar(parent) {}
+
+void FlatScrollBar::paintEvent(QPaintEvent* event) {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const auto part = [&](QStyle::SubControl control) {
+        return style()->subControlRect(QStyle::CC_ScrollBar, &option, control, this);
+    };
+    const QPalette& colours = palette();
+    const QColor face = colours.color(QPalette::Window);
+    const QColor ink = colours.color(QPalette::WindowText);
+    const QColor groove = face.darker(118);
+    const QColor greyed = face.darker(150);
+
+    QPainter painter(this);
+    painter.setClipRegion(event->region());
+    painter.fillRect(rect(), groove);
+    const qreal line = 1 / devicePixelRatioF() * std::max<qreal>(1, std::floor(devicePixelRatioF()));
+    // The arrow buttons: a light face, a triangle pointing outward, greyed
+    // where the bar is at that end.
+    const auto button = [&](QStyle::SubControl control, bool atEnd, bool pointsRight) {
+        const QRectF box = part(control);
+        if (box.isEmpty() || !event->region().intersects(box.toAlignedRect())) return;
+        painter.fillRect(box.adjusted(line, line, -line, -line), face);
+        const qreal half = std::min(box.width(), box.height()) * 0.2;
+        const QPointF centre = box.center();
+        const qreal tip = pointsRight ? half : -half;
+        const QPointF arrow[] = {centre + QPointF(tip, 0), centre + QPointF(-tip, -half * 1.6),
+                                 centre + QPointF(-tip, half * 1.6)};
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(!isEnabled() || atEnd ? greyed : ink);
+        painter.drawPolygon(arrow, 3);
+    };
+    button(QStyle::SC_ScrollBarSubLine, value() <= minimum(), false);
+    button(QStyle::SC_ScrollBarAddLine, value() >= maximum(), true);
+    // The handle, darker while it is held.
+    const QRectF handle = part(QStyle::SC_ScrollBarSlider);
+    const QColor held = ink;
+    const QColor resting =
+        QColor::fromRgbF(ink.redF() * 0.7f + face.redF() * 0.3f, ink.greenF() * 0.7f + face.greenF() * 0.3f,
+                         ink.blueF() * 0.7f + face.blueF() * 0.3f);
+    painter.fillRect(handle.adjusted(0, 2 * line, 0, -2 * line), !isEnabled()     ? greyed
+                                                                 : isSliderDown() ? held
+                                                                                  : resting);
+    if (hasFocus()) {
+        const QColor focus = colours.color(QPalette::Highlight);
+        const QRectF whole = QRectF(rect());
+        const qreal w = 2 * line;
+        painter.fillRect(QRectF(whole.left(), whole.top(), whole.width(), w), focus);
+        painter.fillRect(QRectF(whole.left(), whole.bottom() + 1 - w, whole.width(), w), focus);
+        painter.fillRect(QRectF(whole.left(), whole.top(), w, whole.height()), focus);
+        painter.fillRect(QRectF(whole.right() + 1 - w, whole.top(), w, whole.height()), focus);
+    }
+}
+
 void setTextIfChanged(QLineEdit* edit, const QString& text) {
     const bool asSetTextLeavesIt = edit->text() == text && edit->cursorPosition() == text.size() &&
                                    !edit->hasSelectedText() && !edit->isUndoAvailable() &&

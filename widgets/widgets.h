@@ -116,6 +116,21 @@ private:
     int lastValue_ = 0; // as of the last change
 };
 
+// The presentation view's slider: the form's bar drawn flat, in rectangles
+// of solid colour (groove, handle, arrow buttons) and small arrows, with a
+// frame in the highlight colour while it has the focus. Large on a projector,
+// plain to see from the back of a room, and cheap to repaint at every step:
+// the style's antialiased outlines are blended in batches that Qt hands to its
+// thread pool and waits for.
+class FlatScrollBar : public FormScrollBar {
+    Q_OBJECT
+public:
+    explicit FlatScrollBar(QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // Marks a widget that paints every pixel of itself as opaque, for good: what
 // lies beneath is not painted when it changes.
 void keepOpaque(QWidget* widget);

@@ -104,7 +104,7 @@ void PresentationView::createControls() {
     const char* fieldNames[] = {"Edit19", "Edit20", "Edit21", "Edit22"};
     for (int k = 0; k < 4; ++k) {
         *names[k] = named(new QLabel(QString::fromUtf8(SliderNames[k]), Panel11), labelNames[k]);
-        auto* bar = named(new FormScrollBar(Panel11), barNames[k]);
+        auto* bar = named(new FlatScrollBar(Panel11), barNames[k]);
         const sliders::SliderRange& range = sliders::Ranges[static_cast<std::size_t>(k)];
         bar->setRange(range.minimum, range.maximum);
         bar->setValue(range.design);
