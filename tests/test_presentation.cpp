@@ -2,6 +2,8 @@
 // The presentation view: over a whole screen, readable from the back of a
 // classroom, moved by the window and moving it, and left by Escape or F5.
 #include "offscreenscreens.h"
+#include "physics/fit.h"
+#include "pictures/fitpictures.h"
 #include "pictures/palette.h"
 #include "widgets/presentationdiagram.h"
 #include "windowfixture.h"
@@ -185,6 +187,8 @@ void PresentationTest::f5AndEscapeGoAndReturn() {
 
 void PresentationTest::inTheWindowsPlaceTheWindowComesBack() {
     TForm1* form = window_->form.get();
+    window_->settleMap();
+    const int computed = form->PaintBox3->computations();
     PresentationView* view = presentOn(form, form->screen());
     QVERIFY(view);
     QVERIFY(form->isHidden());
@@ -193,8 +197,12 @@ void PresentationTest::inTheWindowsPlaceTheWindowComesBack() {
     for (int i = 0; i < 12; ++i) {
         view->ScrollBar7->setValue(view->ScrollBar7->value() + 9);
         view->ScrollBar5->setValue(view->ScrollBar5->value() - 2);
+        view->ScrollBar6->setValue(view->ScrollBar6->value() + 1);
         QCoreApplication::processEvents();
     }
+    // What only the hidden window shows waits: no χ² map is computed for it.
+    QTest::qWait(200);
+    QCOMPARE(form->PaintBox3->computations(), computed);
     QTest::keyClick(view->ScrollBar5, Qt::Key_Escape);
     QVERIFY(view->isHidden());
     QVERIFY(form->isVisible());
@@ -209,6 +217,15 @@ void PresentationTest::inTheWindowsPlaceTheWindowComesBack() {
     QVERIFY(!fresh.update());
     QCOMPARE(form->PaintBox1->grab().toImage().convertToFormat(QImage::Format_RGB32),
              fresh.view.canvas.image());
+    // And the fit panel's strip and map.
+    const qreal ratio = form->devicePixelRatioF();
+    QCOMPARE(form->PaintBox2->grab().toImage().convertToFormat(QImage::Format_RGB32),
+             fitpictures::residualStrip(fit::readout(form->Model, true), ratio)
+                 .convertToFormat(QImage::Format_RGB32));
+    window_->settleMap();
+    const fitpictures::MapKey key{form->ScrollBar2->value(), form->ScrollBar4->value(), HaloLaw::Isothermal};
+    QCOMPARE(form->PaintBox3->picture(),
+             fitpictures::chiSquareMap(key, ratio, form->PaintBox3->decimalSeparator()));
 }
 
 void PresentationTest::windowMovesTheView() {

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "widgets/fitwidgets.h"
 
+#include "physics/measurements.h"
 #include "pictures/chartpictures.h"
 #include "pictures/devicepixels.h"
-#include "screen/drawingscale.h"
 #include "pictures/palette.h"
-#include "physics/measurements.h"
+#include "screen/drawingscale.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -51,6 +51,13 @@ ResidualStrip::ResidualStrip(QWidget* parent) : QWidget(parent) {
 }
 
 void ResidualStrip::setReadout(const fit::Readout& readout) {
+    // Hidden with its window (the presentation view in the window's place):
+    // drawn when shown again.
+    if (hidden_) {
+        readout_ = readout;
+        behind_ = true;
+        return;
+    }
     // During a drag most bars move by less than a pixel: draw and repaint only
     // the pixels of the bars that end on another device pixel.
     const qreal ratio = drawingScale(this);
@@ -87,12 +94,26 @@ void ResidualStrip::setReadout(const fit::Readout& readout) {
     update(changed);
 }
 
+const QImage& ResidualStrip::picture() {
+    if (behind_) redraw();
+    return picture_;
+}
+
 void ResidualStrip::redraw() {
     picture_ = fitpictures::residualStrip(readout_, drawingScale(this));
     bars_ = fitpictures::stripBars(readout_, drawingScale(this));
+    behind_ = false;
 }
 
 bool ResidualStrip::event(QEvent* event) {
+    if (event->type() == QEvent::Hide) hidden_ = true;
+    if (event->type() == QEvent::Show) {
+        hidden_ = false;
+        if (behind_) {
+            redraw();
+            update();
+        }
+    }
     if (event->type() == zoomChangeEvent()) {
         redraw();
         update();
@@ -137,7 +158,8 @@ bool ChiSquareMap::isStale() const {
 
 void ChiSquareMap::requestPicture() {
     // One computation at a time; when it ends, the newest key is asked for.
-    if (worker_->isRunning()) return;
+    // Hidden with its window, the map waits until it is painted again.
+    if (hidden_ || worker_->isRunning()) return;
     if (isStale()) startWorker();
 }
 
@@ -203,6 +225,8 @@ QRect ChiSquareMap::crossRect() const {
 }
 
 bool ChiSquareMap::event(QEvent* event) {
+    if (event->type() == QEvent::Hide) hidden_ = true;
+    if (event->type() == QEvent::Show) hidden_ = false; // and painted, which asks for the map
     if (event->type() == zoomChangeEvent()) {
         requestPicture();
         update();

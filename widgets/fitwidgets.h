@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "screen/drawingscale.h"
-#include "pictures/fitpictures.h"
 #include "physics/fit.h"
 #include "physics/sliders.h"
+#include "pictures/fitpictures.h"
+#include "screen/drawingscale.h"
 
 #include <QFutureWatcher>
 #include <QImage>
@@ -26,7 +26,8 @@ public:
     explicit ResidualStrip(QWidget* parent);
     void setReadout(const fit::Readout& readout);
     const fit::Readout& readout() const { return readout_; }
-    const QImage& picture() const { return picture_; }
+    // The strip of the readout, drawn now if it waited hidden.
+    const QImage& picture();
 
 protected:
     bool event(QEvent* event) override;
@@ -38,6 +39,8 @@ private:
     fit::Readout readout_;
     std::vector<fitpictures::StripBar> bars_; // what the picture shows of the readout
     QImage picture_;
+    bool hidden_ = false; // with its window, after it was shown
+    bool behind_ = false; // the picture waits for the readout
 };
 
 // The chi^2 map over the disk and halo densities, with a cross at the current
@@ -103,6 +106,7 @@ private:
     Request working_;                // and what it computes
     std::shared_ptr<std::atomic<bool>> cancel_;
     int computations_ = 0;
+    bool hidden_ = false; // with its window, after it was shown
     QString separator_ = QStringLiteral(",");
     int crossDisk_ = sliders::Ranges[0].design;
     int crossHalo_ = sliders::Ranges[2].design;
