@@ -136,6 +136,8 @@ private slots:
     void extremeEndsAreSafe();
     void widePensCoverTheBlockOfEveryLinePixel_data();
     void widePensCoverTheBlockOfEveryLinePixel();
+    void polylinesComposedAgainAreDrawnAfresh_data();
+    void polylinesComposedAgainAreDrawnAfresh();
     void mappingRefusesRowsNoIntegerHolds();
     void curvesLieOverTheChart_data() { diagramCases(); }
     void curvesLieOverTheChart();
@@ -562,6 +564,54 @@ void PlotterTest::widePensCoverTheBlockOfEveryLinePixel() {
     lines[5] = {650, 20, 730, 60};
     drawLines(canvas, lines, 0);
     QCOMPARE(drawnPixels(canvas.image(), {}, size), blocksOfThinLines(lines, width, area));
+}
+
+void PlotterTest::polylinesComposedAgainAreDrawnAfresh_data() {
+    QTest::addColumn<int>("width");
+    QTest::newRow("1") << 1;
+    QTest::newRow("2") << 2;
+    QTest::newRow("3") << 3;
+    QTest::newRow("6") << 6;
+}
+
+void PlotterTest::polylinesComposedAgainAreDrawnAfresh() {
+    // Polylines whose pen changes colour or width at a corner, one running
+    // far out and back: composed again after a change, the picture is the
+    // one drawn afresh, pixel for pixel and colour for colour.
+    QFETCH(int, width);
+    struct Point {
+        long long x, y;
+        QRgb color;
+        int width;
+    };
+    const auto draw = [](PlotCanvas& canvas, const std::vector<Point>& points) {
+        canvas.moveTo(points.front().x, points.front().y);
+        for (std::size_t k = 1; k < points.size(); ++k) {
+            canvas.setPenColor(points[k].color);
+            canvas.setPenWidth(points[k].width);
+            canvas.lineTo(points[k].x, points[k].y);
+        }
+    };
+    std::vector<Point> points{
+        {60, 300, Blue, width},        {120, 280, Blue, width}, {121, 279, Red, width},
+        {200, 200, Red, width + 1},    {260, 210, Red, width},  {261, 212, Blue, width},
+        {1LL << 40, 200, Blue, width}, {300, 220, Blue, width}, {420, 100, Black, width}};
+    const QRect area(40, 30, 680, 460);
+    PlotCanvas composed;
+    composed.setCurveArea(area);
+    draw(composed, points);
+    composed.takeChanges();
+    composed.refresh();
+    points[1].y = 284;
+    points[3].y = 204;
+    points[7].y = 226;
+    draw(composed, points);
+    composed.takeChanges();
+
+    PlotCanvas fresh;
+    fresh.setCurveArea(area);
+    draw(fresh, points);
+    QCOMPARE(composed.image(), fresh.image());
 }
 
 void PlotterTest::mappingRefusesRowsNoIntegerHolds() {
