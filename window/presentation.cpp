@@ -117,6 +117,10 @@ void PresentationView::createControls() {
         auto* field = named(new QLineEdit(Panel11), fieldNames[k]);
         field->setReadOnly(true);
         field->setFocusPolicy(Qt::NoFocus); // the slider beside it speaks its value
+        // A plain light field: the style's rounded frame, blended at every
+        // step of its slider, costs more than the rest of its repaint.
+        field->setFrame(false);
+        field->setAutoFillBackground(true);
         *fields[k] = field;
     }
     GroupBox9 = named(new QGroupBox(QStringLiteral("Dichtefunktion des Halos"), Panel11), "GroupBox9");
