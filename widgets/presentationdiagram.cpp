@@ -142,8 +142,15 @@ bool PresentationDiagram::event(QEvent* event) {
 void PresentationDiagram::paintEvent(QPaintEvent* event) {
     if (isStale()) rebuild();
     QPainter painter(this);
+    // In bands of at most 64 device rows: Qt hands a taller copy to its
+    // thread pool in parts and waits for them, which costs a step of a drag
+    // more than the copy itself.
+    const int band = std::max(1, int(64 / std::ceil(builtRatio_)));
     for (const QRect& rect : event->region())
-        paintDevicePixels(painter, canvas_->image(), rect, builtRatio_);
+        for (int top = rect.top(); top <= rect.bottom(); top += band)
+            paintDevicePixels(painter, canvas_->image(),
+                              QRect(rect.left(), top, rect.width(), std::min(band, rect.bottom() + 1 - top)),
+                              builtRatio_);
 }
 
 PresentationLegend::PresentationLegend(QWidget* parent) : QWidget(parent) {}
