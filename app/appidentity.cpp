@@ -45,11 +45,6 @@ bool installGermanTranslations() {
 }
 
 void prepareApplication() {
-    // Qt fills letters larger than 64 device pixels from their outlines at
-    // every paint; the presentation view's readout is 75 to 300 pixels tall
-    // and repainted at every step of a drag. Cached they are copied. Read
-    // when the first text is drawn; a value set by the user is kept.
-    if (!qEnvironmentVariableIsSet("QT_MAX_CACHED_GLYPH_SIZE")) qputenv("QT_MAX_CACHED_GLYPH_SIZE", "320");
     loadPictureResources();
     QApplication::setStyle(createZoomingStyle());
     QApplication::setFont(pixelFont(11, false));
