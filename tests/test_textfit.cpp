@@ -11,6 +11,7 @@
 #include "screen/formscroller.h"
 #include "screen/formzoom.h"
 #include "tasks/worksession.h"
+#include "window/presentation.h"
 #include "windowfixture.h"
 
 #include <QAbstractButton>
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPaintDevice>
@@ -231,6 +233,8 @@ private slots:
     void scrollBarsAtLeastTheSystems_data() { addFactors(); }
     void scrollBarsAtLeastTheSystems();
     void menusZoomWithTheWindow();
+    void presentationTextInsideItsControl_data();
+    void presentationTextInsideItsControl();
 };
 
 // The ink of every text a label, button, check box, radio button or group
@@ -374,6 +378,42 @@ void TextFitTest::menusZoomWithTheWindow() {
         QCOMPARE(name, QStringLiteral("sheets"));
         QVERIFY2(std::abs(pixels - 11 * factor) < 0.01, qPrintable(QString::number(pixels)));
     }
+}
+
+void TextFitTest::presentationTextInsideItsControl_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::newRow("1920 x 1080") << QStringLiteral("fullhd");
+    QTest::newRow("3840 x 2160 at 200 %") << QStringLiteral("uhd");
+    QTest::newRow("1366 x 768 at 125 %") << QStringLiteral("laptop");
+}
+
+// The presentation view's texts, its fields' values among them, lie inside
+// their controls on a projector and on a laptop.
+void TextFitTest::presentationTextInsideItsControl() {
+    QFETCH(QString, screen);
+    FullWindow window(false);
+    QScreen* target = screenNamed(screen);
+    QVERIFY(target);
+    window->presentOn(target);
+    PresentationView* view = window->presentationView();
+    QVERIFY(view);
+    QTRY_VERIFY(view->isVisible() && view->geometry() == target->geometry());
+    QApplication::processEvents();
+    int checked = 0;
+    QStringList cut;
+    for (QWidget* control : view->findChildren<QWidget*>()) {
+        const auto* field = qobject_cast<const QLineEdit*>(control);
+        if (!isTextControl(control) && !(field && !field->text().isEmpty())) continue;
+        if (!control->isVisibleTo(view)) continue;
+        const qreal ratio = control->devicePixelRatioF();
+        const QRectF inside =
+            QRectF(QPointF(0, 0), QSizeF(control->size()) * ratio).adjusted(-0.5, -0.5, 0.5, 0.5);
+        for (const TextCatcher::Text& text : textsOf(control))
+            if (!inside.contains(text.ink)) cut << where(control, text.ink);
+        ++checked;
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("\n"))));
+    QVERIFY2(checked >= 20, qPrintable(QString::number(checked)));
 }
 
 int main(int argc, char* argv[]) {
