@@ -6,6 +6,7 @@
 #include "pictures/fitpictures.h"
 #include "pictures/palette.h"
 #include "widgets/presentationdiagram.h"
+#include "widgets/widgets.h"
 #include "windowfixture.h"
 
 #include <QAccessible>
@@ -70,6 +71,9 @@ private slots:
     void screenAfterADragIsTheFullRepaint();
     void brightLookHasAWhiteBackground();
     void diagramIsNamedAndDescribed();
+    void largeValuesAreDrawnAsALabelDrawsThem();
+    void largeValuesFollowTextColourAndFont_data();
+    void largeValuesFollowTextColourAndFont();
 
 private:
     std::unique_ptr<Window> window_;
@@ -299,17 +303,9 @@ void PresentationTest::screenAfterADragIsTheFullRepaint() {
             drag.bar->setValue(drag.bar->value() + (i < 6 ? drag.up : drag.down));
             QCoreApplication::processEvents();
         }
-    // What the steps left on the screen, and the view drawn whole. Qt fills
-    // type as large as the readout's values from its outlines, with edges
-    // that depend on where it paints: they are left out.
-    const auto withoutValues = [view](QImage image) {
-        QPainter painter(&image);
-        for (QLabel* value : {view->Label71, view->Label74})
-            painter.fillRect(QRect(value->mapTo(view, QPoint()), value->size()), Qt::magenta);
-        return image;
-    };
-    const QImage shown = withoutValues(view->screen()->grabWindow(view->winId()).toImage());
-    QCOMPARE(withoutValues(view->grab().toImage().convertToFormat(shown.format())), shown);
+    // What the steps left on the screen, and the view drawn whole.
+    const QImage shown = view->screen()->grabWindow(view->winId()).toImage();
+    QCOMPARE(view->grab().toImage().convertToFormat(shown.format()), shown);
     // The diagram's picture, redrawn where the curves moved, is the one drawn afresh.
     PresentationDiagram fresh;
     fresh.resize(view->PaintBox4->size());
@@ -365,6 +361,99 @@ int main(int argc, char* argv[]) {
         {"name": "laptop", "x": 5120, "y": 0, "width": 1093, "height": 614, "logicalDpi": 96, "dpr": 1.25},
         {"name": "upright", "x": 6213, "y": 0, "width": 1080, "height": 1920, "logicalDpi": 96, "dpr": 1}]})",
                                            argc, argv);
+}
+
+namespace {
+
+// A label of the readout's size on the view's background, drawn alone.
+template <class Label>
+QImage drawnAlone(const QString& text, const QFont& font, QRgb colour) {
+    Label label;
+    label.setFont(font);
+    label.setText(text);
+    QPalette colours = label.palette();
+    colours.setColor(QPalette::WindowText, QColor::fromRgb(colour));
+    colours.setColor(QPalette::Window, QColor::fromRgb(qRgb(17, 20, 24)));
+    label.setPalette(colours);
+    label.setAutoFillBackground(true);
+    label.resize(420, 130);
+    return label.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QFont largeType(int pixels) {
+    QFont font = QApplication::font();
+    font.setPixelSize(pixels);
+    font.setBold(true);
+    return font;
+}
+
+// The pixels that are not the background, and how many.
+std::pair<QRect, int> inkOf(const QImage& image) {
+    const QRgb background = image.pixel(0, 0);
+    QRect ink;
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background) {
+                ink |= QRect(x, y, 1, 1);
+                ++count;
+            }
+    return {ink, count};
+}
+
+} // namespace
+
+void PresentationTest::largeValuesAreDrawnAsALabelDrawsThem() {
+    // Type over Qt's cached size: each letter within a pixel of where a plain
+    // label puts it, about as much ink (the edges of a letter on whole pixels).
+    for (const QString& text : {QStringLiteral("26,53"), QStringLiteral("1,07E+03"), QStringLiteral("–")}) {
+        const QFont font = largeType(96);
+        const auto [plain, plainCount] = inkOf(drawnAlone<QLabel>(text, font, palette::White));
+        const auto [large, largeCount] = inkOf(drawnAlone<LargeTextLabel>(text, font, palette::White));
+        QVERIFY2(!plain.isEmpty(), qPrintable(text));
+        for (const int edge : {large.left() - plain.left(), large.top() - plain.top(),
+                               large.right() - plain.right(), large.bottom() - plain.bottom()})
+            QVERIFY2(std::abs(edge) <= 1, qPrintable(text));
+        QVERIFY2(std::abs(largeCount - plainCount) <= plainCount / 8, qPrintable(text));
+    }
+}
+
+void PresentationTest::largeValuesFollowTextColourAndFont_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRgb>("colour");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("another value") << QStringLiteral("3,91") << palette::White << 96;
+    QTest::newRow("another colour") << QStringLiteral("26,53") << palette::Red << 96;
+    QTest::newRow("another size") << QStringLiteral("26,53") << palette::White << 120;
+}
+
+void PresentationTest::largeValuesFollowTextColourAndFont() {
+    // One label changed after it was drawn draws what a new one does: the
+    // letters it kept belong to the text, colour and font they were made for.
+    QFETCH(QString, text);
+    QFETCH(QRgb, colour);
+    QFETCH(int, pixels);
+    const auto coloured = [](QPalette colours, QRgb ink) {
+        colours.setColor(QPalette::WindowText, QColor::fromRgb(ink));
+        return colours;
+    };
+    LargeTextLabel label;
+    label.setFont(largeType(96));
+    label.setText(QStringLiteral("26,53"));
+    label.setPalette(coloured(label.palette(), palette::White));
+    label.resize(420, 130);
+    label.grab();
+    label.setFont(largeType(pixels));
+    label.setText(text);
+    const QPalette colours = coloured(label.palette(), colour);
+    label.setPalette(colours);
+    QImage changed = label.grab().toImage();
+    LargeTextLabel fresh;
+    fresh.setFont(largeType(pixels));
+    fresh.setText(text);
+    fresh.setPalette(colours);
+    fresh.resize(420, 130);
+    QCOMPARE(changed, fresh.grab().toImage());
 }
 
 #include "test_presentation.moc"

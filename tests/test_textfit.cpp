@@ -11,6 +11,7 @@
 #include "screen/formscroller.h"
 #include "screen/formzoom.h"
 #include "tasks/worksession.h"
+#include "widgets/widgets.h"
 #include "window/presentation.h"
 #include "windowfixture.h"
 
@@ -408,8 +409,19 @@ void TextFitTest::presentationTextInsideItsControl() {
         const qreal ratio = control->devicePixelRatioF();
         const QRectF inside =
             QRectF(QPointF(0, 0), QSizeF(control->size()) * ratio).adjusted(-0.5, -0.5, 0.5, 0.5);
-        for (const TextCatcher::Text& text : textsOf(control))
-            if (!inside.contains(text.ink)) cut << where(control, text.ink);
+        // The readout's large values are copied from pictures of their
+        // letters, not drawn as text: their ink is the label's to tell.
+        QList<QRectF> inks;
+        if (const auto* large = qobject_cast<const LargeTextLabel*>(control)) {
+            const QRectF ink = large->inkRect();
+            inks << QRectF(ink.topLeft() * ratio, ink.size() * ratio);
+        } else {
+            for (const TextCatcher::Text& text : textsOf(control))
+                inks << text.ink;
+        }
+        QVERIFY2(!inks.isEmpty(), qPrintable(control->objectName()));
+        for (const QRectF& ink : inks)
+            if (!inside.contains(ink)) cut << where(control, ink);
         ++checked;
     }
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("\n"))));

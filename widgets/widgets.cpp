@@ -6,11 +6,14 @@
 #include "screen/formzoom.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QStyleOptionSlider>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -336,6 +339,79 @@ void FlatScrollBar::paintEvent(QPaintEvent* event) {
         painter.fillRect(QRectF(whole.left(), whole.top(), w, whole.height()), focus);
         painter.fillRect(QRectF(whole.right() + 1 - w, whole.top(), w, whole.height()), focus);
     }
+}
+
+template <class Place>
+void LargeTextLabel::forEachGlyph(Place&& place) const {
+    const QString shown = text();
+    if (shown.isEmpty()) return;
+    const qreal ratio = devicePixelRatioF();
+    const QFontMetricsF metrics(font());
+    QStringList characters; // a surrogate pair as one
+    for (qsizetype i = 0; i < shown.size();) {
+        const qsizetype length = shown.at(i).isHighSurrogate() && i + 1 < shown.size() ? 2 : 1;
+        characters << shown.mid(i, length);
+        i += length;
+    }
+    qreal width = 0;
+    for (const QString& character : characters)
+        width += metrics.horizontalAdvance(character);
+    const QRectF box = QRectF(contentsRect()).adjusted(margin(), margin(), -margin(), -margin());
+    const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
+    qreal x = box.left();
+    if (align & Qt::AlignRight) x = box.right() - width;
+    if (align & Qt::AlignHCenter) x = box.left() + (box.width() - width) / 2;
+    qreal top = box.top() + (box.height() - metrics.height()) / 2;
+    if (align & Qt::AlignTop) top = box.top();
+    if (align & Qt::AlignBottom) top = box.bottom() - metrics.height();
+    const int baseline = qRound((top + metrics.ascent()) * ratio);
+    for (const QString& character : characters) {
+        place(glyph(character), QPoint(qRound(x * ratio), baseline));
+        x += metrics.horizontalAdvance(character);
+    }
+}
+
+const LargeTextLabel::Glyph& LargeTextLabel::glyph(const QString& character) const {
+    const qreal ratio = devicePixelRatioF();
+    const QColor colour = palette().color(foregroundRole());
+    const QString key = font().key() + colour.name(QColor::HexArgb) + QString::number(ratio);
+    if (key != glyphsFor_) {
+        glyphs_.clear();
+        glyphsFor_ = key;
+    }
+    const auto found = glyphs_.constFind(character);
+    if (found != glyphs_.constEnd()) return *found;
+    // The character's bounds and two device pixels around them for the edges.
+    const QFontMetricsF metrics(font());
+    const auto devicePixels = [ratio](const QRectF& rect) {
+        return QRect(QPoint(qFloor(rect.left() * ratio), qFloor(rect.top() * ratio)),
+                     QPoint(qCeil(rect.right() * ratio) - 1, qCeil(rect.bottom() * ratio) - 1));
+    };
+    const QRect device = devicePixels(metrics.boundingRect(character)).adjusted(-2, -2, 2, 2);
+    Glyph glyph{QImage(device.size(), QImage::Format_ARGB32_Premultiplied), -device.topLeft(),
+                devicePixels(metrics.tightBoundingRect(character))};
+    glyph.picture.fill(Qt::transparent);
+    glyph.picture.setDevicePixelRatio(ratio);
+    QPainter painter(&glyph.picture);
+    painter.setFont(font());
+    painter.setPen(colour);
+    painter.drawText(QPointF(glyph.origin) / ratio, character);
+    return *glyphs_.insert(character, std::move(glyph));
+}
+
+QRectF LargeTextLabel::inkRect() const {
+    QRect ink;
+    forEachGlyph([&](const Glyph& glyph, QPoint pen) { ink |= glyph.ink.translated(pen); });
+    const qreal ratio = devicePixelRatioF();
+    return QRectF(QPointF(ink.topLeft()) / ratio, QSizeF(ink.size()) / ratio);
+}
+
+void LargeTextLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const qreal ratio = devicePixelRatioF();
+    forEachGlyph([&](const Glyph& glyph, QPoint pen) {
+        painter.drawImage(QPointF(pen - glyph.origin) / ratio, glyph.picture);
+    });
 }
 
 void setTextIfChanged(QLineEdit* edit, const QString& text) {

@@ -3,7 +3,9 @@
 
 #include "screen/formzoom.h"
 
+#include <QHash>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QWidget>
@@ -129,6 +131,37 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+};
+
+// A label of one line of plain text in type larger than Qt keeps in its glyph
+// cache (64 device pixels): Qt fills such letters from their outlines at every
+// paint. Here each character is filled once, into a picture kept for the
+// font, colour and scale, and copied at its place, a whole device pixel, at
+// every paint. Placed as a label places its text (alignment, contents).
+class LargeTextLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+    // The ink of the text as painted, in widget pixels.
+    QRectF inkRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Glyph {
+        QImage picture; // device pixels
+        QPoint origin;  // the pen's position in it, device pixels
+        QRect ink;      // of the character relative to the pen, device pixels
+    };
+    // Calls place(glyph, top left in device pixels) for each character.
+    template <class Place>
+    void forEachGlyph(Place&& place) const;
+    const Glyph& glyph(const QString& character) const;
+
+    mutable QHash<QString, Glyph> glyphs_;
+    mutable QString glyphsFor_; // the font, colour and scale they were filled for
 };
 
 // Marks a widget that paints every pixel of itself as opaque, for good: what

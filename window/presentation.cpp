@@ -86,10 +86,10 @@ void PresentationView::createControls() {
     PaintBox4 = named(new PresentationDiagram(this), "PaintBox4");
     PaintBox5 = named(new PresentationLegend(this), "PaintBox5");
     Label70 = named(new QLabel(QStringLiteral("χ²/Freiheitsgrad"), this), "Label70");
-    Label71 = named(new QLabel(this), "Label71");
+    Label71 = named(new LargeTextLabel(this), "Label71");
     Label72 = named(new QLabel(this), "Label72");
     Label73 = named(new QLabel(QStringLiteral("MOND: χ²/Freiheitsgrad"), this), "Label73");
-    Label74 = named(new QLabel(this), "Label74");
+    Label74 = named(new LargeTextLabel(this), "Label74");
     Label75 = named(new QLabel(this), "Label75");
     for (QLabel* verdict : {Label72, Label75})
         verdict->setWordWrap(true);
