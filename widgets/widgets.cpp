@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QVarLengthArray>
 #include <QtMath>
 
 #include <algorithm>
@@ -346,16 +347,24 @@ void LargeTextLabel::forEachGlyph(Place&& place) const {
     const QString shown = text();
     if (shown.isEmpty()) return;
     const qreal ratio = devicePixelRatioF();
-    const QFontMetricsF metrics(font());
-    QStringList characters; // a surrogate pair as one
+    const QColor colour = palette().color(foregroundRole());
+    if (font() != glyphFont_ || colour != glyphColour_ || ratio != glyphRatio_) {
+        glyphs_.clear();
+        glyphFont_ = font();
+        glyphColour_ = colour;
+        glyphRatio_ = ratio;
+    }
+    // All found or filled first: filling one may move the others.
+    QVarLengthArray<QString, 16> characters;
+    qreal width = 0;
     for (qsizetype i = 0; i < shown.size();) {
-        const qsizetype length = shown.at(i).isHighSurrogate() && i + 1 < shown.size() ? 2 : 1;
-        characters << shown.mid(i, length);
+        const qsizetype length =
+            shown.at(i).isHighSurrogate() && i + 1 < shown.size() ? 2 : 1; // a pair as one
+        characters.append(shown.mid(i, length));
+        width += glyph(characters.back()).advance;
         i += length;
     }
-    qreal width = 0;
-    for (const QString& character : characters)
-        width += metrics.horizontalAdvance(character);
+    const QFontMetricsF metrics(font());
     const QRectF box = QRectF(contentsRect()).adjusted(margin(), margin(), -margin(), -margin());
     const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
     qreal x = box.left();
@@ -366,35 +375,31 @@ void LargeTextLabel::forEachGlyph(Place&& place) const {
     if (align & Qt::AlignBottom) top = box.bottom() - metrics.height();
     const int baseline = qRound((top + metrics.ascent()) * ratio);
     for (const QString& character : characters) {
-        place(glyph(character), QPoint(qRound(x * ratio), baseline));
-        x += metrics.horizontalAdvance(character);
+        const Glyph& kept = glyph(character);
+        place(kept, QPoint(qRound(x * ratio), baseline));
+        x += kept.advance;
     }
 }
 
+// The character's picture for the font, colour and scale the glyphs are kept for.
 const LargeTextLabel::Glyph& LargeTextLabel::glyph(const QString& character) const {
-    const qreal ratio = devicePixelRatioF();
-    const QColor colour = palette().color(foregroundRole());
-    const QString key = font().key() + colour.name(QColor::HexArgb) + QString::number(ratio);
-    if (key != glyphsFor_) {
-        glyphs_.clear();
-        glyphsFor_ = key;
-    }
     const auto found = glyphs_.constFind(character);
     if (found != glyphs_.constEnd()) return *found;
     // The character's bounds and two device pixels around them for the edges.
-    const QFontMetricsF metrics(font());
+    const qreal ratio = glyphRatio_;
+    const QFontMetricsF metrics(glyphFont_);
     const auto devicePixels = [ratio](const QRectF& rect) {
         return QRect(QPoint(qFloor(rect.left() * ratio), qFloor(rect.top() * ratio)),
                      QPoint(qCeil(rect.right() * ratio) - 1, qCeil(rect.bottom() * ratio) - 1));
     };
     const QRect device = devicePixels(metrics.boundingRect(character)).adjusted(-2, -2, 2, 2);
     Glyph glyph{QImage(device.size(), QImage::Format_ARGB32_Premultiplied), -device.topLeft(),
-                devicePixels(metrics.tightBoundingRect(character))};
+                devicePixels(metrics.tightBoundingRect(character)), metrics.horizontalAdvance(character)};
     glyph.picture.fill(Qt::transparent);
     glyph.picture.setDevicePixelRatio(ratio);
     QPainter painter(&glyph.picture);
-    painter.setFont(font());
-    painter.setPen(colour);
+    painter.setFont(glyphFont_);
+    painter.setPen(glyphColour_);
     painter.drawText(QPointF(glyph.origin) / ratio, character);
     return *glyphs_.insert(character, std::move(glyph));
 }

@@ -154,14 +154,17 @@ private:
         QImage picture; // device pixels
         QPoint origin;  // the pen's position in it, device pixels
         QRect ink;      // of the character relative to the pen, device pixels
+        qreal advance;  // to the next character's pen, widget pixels
     };
-    // Calls place(glyph, top left in device pixels) for each character.
+    // Calls place(glyph, the pen's position in device pixels) for each character.
     template <class Place>
     void forEachGlyph(Place&& place) const;
     const Glyph& glyph(const QString& character) const;
 
-    mutable QHash<QString, Glyph> glyphs_;
-    mutable QString glyphsFor_; // the font, colour and scale they were filled for
+    mutable QHash<QString, Glyph> glyphs_; // filled for this font, colour and scale
+    mutable QFont glyphFont_;
+    mutable QColor glyphColour_;
+    mutable qreal glyphRatio_ = 0;
 };
 
 // Marks a widget that paints every pixel of itself as opaque, for good: what
