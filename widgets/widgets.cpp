@@ -302,7 +302,6 @@ void FlatScrollBar::paintEvent(QPaintEvent* event) {
     const QColor greyed = face.darker(150);
 
     QPainter painter(this);
-    painter.setClipRegion(event->region());
     painter.fillRect(rect(), groove);
     const qreal line = 1 / devicePixelRatioF() * std::max<qreal>(1, std::floor(devicePixelRatioF()));
     // The arrow buttons: a light face, a triangle pointing outward, greyed
