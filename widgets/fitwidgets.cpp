@@ -51,9 +51,9 @@ ResidualStrip::ResidualStrip(QWidget* parent) : QWidget(parent) {
 }
 
 void ResidualStrip::setReadout(const fit::Readout& readout) {
-    // Hidden with its window (the presentation view in the window's place):
-    // drawn when shown again.
-    if (hidden_) {
+    // Not shown (its window hidden by the presentation view, or not yet
+    // shown): drawn when shown or asked for.
+    if (!isVisible()) {
         readout_ = readout;
         behind_ = true;
         return;
@@ -106,13 +106,9 @@ void ResidualStrip::redraw() {
 }
 
 bool ResidualStrip::event(QEvent* event) {
-    if (event->type() == QEvent::Hide) hidden_ = true;
-    if (event->type() == QEvent::Show) {
-        hidden_ = false;
-        if (behind_) {
-            redraw();
-            update();
-        }
+    if (event->type() == QEvent::Show && behind_) {
+        redraw();
+        update();
     }
     if (event->type() == zoomChangeEvent()) {
         redraw();
@@ -158,8 +154,8 @@ bool ChiSquareMap::isStale() const {
 
 void ChiSquareMap::requestPicture() {
     // One computation at a time; when it ends, the newest key is asked for.
-    // Hidden with its window, the map waits until it is painted again.
-    if (hidden_ || worker_->isRunning()) return;
+    // Not shown, the map waits until it is painted.
+    if (!isVisible() || worker_->isRunning()) return;
     if (isStale()) startWorker();
 }
 
@@ -225,8 +221,6 @@ QRect ChiSquareMap::crossRect() const {
 }
 
 bool ChiSquareMap::event(QEvent* event) {
-    if (event->type() == QEvent::Hide) hidden_ = true;
-    if (event->type() == QEvent::Show) hidden_ = false; // and painted, which asks for the map
     if (event->type() == zoomChangeEvent()) {
         requestPicture();
         update();

@@ -39,7 +39,6 @@ private:
     fit::Readout readout_;
     std::vector<fitpictures::StripBar> bars_; // what the picture shows of the readout
     QImage picture_;
-    bool hidden_ = false; // with its window, after it was shown
     bool behind_ = false; // the picture waits for the readout
 };
 
@@ -106,7 +105,6 @@ private:
     Request working_;                // and what it computes
     std::shared_ptr<std::atomic<bool>> cancel_;
     int computations_ = 0;
-    bool hidden_ = false; // with its window, after it was shown
     QString separator_ = QStringLiteral(",");
     int crossDisk_ = sliders::Ranges[0].design;
     int crossHalo_ = sliders::Ranges[2].design;
