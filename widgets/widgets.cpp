@@ -287,8 +287,6 @@ void FormScrollBar::cancelPress() {
     QCoreApplication::sendEvent(this, &release);
 }
 
-FlatScrollBar::FlatScrollBar(QWidget* parent) : FormScrollBar(parent) {}
-
 void FlatScrollBar::paintEvent(QPaintEvent* event) {
     QStyleOptionSlider option;
     initStyleOption(&option);
@@ -323,12 +321,11 @@ void FlatScrollBar::paintEvent(QPaintEvent* event) {
     button(QStyle::SC_ScrollBarAddLine, value() >= maximum(), true);
     // The handle, darker while it is held.
     const QRectF handle = part(QStyle::SC_ScrollBarSlider);
-    const QColor held = ink;
     const QColor resting =
         QColor::fromRgbF(ink.redF() * 0.7f + face.redF() * 0.3f, ink.greenF() * 0.7f + face.greenF() * 0.3f,
                          ink.blueF() * 0.7f + face.blueF() * 0.3f);
     painter.fillRect(handle.adjusted(0, 2 * line, 0, -2 * line), !isEnabled()     ? greyed
-                                                                 : isSliderDown() ? held
+                                                                 : isSliderDown() ? ink
                                                                                   : resting);
     if (hasFocus()) {
         const QColor focus = colours.color(QPalette::Highlight);

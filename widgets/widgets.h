@@ -127,7 +127,7 @@ private:
 class FlatScrollBar : public FormScrollBar {
     Q_OBJECT
 public:
-    explicit FlatScrollBar(QWidget* parent);
+    using FormScrollBar::FormScrollBar;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
