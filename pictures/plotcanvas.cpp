@@ -457,20 +457,14 @@ void PlotCanvas::forEachRun(const Tiles& tiles, Run&& run) const {
 }
 
 void PlotCanvas::restoreChart(const Tiles& tiles) const {
-    // Plain pointers: four bytes a pixel, the surface without padding, the
-    // chart perhaps wider.
-    uchar* const pixels = image_.bits();
-    const uchar* const chart = chart_.isNull() ? nullptr : chart_.constBits();
-    const qsizetype line = qsizetype(deviceWidth_) * 4;
-    const qsizetype chartLine = chart ? chart_.bytesPerLine() : 0;
     forEachRun(tiles, [&](const QRect& rect) {
         const qsizetype bytes = qsizetype(rect.width()) * 4;
         for (int row = rect.top(); row <= rect.bottom(); ++row) {
-            uchar* const target = pixels + row * line + rect.left() * 4;
-            if (chart)
-                std::memcpy(target, chart + row * chartLine + rect.left() * 4, bytes);
-            else
+            uchar* const target = image_.scanLine(row) + rect.left() * 4;
+            if (chart_.isNull())
                 std::memset(target, 0, bytes);
+            else
+                std::memcpy(target, chart_.constScanLine(row) + rect.left() * 4, bytes);
         }
     });
 }

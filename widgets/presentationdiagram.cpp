@@ -17,14 +17,6 @@ namespace {
 // integers.
 constexpr double FarRow = 1e12;
 
-// std::llround for |v| < 2^52, inline: the replay rounds two numbers for each
-// of some thousand movements a step.
-long long roundedHalfAway(double v) {
-    const auto whole = static_cast<long long>(v);       // toward zero
-    const double rest = v - static_cast<double>(whole); // exact
-    return whole + (rest >= 0.5) - (rest <= -0.5);
-}
-
 } // namespace
 
 PresentationDiagram::PresentationDiagram(QWidget* parent) : QWidget(parent) {
@@ -98,22 +90,13 @@ void PresentationDiagram::showCurves(const PlotCanvas& source) {
 void PresentationDiagram::replay() {
     canvas_->refresh();
     const presentation::Colours colours = presentation::coloursOf(look_);
-    // The pen changes from curve to curve only.
-    QRgb windowColor = 0;
-    int windowWidth = 0, width = 0;
-    bool first = true;
     for (const PlotCanvas::PenMove& move : moves_) {
-        if (first || move.color != windowColor || move.width != windowWidth) {
-            first = false;
-            windowColor = move.color;
-            windowWidth = move.width;
-            width = std::max(1, int(std::lround(layout_.penWidth(move.width) * builtRatio_)));
-            canvas_->setPenColor(colours.curve(move.color));
-            canvas_->setPenWidth(width);
-        }
         const QPointF at = layout_.map(double(move.x), std::clamp(move.fineY, -FarRow, FarRow)) * builtRatio_;
-        const long long x = roundedHalfAway(at.x() - width / 2.0);
-        const long long y = roundedHalfAway(at.y() - width / 2.0);
+        const int width = std::max(1, int(std::lround(layout_.penWidth(move.width) * builtRatio_)));
+        const long long x = std::llround(at.x() - width / 2.0);
+        const long long y = std::llround(at.y() - width / 2.0);
+        canvas_->setPenColor(colours.curve(move.color));
+        canvas_->setPenWidth(width);
         if (move.draws)
             canvas_->lineTo(x, y);
         else
